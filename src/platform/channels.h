@@ -1,0 +1,94 @@
+#pragma once
+// The run's open files, each under a fixed channel number, with the open rules,
+// fallbacks and error codes of a DOS-era program on top of the Linux file system.
+// Every failure throws Failure with its code; the files stay open until CloseAll.
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+
+namespace kv {
+
+enum class OpenMode { kRead, kWrite, kRandom, kAppend };
+
+inline constexpr int kRecordChannel = 1;  // configuration, caller file, database
+inline constexpr int kMenuChannel = 2;
+inline constexpr int kLogChannel = 3;
+
+class Channels {
+ public:
+  explicit Channels(Disk& disk) : disk_(disk) {}
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+  ~Channels();  // closes what is left without flushing; the run calls CloseAll first
+
+  // Opens dosPath (mapped onto Linux) on `channel`. kWrite does not empty the file:
+  // call Truncate once anything that must come first (a lock) is done.
+  void Open(int channel, std::string_view dosPath, OpenMode mode);
+  bool IsOpen(int channel) const;
+
+  // Record access: bytes past the end of the file read as zeros. Reads are served from
+  // a read-ahead block of `readAhead` bytes when one is set.
+  void ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count);
+  void WriteAt(int channel, std::uint64_t offset, std::string_view bytes);
+  std::uint64_t Length(int channel);
+  void SetReadAhead(int channel, std::size_t bytes);
+  void Truncate(int channel, std::uint64_t length);
+  void Lock(int channel, std::uint64_t start, std::uint64_t length, int timeoutMs);
+
+  // Sequential reading (kRead): the next byte, or -1 at the end of the file.
+  int ReadByte(int channel);
+
+  // Sequential writing (kWrite, kAppend) through a buffer of `bufferBytes`.
+  void Write(int channel, std::string_view bytes);
+  void SetWriteBuffer(int channel, std::size_t bufferBytes);
+
+  // Writes pending output and closes; a failed flush closes the file and throws.
+  void Close(int channel);
+  // The last step of every end: every channel closed, pending output written.
+  // Returns the code of the first failure, or 0.
+  int CloseAll();
+
+  void Delete(std::string_view dosPath);
+
+  Disk& disk() { return disk_; }
+
+ private:
+  struct File {
+    int fd = -1;
+    OpenMode mode = OpenMode::kRead;
+    bool writable = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string hostPath;
+    // read-ahead block
+    std::size_t readAhead = 0;
+    std::string block;
+    std::uint64_t blockOffset = 0;
+    bool blockValid = false;
+    bool blockAtEnd = false;  // the block ended at the end of the file
+    std::uint64_t readPosition = 0;
+    // pending sequential output
+    std::size_t bufferBytes = 4096;
+    std::string pending;
+    std::uint64_t writePosition = 0;
+  };
+
+  File& Get(int channel);
+  int OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable);
+  void CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except) const;
+  void Flush(File& file);
+  std::size_t ReadFully(File& file, char* into, std::size_t want, std::uint64_t at);
+  void LoadBlock(File& file, std::uint64_t offset, std::size_t want);
+  void Discard(File& file);
+
+  Disk& disk_;
+  std::array<File, 4> files_{};
+};
+
+}  // namespace kv

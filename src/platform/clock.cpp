@@ -1,0 +1,69 @@
+#include "platform/clock.h"
+
+#include <ctime>
+
+namespace kv {
+namespace {
+
+class LocalClock final : public Clock {
+ public:
+  ClockReading Now() override {
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local = {};
+    time_t seconds = now.tv_sec;
+    ::localtime_r(&seconds, &local);
+    ClockReading reading;
+    reading.year = local.tm_year + 1900;
+    reading.month = local.tm_mon + 1;
+    reading.day = local.tm_mday;
+    reading.hour = local.tm_hour;
+    reading.minute = local.tm_min;
+    reading.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second
+    reading.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+    return reading;
+  }
+};
+
+void AppendTwoDigits(std::string& text, int value) {
+  text += static_cast<char>('0' + value / 10 % 10);
+  text += static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+Clock& RealClock() {
+  static LocalClock clock;
+  return clock;
+}
+
+std::string DateText(const ClockReading& reading) {
+  std::string text;
+  AppendTwoDigits(text, reading.month);
+  text += '-';
+  AppendTwoDigits(text, reading.day);
+  text += '-';
+  AppendTwoDigits(text, reading.year / 100);
+  AppendTwoDigits(text, reading.year % 100);
+  return text;
+}
+
+std::string TimeText(const ClockReading& reading) {
+  int hour = reading.hour, minute = reading.minute, second = reading.second;
+  if (reading.hundredths >= 50 && ++second == 60) {
+    second = 0;
+    if (++minute == 60) {
+      minute = 0;
+      if (++hour == 24) hour = 23, minute = 59, second = 59;
+    }
+  }
+  std::string text;
+  AppendTwoDigits(text, hour);
+  text += ':';
+  AppendTwoDigits(text, minute);
+  text += ':';
+  AppendTwoDigits(text, second);
+  return text;
+}
+
+}  // namespace kv

@@ -1,0 +1,39 @@
+#pragma once
+// The local clock, read with hundredths of a second, and the date and time texts.
+
+#include <string>
+
+namespace kv {
+
+struct ClockReading {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual ClockReading Now() = 0;
+};
+
+// The local wall clock (libfaketime-aware, since it reads clock_gettime).
+Clock& RealClock();
+
+// A clock that always reads the same instant, for tests.
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(ClockReading reading) : reading_(reading) {}
+  ClockReading Now() override { return reading_; }
+
+ private:
+  ClockReading reading_;
+};
+
+// "MM-DD-YYYY".
+std::string DateText(const ClockReading& reading);
+// "HH:MM:SS" to the nearest second: 50 hundredths or more count as the next second,
+// the carry running into minutes and hours. The last half second before midnight
+// reads 23:59:59, so the time never leaves the day of its date text.
+std::string TimeText(const ClockReading& reading);
+
+}  // namespace kv

@@ -1,0 +1,34 @@
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kv {
+
+void FdSink::Put(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed, full or broken output: nothing more can go there
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void Console::SetColour(int foreground, int background) {
+  foreground_ = foreground;
+  background_ = background;
+}
+
+void Console::Write(std::string_view text) {
+  const int room = kScreenColumns - RoomColumn() + 1;
+  if (static_cast<int>(text.size()) > room && RoomColumn() != 1) LineEnd();
+  PutText(text);
+}
+
+void Console::WriteLine(std::string_view text) {
+  Write(text);
+  LineEnd();
+}
+
+}  // namespace kv

@@ -1,0 +1,73 @@
+#pragma once
+// The text console: an 80-column screen whose cursor Korvanel tracks itself (it never
+// asks the terminal anything: it reads nothing). Two drivers stand behind it: a terminal
+// with colour control sequences, and plain bytes when standard output is redirected.
+// The console never fails a run: output that cannot be written is dropped.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+inline constexpr int kScreenColumns = 80;
+
+// Where console bytes go. Write errors (a closed, full or broken output) are ignored.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Put(std::string_view bytes) = 0;
+};
+
+// Writes to a file descriptor, ignoring EBADF, EPIPE, ENOSPC and friends.
+class FdSink final : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void Put(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual void ClearScreen() = 0;
+  void SetColour(int foreground, int background);
+  void SetForeground(int foreground) { SetColour(foreground, background_); }
+  // Text longer than the room left on the row starts on a row of its own, unless the
+  // cursor already stands at column 1.
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text);
+  virtual int CursorRow() const = 0;
+  virtual int CursorColumn() const = 0;
+  virtual void MoveCursor(int row, int column) = 0;
+
+  // Output is buffered: Flush at every phase boundary and at the end; Turning while the
+  // spinner turns, which a terminal driver uses to flush now and then.
+  virtual void Flush() = 0;
+  virtual void Turning() {}
+
+ protected:
+  virtual void PutText(std::string_view text) = 0;
+  virtual void LineEnd() = 0;
+  // The room the rule on long texts counts with.
+  virtual int RoomColumn() const = 0;
+
+  int foreground_ = 7;
+  int background_ = 0;
+};
+
+// Redirected output: the console's bytes as they are, each line end as CR LF; colours,
+// cursor moves and clearing put nothing into it.
+std::unique_ptr<Console> MakePlainConsole(ByteSink& sink, std::size_t bufferBytes = 64 * 1024);
+
+// A terminal of `rows` rows: ANSI/ECMA-48 sequences, code page 437 shown as UTF-8 when
+// `utf8` is set (else as ASCII look-alikes), never a control byte passed through.
+std::unique_ptr<Console> MakeTerminalConsole(ByteSink& sink, int rows, bool utf8);
+
+// The console for this process: a terminal when standard output is one, plain otherwise.
+std::unique_ptr<Console> MakeProcessConsole(ByteSink& stdoutSink);
+
+}  // namespace kv

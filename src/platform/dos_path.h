@@ -1,0 +1,22 @@
+#pragma once
+// Boards hand Korvanel DOS-style paths in capitals ("C:\KV\KORVANEL.DAT").
+// This maps them onto the Linux file system.
+
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+
+namespace kv {
+
+// Both "\" and "/" separate components. A leading drive ("C:") is dropped: the rest is
+// taken from the root when a separator follows it, from the current directory otherwise.
+// Each component that exists is found case-insensitively (the exact name first, then the
+// first ASCII case-insensitive match in byte order); one that does not exist keeps its
+// spelling, so a new file is created with the name as written.
+std::string MapDosPath(Disk& disk, std::string_view dosPath);
+
+// The directory part of a mapped path ("" for the current directory).
+std::string ParentOf(const std::string& hostPath);
+
+}  // namespace kv
