@@ -1,0 +1,68 @@
+#include "doordb/usage_update.h"
+
+#include "doordb/digits.h"
+#include "doordb/door_number.h"
+#include "doordb/door_record.h"
+#include "doordb/slot.h"
+#include "errors/code_table.h"
+#include "errors/failure.h"
+
+namespace kv {
+namespace {
+
+int TwoDigitValue(const std::string& text, std::size_t at) {
+  return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+}  // namespace
+
+std::array<unsigned char, 3> EncodePopularity(double newCount) {
+  if (!(newCount >= 0) || newCount > 999999) Fail(code::kIllegalFunctionCall);
+  auto value = static_cast<std::uint32_t>(newCount);
+  return {static_cast<unsigned char>(value / 10000), static_cast<unsigned char>(value / 100 % 100),
+          static_cast<unsigned char>(value % 100)};
+}
+
+std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
+                                              std::string_view programDirectory, float doorNumber,
+                                              std::string_view callerName, std::string& currentFilePath) {
+  currentFilePath = std::string(programDirectory) + "\\KORVANEL.DAT";
+  files.Open(kRecordChannel, currentFilePath, OpenMode::kRandom);
+  if (files.Length(kRecordChannel) < kSlotBytes) {
+    files.Close(kRecordChannel);
+    files.Delete(currentFilePath);
+    return std::nullopt;
+  }
+  UsageUpdate update;
+  update.slotNumber = SlotNumberOf(doorNumber);
+  // Door 0 would be the header record: refuse it rather than overwrite the door count.
+  if (update.slotNumber == 1) Fail(code::kBadRecordNumber);
+  const std::string oldText = ReadSlot(files, kRecordChannel, update.slotNumber);
+  // The count is single precision, as the record format's digits have always been read.
+  const float newCount = static_cast<float>(DigitTextValue(DigitText(oldText, 48, 50))) + 1.0f;
+  const std::array<unsigned char, 3> popularity = EncodePopularity(newCount);
+
+  std::string name(callerName.substr(0, kLastUserBytes));
+  name.resize(kLastUserBytes, ' ');
+
+  const ClockReading now = clock.Now();
+  const std::string time = TimeText(now);
+  const std::string date = DateText(now);
+
+  std::string& text = update.newText;
+  text.assign(oldText, 0, kDescriptionBytes);
+  text += name;
+  for (unsigned char digit : popularity) text += static_cast<char>(digit);
+  text += static_cast<char>(TwoDigitValue(time, 0));
+  text += static_cast<char>(TwoDigitValue(time, 3));
+  text += static_cast<char>(TwoDigitValue(date, 0));
+  text += static_cast<char>(TwoDigitValue(date, 3));
+  return update;
+}
+
+void WriteUsageUpdate(Channels& files, const UsageUpdate& update) {
+  WriteSlot(files, kRecordChannel, update.slotNumber, update.newText);
+  files.Close(kRecordChannel);
+}
+
+}  // namespace kv

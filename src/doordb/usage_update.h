@@ -1,0 +1,34 @@
+#pragma once
+// One use of one door: the caller becomes its last user, the popularity grows by one and
+// the access stamp is set, in the door's own slot of KORVANEL.DAT.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/channels.h"
+#include "platform/clock.h"
+
+namespace kv {
+
+// Three digit bytes for a count of 0 to 999999; code 5 for more.
+std::array<unsigned char, 3> EncodePopularity(double newCount);
+
+struct UsageUpdate {
+  std::int64_t slotNumber = 0;
+  std::string newText;  // 54 bytes
+};
+
+// Opens programDirectory + "\KORVANEL.DAT" on the record channel and composes the used
+// door's new record, leaving the database open. A database missing or shorter than one
+// slot is deleted and nullopt returned: the setup end.
+std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
+                                              std::string_view programDirectory, float doorNumber,
+                                              std::string_view callerName, std::string& currentFilePath);
+
+// Writes the new record back to its slot and closes the database.
+void WriteUsageUpdate(Channels& files, const UsageUpdate& update);
+
+}  // namespace kv

@@ -1,0 +1,67 @@
+#include "errors/failure_route.h"
+
+#include <new>
+#include <string>
+
+#include "errors/code_table.h"
+#include "errors/failure.h"
+
+namespace kv {
+namespace {
+
+constexpr std::size_t kMarkSearchBytes = 128;
+
+// Opens ERROR.LOG for appending. An old end-of-file mark in the log's last 128 bytes is
+// cut away with everything behind it, so the new record starts where the mark stood and
+// no stale bytes of an old tail survive behind it.
+void OpenLog(Channels& files, const std::string& logPath) {
+  files.Open(kLogChannel, logPath, OpenMode::kAppend);
+  const std::uint64_t length = files.Length(kLogChannel);
+  const std::uint64_t start = length > kMarkSearchBytes ? length - kMarkSearchBytes : 0;
+  std::string tail(static_cast<std::size_t>(length - start), '\0');
+  files.ReadAt(kLogChannel, start, tail.data(), tail.size());
+  const std::size_t mark = tail.find('\x1A');
+  if (mark != std::string::npos) files.Truncate(kLogChannel, start + mark);
+}
+
+}  // namespace
+
+std::string LogRecord(int code, const ClockReading& now, std::string_view message) {
+  std::string record(40, '\xC4');
+  record += "\r\n";
+  record += DateText(now) + " " + TimeText(now) + "  Error in Korvanel:  " + std::to_string(code) + "\r\n";
+  record += message;
+  record += "\r\n";
+  return record;
+}
+
+int ReportFailure(int code, const FailureContext& context) {
+  const std::string logPath = std::string(context.programDirectory) + "\\ERROR.LOG";
+  std::string where = " while writing " + logPath;
+  try {
+    const std::string message = MessageText(code, context.currentFilePath);
+    context.console.SetColour(12, 0);
+    context.console.Write("  \xFE");
+    context.console.SetColour(11, 0);
+    context.console.WriteLine(" Error:  " + message);
+    context.console.Flush();
+
+    OpenLog(context.files, logPath);
+    context.files.Write(kLogChannel, LogRecord(code, context.clock.Now(), message));
+    context.files.Close(kLogChannel);
+
+    where = " while closing the run's files";
+    if (int closing = context.files.CloseAll()) Fail(closing);
+    return 0;
+  } catch (const Failure& inner) {
+    code = inner.code;
+  } catch (const std::bad_alloc&) {
+    code = code::kOutOfMemory;
+  }
+  context.files.CloseAll();
+  context.console.Flush();
+  context.standardOutput.Put("\r\n" + StandardText(code) + where + "\r\n");
+  return 255;
+}
+
+}  // namespace kv

@@ -1,0 +1,29 @@
+#pragma once
+// The one failure route: an error line on the console, a three-line record appended to
+// ERROR.LOG in the program directory, every open file closed, and the run's end.
+
+#include <string_view>
+
+#include "platform/channels.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace kv {
+
+struct FailureContext {
+  Console& console;
+  Channels& files;
+  Clock& clock;
+  ByteSink& standardOutput;
+  std::string_view programDirectory;
+  std::string_view currentFilePath;
+};
+
+// Reports `code` and closes every file; returns the exit status: 0, or 255 when the route
+// itself fails (then standard output gets one plain line naming that failure).
+int ReportFailure(int code, const FailureContext& context);
+
+// ERROR.LOG's three lines for one failure.
+std::string LogRecord(int code, const ClockReading& now, std::string_view message);
+
+}  // namespace kv

@@ -1,0 +1,31 @@
+#include "inputs/configuration.h"
+
+#include "inputs/text_line.h"
+
+namespace kv {
+
+const DialectTable& DialectOf(BoardDialect dialect) {
+  static const DialectTable kPcBoard = {"@X0F", "@MORE@", "@POFF@", "@X0C", "@X0B", "@X03",
+                                        "Orvid Software", "10:23am"};
+  static const DialectTable kWildcat = {"@0F@", "@PAUSE@", "@NOPAUSE@", "@0C@", "@0B@", "@03@",
+                                        "ORVID SOFTWARE", "10.23am"};
+  return dialect == BoardDialect::kPcBoard ? kPcBoard : kWildcat;
+}
+
+Configuration ReadConfiguration(Channels& files, std::string_view programDirectory,
+                                std::string& currentFilePath) {
+  currentFilePath = std::string(programDirectory) + "\\KORVANEL.CFG";
+  files.Open(kRecordChannel, currentFilePath, OpenMode::kRead);
+  Configuration config;
+  TextLineReader reader(files, kRecordChannel);
+  for (std::string& line : config.lines) line = reader.ReadTextLine();
+  files.Close(kRecordChannel);
+  for (char& c : config.lines[0]) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  config.dialect = config.lines[0] == "PCB" ? BoardDialect::kPcBoard : BoardDialect::kWildcat;
+  config.resetMacro = std::string(DialectOf(config.dialect).resetMacro);
+  return config;
+}
+
+}  // namespace kv

@@ -1,0 +1,36 @@
+#include "run/command_tail.h"
+
+namespace kv {
+
+std::string JoinArguments(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+std::string TakeCommandTail(std::string_view commandLine) {
+  std::size_t start = commandLine.find_first_not_of(' ');
+  if (start == std::string_view::npos) return "";
+  std::string_view rest = commandLine.substr(start);
+  rest = rest.substr(0, rest.find_first_of(std::string_view("\r\0", 2)));
+  std::string tail(rest);
+  for (char& c : tail) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return tail;
+}
+
+std::optional<CommandTail> SplitCommandTail(std::string_view tail) {
+  const std::size_t first = tail.find(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = tail.find(' ', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  return CommandTail{std::string(tail.substr(0, first)),
+                     std::string(tail.substr(first + 1, second - first - 1)),
+                     std::string(tail.substr(second + 1))};
+}
+
+}  // namespace kv

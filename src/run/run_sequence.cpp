@@ -1,0 +1,70 @@
+#include "run/run_sequence.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "doordb/door_number.h"
+#include "doordb/door_record.h"
+#include "doordb/usage_update.h"
+#include "errors/code_table.h"
+#include "errors/failure.h"
+#include "errors/failure_route.h"
+#include "inputs/caller_name.h"
+#include "inputs/configuration.h"
+#include "menu/menu_pass.h"
+#include "run/command_tail.h"
+#include "run/status_display.h"
+
+namespace kv {
+
+int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock,
+                ByteSink& standardOutput) {
+  const std::string tail = TakeCommandTail(commandLine);
+  CommandTail fields;
+  std::string currentFilePath;
+  int code = 0;
+  // From here on every failure ends in the failure route.
+  try {
+    std::optional<CommandTail> split = SplitCommandTail(tail);
+    if (!split) {
+      ShowUsage(console);
+      return 0;
+    }
+    fields = std::move(*split);
+
+    ShowBanner(console);
+    StatusLine(console, status::kReadingUserInformation);
+    const Configuration config = ReadConfiguration(files, fields.programDirectory, currentFilePath);
+    const std::string callerName =
+        ReadCallerName(files, fields.callerInfoPath, config.dialect, currentFilePath);
+    const float doorNumber = DoorNumberFromText(fields.doorNumberText);
+
+    StatusLine(console, status::kCalculatingDoorUse);
+    const std::optional<UsageUpdate> update = ComposeUsageUpdate(
+        files, clock, fields.programDirectory, doorNumber, callerName, currentFilePath);
+    if (!update) {
+      SetupMessage(console);
+      return 0;
+    }
+    StatusLine(console, status::kUpdatingDatabase);
+    WriteUsageUpdate(files, *update);
+
+    Spinner spinner(console);
+    spinner.BeginMenuStatus();
+    DoorRecord record;
+    GenerateMenu(files, config, fields.programDirectory, spinner, record, currentFilePath);
+    spinner.ShowClosingLines();
+    if (int closing = files.CloseAll()) Fail(closing);
+    return 0;
+  } catch (const Failure& failure) {
+    code = failure.code;
+  } catch (const std::bad_alloc&) {
+    code = code::kOutOfMemory;
+  } catch (const std::length_error&) {
+    code = code::kOutOfStringSpace;
+  }
+  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory, currentFilePath});
+}
+
+}  // namespace kv
