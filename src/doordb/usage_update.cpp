@@ -37,6 +37,9 @@ std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
   update.slotNumber = SlotNumberOf(doorNumber);
   // Door 0 would be the header record: refuse it rather than overwrite the door count.
   if (update.slotNumber == 1) Fail(code::kBadRecordNumber);
+  // Another node may be updating the same door: hold its slot from this read to the write,
+  // so neither use is lost.
+  files.Lock(kRecordChannel, SlotOffset(update.slotNumber), kSlotBytes);
   const std::string oldText = ReadSlot(files, kRecordChannel, update.slotNumber);
   // The count is single precision, as the record format's digits have always been read.
   const float newCount = static_cast<float>(DigitTextValue(DigitText(oldText, 48, 50))) + 1.0f;

@@ -16,6 +16,8 @@ constexpr std::size_t kMarkSearchBytes = 128;
 // no stale bytes of an old tail survive behind it.
 void OpenLog(Channels& files, const std::string& logPath) {
   files.Open(kLogChannel, logPath, OpenMode::kAppend);
+  // Other nodes append too: the lock keeps the mark cut and the record one whole piece.
+  files.Lock(kLogChannel, 0, 0);
   const std::uint64_t length = files.Length(kLogChannel);
   const std::uint64_t start = length > kMarkSearchBytes ? length - kMarkSearchBytes : 0;
   std::string tail(static_cast<std::size_t>(length - start), '\0');

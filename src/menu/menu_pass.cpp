@@ -32,6 +32,8 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
 
   currentFilePath = config.Line(2);
   files.Open(kMenuChannel, currentFilePath, OpenMode::kWrite);
+  // Another node's pass may be writing the menu: wait for it, so the file holds one whole pass.
+  files.Lock(kMenuChannel, 0, 0);
   files.Truncate(kMenuChannel, 0);
   files.SetWriteBuffer(kMenuChannel, kMenuWriteBuffer);
 

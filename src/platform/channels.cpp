@@ -222,6 +222,7 @@ void Channels::Truncate(int channel, std::uint64_t length) {
 
 void Channels::Lock(int channel, std::uint64_t start, std::uint64_t length, int timeoutMs) {
   File& file = Get(channel);
+  if (!file.writable) return;
   int result = disk_.LockRange(file.fd, static_cast<off_t>(start), static_cast<off_t>(length), timeoutMs);
   if (result == -EAGAIN || result == -EACCES) Fail(code::kPermissionDenied);
   if (result != 0) Fail(ErrorCodeFor(-result, FileOp::kWrite));

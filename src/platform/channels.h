@@ -20,6 +20,9 @@ inline constexpr int kRecordChannel = 1;  // configuration, caller file, databas
 inline constexpr int kMenuChannel = 2;
 inline constexpr int kLogChannel = 3;
 
+// How long a run waits for another node's lock before it gives up with code 70.
+inline constexpr int kLockWaitMs = 10'000;
+
 class Channels {
  public:
   explicit Channels(Disk& disk) : disk_(disk) {}
@@ -39,7 +42,10 @@ class Channels {
   std::uint64_t Length(int channel);
   void SetReadAhead(int channel, std::size_t bytes);
   void Truncate(int channel, std::uint64_t length);
-  void Lock(int channel, std::uint64_t start, std::uint64_t length, int timeoutMs);
+  // An advisory write lock on a byte range (length 0: to the end), held until the file is
+  // closed; code 70 when another process holds it longer than timeoutMs. A file opened
+  // for reading only takes none: it can write nothing a lock would protect.
+  void Lock(int channel, std::uint64_t start, std::uint64_t length, int timeoutMs = kLockWaitMs);
 
   // Sequential reading (kRead): the next byte, or -1 at the end of the file.
   int ReadByte(int channel);
