@@ -1,0 +1,167 @@
+#include "platform/channels.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "errors/failure.h"
+#include "platform/error_codes.h"
+#include "platform/faulty_disk.h"
+#include "testing/temp_dir.h"
+
+namespace kv {
+namespace {
+
+template <typename F>
+int CodeOf(F&& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+TEST(ErrorCodes, MapErrnoByMeaning) {
+  struct Case {
+    int err;
+    FileOp op;
+    bool directoryMissing;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, FileOp::kOpenRead, false, 53},    {ENOENT, FileOp::kOpenRead, true, 76},
+      {ENOENT, FileOp::kOpenRandom, true, 76},   {ENOENT, FileOp::kDelete, false, 53},
+      {ENOTDIR, FileOp::kOpenWrite, false, 76},  {EACCES, FileOp::kOpenRandom, false, 75},
+      {EISDIR, FileOp::kOpenWrite, false, 75},   {EROFS, FileOp::kWrite, false, 70},
+      {EAGAIN, FileOp::kOpenAppend, false, 70},  {ENOSPC, FileOp::kWrite, false, 61},
+      {ENOSPC, FileOp::kOpenWrite, false, 67},   {EDQUOT, FileOp::kWrite, false, 61},
+      {EMFILE, FileOp::kOpenRead, false, 67},    {ENFILE, FileOp::kOpenRandom, false, 67},
+      {ENAMETOOLONG, FileOp::kOpenRead, false, 64}, {EIO, FileOp::kRead, false, 57},
+      {EIO, FileOp::kWrite, false, 57},          {ENXIO, FileOp::kOpenRead, false, 68},
+      {ENOMEDIUM, FileOp::kOpenRead, false, 71}, {EMEDIUMTYPE, FileOp::kRead, false, 72},
+      {EBADF, FileOp::kWrite, false, 75},        {EXDEV, FileOp::kOpenRead, false, 53},
+      {EXDEV, FileOp::kOpenWrite, false, 67},    {EXDEV, FileOp::kOpenAppend, false, 75},
+      {EXDEV, FileOp::kRead, false, 57},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorCodeFor(c.err, c.op, c.directoryMissing), c.code) << "errno " << c.err;
+  }
+}
+
+TEST(Channels, OpenFailuresTellMissingFileFromMissingDirectory) {
+  testing::TempDir dir;
+  Channels files(RealDisk());
+  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "NONE.CFG", OpenMode::kRead); }), 53);
+  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "NODIR/NONE.CFG", OpenMode::kRead); }), 76);
+  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "NODIR/NEW.DAT", OpenMode::kRandom); }), 76);
+  EXPECT_EQ(CodeOf([&] { files.Open(1, "", OpenMode::kRead); }), 52);
+  EXPECT_EQ(CodeOf([&] { files.Open(1, dir.path(), OpenMode::kRead); }), 75);
+  EXPECT_EQ(CodeOf([&] { files.Open(2, dir.path(), OpenMode::kWrite); }), 75);
+  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / std::string(300, 'N'), OpenMode::kRead); }), 64);
+}
+
+TEST(Channels, RecordAccessCreatesTheFileAndReadsZerosPastTheEnd) {
+  testing::TempDir dir;
+  Channels files(RealDisk());
+  files.Open(1, dir / "NEW.DAT", OpenMode::kRandom);
+  EXPECT_TRUE(dir.Exists("NEW.DAT"));
+  files.WriteAt(1, 2, "AB");
+  char bytes[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+  files.ReadAt(1, 0, bytes, sizeof bytes);
+  EXPECT_EQ(std::string(bytes, 6), std::string("\0\0AB\0\0", 6));
+  files.Close(1);
+  EXPECT_EQ(dir.Read("NEW.DAT"), std::string("\0\0AB", 4));
+}
+
+TEST(Channels, ReadAheadServesSlotsAndSeesTheEnd) {
+  testing::TempDir dir;
+  dir.Write("D.DAT", std::string(100, 'a') + std::string(50, 'b'));
+  Channels files(RealDisk());
+  files.Open(1, dir / "D.DAT", OpenMode::kRandom);
+  files.SetReadAhead(1, 64);
+  char bytes[60];
+  files.ReadAt(1, 90, bytes, 20);
+  EXPECT_EQ(std::string(bytes, 20), std::string(10, 'a') + std::string(10, 'b'));
+  files.ReadAt(1, 140, bytes, 20);
+  EXPECT_EQ(std::string(bytes, 20), std::string(10, 'b') + std::string(10, '\0'));
+  files.ReadAt(1, 1000, bytes, 4);
+  EXPECT_EQ(std::string(bytes, 4), std::string(4, '\0'));
+  files.WriteAt(1, 1000, "Z");  // a write is seen by the next read
+  files.ReadAt(1, 999, bytes, 3);
+  EXPECT_EQ(std::string(bytes, 3), std::string("\0Z\0", 3));
+}
+
+TEST(Channels, AFileHeldForWritingCannotBeOpenedAgain) {
+  testing::TempDir dir;
+  dir.Write("KORVANEL.DAT", "data");
+  Channels files(RealDisk());
+  files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRandom);
+  // The same file under another spelling is still the same file.
+  EXPECT_EQ(CodeOf([&] { files.Open(2, dir / "korvanel.dat", OpenMode::kWrite); }), 55);
+  EXPECT_EQ(dir.Read("KORVANEL.DAT"), "data");  // not emptied by the refused open
+  EXPECT_EQ(CodeOf([&] { files.Open(3, dir / "KORVANEL.DAT", OpenMode::kAppend); }), 55);
+  EXPECT_EQ(CodeOf([&] { files.Delete(dir / "KORVANEL.DAT"); }), 55);
+  files.Open(2, dir / "KORVANEL.DAT", OpenMode::kRandom);  // two record opens may share it
+  files.Close(2);
+  files.Close(1);
+  files.Delete(dir / "KORVANEL.DAT");
+  EXPECT_FALSE(dir.Exists("KORVANEL.DAT"));
+  EXPECT_EQ(CodeOf([&] { files.Delete(dir / "KORVANEL.DAT"); }), 53);
+}
+
+TEST(Channels, PendingOutputIsWrittenAtCloseAll) {
+  testing::TempDir dir;
+  Channels files(RealDisk());
+  files.Open(2, dir / "MENU.TXT", OpenMode::kWrite);
+  files.SetWriteBuffer(2, 1 << 20);
+  files.Write(2, "half a menu");
+  EXPECT_EQ(dir.Read("MENU.TXT"), "");
+  EXPECT_EQ(files.CloseAll(), 0);
+  EXPECT_EQ(dir.Read("MENU.TXT"), "half a menu");
+}
+
+TEST(Channels, InjectedDeviceErrorsAreCode57) {
+  testing::TempDir dir;
+  dir.Write("F.DAT", "0123456789");
+  FaultyDisk disk(RealDisk());
+  Channels files(disk);
+  files.Open(1, dir / "F.DAT", OpenMode::kRandom);
+  char byte;
+  disk.Inject(FaultyDisk::Call::kRead, EIO);
+  EXPECT_EQ(CodeOf([&] { files.ReadAt(1, 0, &byte, 1); }), 57);
+  disk.Inject(FaultyDisk::Call::kWrite, EIO);
+  EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 57);
+  EXPECT_FALSE(files.IsOpen(1));  // a failed write closes the file at once
+}
+
+TEST(Channels, AFullDiskKeepsWhatWasWrittenAndClosesTheFile) {
+  testing::TempDir dir;
+  FaultyDisk disk(RealDisk());
+  Channels files(disk);
+  files.Open(2, dir / "MENU.TXT", OpenMode::kWrite);
+  files.SetWriteBuffer(2, 4);
+  disk.Inject(FaultyDisk::Call::kWrite, ENOSPC, 1, /*shortBy=*/2);
+  EXPECT_EQ(CodeOf([&] { files.Write(2, "ABCDEF"); }), 61);
+  EXPECT_FALSE(files.IsOpen(2));
+  EXPECT_EQ(files.CloseAll(), 0);
+  EXPECT_EQ(dir.Read("MENU.TXT"), "ABCD");
+}
+
+TEST(Channels, ReadOnlyFilesFallBackToReading) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions; the black-box tests drop privileges for this";
+  testing::TempDir dir;
+  dir.Write("RO.DAT", "abc");
+  ASSERT_EQ(::chmod((dir / "RO.DAT").c_str(), 0444), 0);
+  Channels files(RealDisk());
+  files.Open(1, dir / "RO.DAT", OpenMode::kRandom);
+  char bytes[3];
+  files.ReadAt(1, 0, bytes, 3);
+  EXPECT_EQ(std::string(bytes, 3), "abc");
+  EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 75);
+  EXPECT_EQ(CodeOf([&] { files.Open(3, dir / "RO.DAT", OpenMode::kAppend); }), 75);
+}
+
+}  // namespace
+}  // namespace kv

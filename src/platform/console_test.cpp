@@ -1,0 +1,78 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+class StringSink final : public ByteSink {
+ public:
+  void Put(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+TEST(PlainConsole, WritesBytesWithCrLfAndNoControlSequences) {
+  StringSink sink;
+  auto console = MakePlainConsole(sink);
+  console->ClearScreen();
+  console->SetColour(12, 0);
+  console->WriteLine("Korvanel");
+  console->SetForeground(11);
+  console->Write("\xFE ");
+  console->MoveCursor(3, 1);
+  console->WriteLine("x");
+  console->Flush();
+  EXPECT_EQ(sink.text, "Korvanel\r\n\xFE x\r\n");
+}
+
+TEST(PlainConsole, TextThatDoesNotFitStartsOnANewLine) {
+  StringSink sink;
+  auto console = MakePlainConsole(sink);
+  console->Write(std::string(75, 'a'));
+  console->Write("12345");   // exactly fills the row
+  console->Write("b");       // no room left: a line end first
+  EXPECT_EQ(console->CursorColumn(), 2);
+  console->Write(std::string(80, 'c'));  // longer than the room, not at column 1
+  console->WriteLine(std::string(81, 'd'));  // at column 1: written as it is
+  console->Flush();
+  EXPECT_EQ(sink.text, std::string(75, 'a') + "12345\r\nb\r\n" + std::string(80, 'c') + "\r\n" +
+                           std::string(81, 'd') + "\r\n");
+}
+
+TEST(TerminalConsole, DrawsColoursGlyphsAndCursorMoves) {
+  StringSink sink;
+  auto console = MakeTerminalConsole(sink, 25, /*utf8=*/true);
+  console->ClearScreen();
+  console->SetColour(12, 0);  // PC light red is ANSI bright red
+  console->Write("\xFE");
+  console->SetColour(1, 4);   // PC blue on red: ANSI 34 on 41
+  console->Write("\x01");     // a control byte shows as its glyph, never as a control
+  console->MoveCursor(11, 1);
+  console->SetColour(14, 0);
+  console->Write("\\");
+  console->Flush();
+  EXPECT_EQ(sink.text,
+            "\x1b[0;37;40m\x1b[H\x1b[2J"
+            "\x1b[0;91;40m\xE2\x96\xA0"
+            "\x1b[0;34;41m\xE2\x98\xBA"
+            "\x1b[11;1H\x1b[0;93;40m\\");
+  EXPECT_EQ(console->CursorRow(), 11);
+  EXPECT_EQ(console->CursorColumn(), 2);
+}
+
+TEST(TerminalConsole, TracksWrapAndScrollWithoutAskingTheTerminal) {
+  StringSink sink;
+  auto console = MakeTerminalConsole(sink, 3, /*utf8=*/false);
+  console->ClearScreen();
+  console->Write(std::string(80, 'x'));  // the last column moves the cursor to the next row
+  EXPECT_EQ(console->CursorRow(), 2);
+  EXPECT_EQ(console->CursorColumn(), 1);
+  console->WriteLine("\xC4\xB3");
+  console->WriteLine("");                // on the bottom row a line end scrolls
+  EXPECT_EQ(console->CursorRow(), 3);
+  console->Flush();
+  EXPECT_EQ(sink.text, "\x1b[0;37;40m\x1b[H\x1b[2J" + std::string(80, 'x') + "\r\n-|\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace kv
