@@ -1,0 +1,135 @@
+// The failure route: error line, the ERROR.LOG record and the exit status, and what
+// happens when the log itself cannot be written.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "board.h"
+
+namespace bb {
+namespace {
+
+TEST(FailureRoute, MissingConfigurationIsCode53WithItsPathQuoted) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.WriteCaller("JOHN SMITH");
+  RunResult run = board.Run("1");
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Written out in full: banner, first status line, error line.
+  const Bytes expectedOut =
+      "\r\nKorvanel v2.3\r\n(c) 2026 The Korvanel developers\r\n"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n"
+      "Records every door use and rewrites the doors menu\r\n"
+      "Runs unattended: reads no keys, logs failures to ERROR.LOG\r\n"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n"
+      "  \xFE Reading User Information...\r\n"
+      "  \xFE Error:  File KV\\KORVANEL.CFG not found\r\n";
+  EXPECT_BYTES(expectedOut, run.out);
+  const Bytes expectedLog =
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n"
+      "03-14-2024 14:05:09  Error in Korvanel:  53\r\n"
+      "File KV\\KORVANEL.CFG not found\r\n";
+  EXPECT_BYTES(expectedLog, board.Log());
+  // Nothing else was created: no menu, no database, no log elsewhere.
+  EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "kv/ERROR.LOG", "pcboard.sys"}));
+}
+
+TEST(FailureRoute, EarlierRecordsAreKeptAndTheNewOneAppended) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::Wildcat);
+  const Bytes old = LogRecord(62, "Input past end of file (KV\\KORVANEL.CFG)", "01-02-2023", "03:04:05") +
+                    "a line someone added by hand\r\n";
+  board.tree.Write("kv/ERROR.LOG", old);
+  RunResult run = board.Run("1", "2024-03-14 14:05:09");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(old + LogRecord(53, "File KV\\KORVANEL.CFG not found"), board.Log());
+}
+
+TEST(FailureRoute, MissingProgramDirectoryEndsWith255AndNoLog) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.WriteCaller("JOHN SMITH");
+  RunResult run = board.RunArgs({"1", "nope", "pcboard.sys"});
+
+  EXPECT_EQ(run.status, 255) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  Bytes expected = WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing NOPE\\ERROR.LOG\r\n";
+  EXPECT_BYTES(expected, run.out);
+  EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "pcboard.sys"}));
+}
+
+TEST(FailureRoute, MissingDriveRootedProgramDirectoryEndsWith255) {
+  REQUIRE_FAKETIME();
+  struct stat info;
+  if (::stat("/nope", &info) == 0 || ::stat("/NOPE", &info) == 0) GTEST_SKIP() << "/nope exists on this machine";
+  Board board(Dialect::PCBoard);
+  RunResult run = board.RunArgs({"1", "c:\\nope", "pcboard.sys"});
+
+  EXPECT_EQ(run.status, 255) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  Bytes expected =
+      WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing C:\\NOPE\\ERROR.LOG\r\n";
+  EXPECT_BYTES(expected, run.out);
+  EXPECT_EQ(::stat("/nope", &info), -1);
+  EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/"}));
+}
+
+TEST(FailureRoute, ReadOnlyLogEndsWith255AndStaysAsItWas) {
+  REQUIRE_FAKETIME();
+  if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the binary as an unprivileged user (setpriv/nobody)";
+  Board board(Dialect::PCBoard);
+  board.tree.Chmod("kv", 0777);
+  const Bytes old = LogRecord(53, "File KV\\KORVANEL.CFG not found", "01-02-2023", "03:04:05");
+  board.tree.Write("kv/ERROR.LOG", old);
+  board.tree.Chmod("kv/ERROR.LOG", 0444);
+  RunResult run = board.Run("1", kDefaultTime, /*dropPrivileges=*/true);
+
+  EXPECT_EQ(run.status, 255) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  Bytes expected = WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
+                   "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n";
+  EXPECT_BYTES(expected, run.out);
+  EXPECT_BYTES(old, board.Log());
+}
+
+TEST(FailureRoute, EmptyCallerPathIsCode52) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::Wildcat);
+  board.WriteConfig(Config::For(Dialect::Wildcat));
+  RunResult run = board.RunArgs({"1", "kv", ""});
+  EXPECT_EQ(run.status, 0) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  EXPECT_BYTES(WithErrorLine(screen, "Bad FileName or Number"), run.out);
+  EXPECT_BYTES(LogRecord(52, "Bad FileName or Number"), board.Log());
+}
+
+TEST(FailureRoute, MissingWildcatCallerFileIsCode53QuotingItsPath) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::Wildcat);
+  board.WriteConfig(Config::For(Dialect::Wildcat));
+  RunResult run = board.RunArgs({"1", "kv", "node1/userinfo.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The directory is missing too: that is the path that is not found.
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  EXPECT_BYTES(WithErrorLine(screen, "Path Not Found"), run.out);
+  EXPECT_BYTES(LogRecord(76, "Path Not Found"), board.Log());
+
+  board.tree.MakeDir("node1");
+  run = board.RunArgs({"1", "kv", "node1/userinfo.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(WithErrorLine(screen, "File NODE1/USERINFO.DAT not found"), run.out);
+  EXPECT_BYTES(LogRecord(76, "Path Not Found") + LogRecord(53, "File NODE1/USERINFO.DAT not found"),
+               board.Log());
+}
+
+}  // namespace
+}  // namespace bb

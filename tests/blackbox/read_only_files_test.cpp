@@ -1,0 +1,86 @@
+// Files the run may read but not write. Root ignores file modes, so these runs drop to
+// nobody:nogroup.
+#include <gtest/gtest.h>
+
+#include "board.h"
+#include "menu_model.h"
+
+namespace bb {
+namespace {
+
+#define REQUIRE_UNPRIVILEGED_RUNS()                                                             \
+  do {                                                                                          \
+    REQUIRE_FAKETIME();                                                                         \
+    if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the binary as nobody (setpriv missing)"; \
+  } while (0)
+
+TEST(ReadOnlyFiles, DatabaseFailsWith75AfterTheUpdatingLine) {
+  REQUIRE_UNPRIVILEGED_RUNS();
+  Board board(Dialect::PCBoard);
+  board.tree.Chmod("kv", 0777);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  const Bytes before = Database(3, {Door{"FIRST", "", 1}, Door{"SECOND", "", 2}});
+  board.WriteDatabase(before);
+  board.tree.Chmod("kv/KORVANEL.DAT", 0444);
+  board.tree.Write("DOORS.BBS", "the old menu\r\n");
+
+  RunResult run = board.Run("1", kDefaultTime, /*dropPrivileges=*/true);
+  EXPECT_EQ(run.status, 0) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine);
+  EXPECT_BYTES(WithErrorLine(screen, "Path/File Access Error"), run.out);
+  EXPECT_BYTES(LogRecord(75, "Path/File Access Error"), board.Log());
+  EXPECT_BYTES(before, board.Database());
+  EXPECT_BYTES("the old menu\r\n", board.Menu());
+}
+
+TEST(ReadOnlyFiles, PcboardSysIsReadThroughTheReadOnlyFallback) {
+  REQUIRE_UNPRIVILEGED_RUNS();
+  Board board(Dialect::PCBoard);
+  board.tree.Chmod(".", 0777);
+  board.tree.Chmod("kv", 0777);
+  const Config config = Config::For(Dialect::PCBoard);
+  board.WriteConfig(config);
+  board.WriteCaller("READ ONLY CALLER");
+  board.tree.Chmod("pcboard.sys", 0444);
+  Door door{"FIRST", "", 1, 2, 3, 4, 5};
+  const Bytes before = Database(2, {door});
+  board.WriteDatabase(before);
+  board.tree.Chmod("kv/KORVANEL.DAT", 0666);
+
+  RunResult run = board.Run("1", kDefaultTime, /*dropPrivileges=*/true);
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  door = Door{"FIRST", "READ ONLY CALLER", 2, 14, 5, 3, 14};
+  EXPECT_BYTES(WithSlot(before, 2, DoorText(door)), board.Database());
+  EXPECT_BYTES(NormalRunOut(2), run.out);
+  EXPECT_BYTES(MenuModel(config).Whole({RowOf(1, door)}), board.Menu());
+  EXPECT_BYTES(PcboardSys("READ ONLY CALLER"), board.tree.Read("pcboard.sys"));
+}
+
+TEST(ReadOnlyFiles, MenuFileThatCannotBeWrittenLeavesTheUpdateInPlace) {
+  REQUIRE_UNPRIVILEGED_RUNS();
+  Board board(Dialect::Wildcat);
+  board.tree.Chmod("kv", 0777);
+  board.WriteConfig(Config::For(Dialect::Wildcat));
+  board.WriteCaller("JOHN SMITH");
+  Door door{"FIRST", "", 1, 2, 3, 4, 5};
+  const Bytes before = Database(2, {door});
+  board.WriteDatabase(before);
+  board.tree.Chmod("kv/KORVANEL.DAT", 0666);
+  board.tree.Write("DOORS.BBS", "the old menu\r\n");
+  board.tree.Chmod("DOORS.BBS", 0444);
+
+  RunResult run = board.Run("1", kDefaultTime, /*dropPrivileges=*/true);
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Opening for writing is refused by the file's mode: a "Path/File access error".
+  PlainScreen screen = UpToMenuStatus();
+  EXPECT_BYTES(WithErrorLine(screen, "Path/File Access Error"), run.out);
+  EXPECT_BYTES(LogRecord(75, "Path/File Access Error"), board.Log());
+  door = Door{"FIRST", "JOHN SMITH", 2, 14, 5, 3, 14};
+  EXPECT_BYTES(WithSlot(before, 2, DoorText(door)), board.Database());
+  EXPECT_BYTES("the old menu\r\n", board.Menu());
+}
+
+}  // namespace
+}  // namespace bb

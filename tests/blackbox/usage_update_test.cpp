@@ -1,0 +1,192 @@
+// One use of one door: last user, popularity plus one and the access stamp, written back
+// into that door's slot and nowhere else.
+#include <gtest/gtest.h>
+
+#include "board.h"
+
+namespace bb {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(UsageUpdate, FirstUseOfADoorWrittenOutInFull) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  const Bytes header = "\x00\x03" "SETUP 1.0"s;
+  const Bytes door1 = "ADVENTURE QUEST          " + Bytes(22, ' ') + "\x00\x00\x00" "\x00\x00\x01\x01"s;
+  const Bytes door2 = "SPACE TRADER             " "OLD CALLER            " "\x00\x01\x18" "\x09\x05\x0C\x03"s;
+  const Bytes before = SlotBytes(header, '\xEE') + SlotBytes(door1) + SlotBytes(door2);
+  board.WriteDatabase(before);
+
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  const Bytes expectedSlot2 =
+      "\x36\x00"
+      "ADVENTURE QUEST          "
+      "JOHN SMITH            "
+      "\x00\x00\x01"
+      "\x0E\x05\x03\x0E"s;
+  EXPECT_BYTES(SlotBytes(header, '\xEE') + expectedSlot2 + SlotBytes(door2), board.Database());
+  EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG"));
+}
+
+struct CountCase {
+  unsigned before;
+  unsigned after;
+};
+
+class PopularityCarries : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(PopularityCarries, AddOneAcrossDigitBytes) {
+  REQUIRE_FAKETIME();
+  for (Dialect dialect : {Dialect::PCBoard, Dialect::Wildcat}) {
+    Board board(dialect);
+    board.WriteConfig(Config::For(dialect));
+    board.WriteCaller("JANE DOE");
+    Door door{"TRIVIA", "SOMEONE ELSE", GetParam().before, 23, 59, 12, 31};
+    const Bytes before = Database(3, {Door{"FIRST", "", 5, 1, 1, 1, 1}, door});
+    board.WriteDatabase(before);
+    RunResult run = board.Run("2");
+    EXPECT_EQ(run.status, 0) << run.err << run.out;
+    door.lastUser = "JANE DOE";
+    door.popularity = GetParam().after;
+    door.hour = 14, door.minute = 5, door.month = 3, door.day = 14;
+    EXPECT_BYTES(WithSlot(before, 3, DoorText(door)), board.Database());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PopularityCarries,
+                         ::testing::Values(CountCase{0, 1}, CountCase{199, 200}, CountCase{9999, 10000},
+                                           CountCase{989999, 990000}, CountCase{999998, 999999}));
+
+TEST(UsageUpdate, FullPopularityIsCode5AndTheRecordStays) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  const Bytes before = Database(2, {Door{"FAVOURITE", "LAST ONE", 999999, 8, 9, 10, 11}});
+  board.WriteDatabase(before);
+  board.tree.Write("DOORS.BBS", "old menu\r\n");
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine + kCalculatingLine);
+  EXPECT_BYTES(WithErrorLine(screen, "Illegal function call (KV\\KORVANEL.DAT)"), run.out);
+  EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT)"), board.Log());
+  EXPECT_BYTES(before, board.Database());
+  EXPECT_BYTES("old menu\r\n", board.Menu());
+}
+
+struct ClockCase {
+  const char* frozen;
+  int hour, minute, month, day;
+};
+
+class AccessStamp : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(AccessStamp, TakesTheTimeToTheNearestSecond) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::Wildcat);
+  board.WriteConfig(Config::For(Dialect::Wildcat));
+  board.WriteCaller("JOHN SMITH");
+  Door door{"CLOCK DOOR", "", 0, 0, 0, 1, 1};
+  const Bytes before = Database(2, {door});
+  board.WriteDatabase(before);
+  RunResult run = board.Run("1", GetParam().frozen);
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  door.lastUser = "JOHN SMITH";
+  door.popularity = 1;
+  door.hour = GetParam().hour, door.minute = GetParam().minute;
+  door.month = GetParam().month, door.day = GetParam().day;
+  EXPECT_BYTES(WithSlot(before, 2, DoorText(door)), board.Database());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, AccessStamp,
+                         ::testing::Values(ClockCase{"1993-12-03 09:05:20", 9, 5, 12, 3},
+                                           ClockCase{"2024-02-29 00:00:00", 0, 0, 2, 29},
+                                           ClockCase{"2024-03-14 14:05:29.49", 14, 5, 3, 14},
+                                           ClockCase{"2024-03-14 14:05:59.5", 14, 6, 3, 14},
+                                           ClockCase{"2024-03-14 10:59:59.7", 11, 0, 3, 14},
+                                           // The last half second of the day stays on that day.
+                                           ClockCase{"2024-12-31 23:59:59.6", 23, 59, 12, 31}));
+
+TEST(UsageUpdate, LogClockIsRoundedToTheNearestSecond) {
+  REQUIRE_FAKETIME();
+  struct Case {
+    const char* frozen;
+    const char* date;
+    const char* clock;
+  };
+  for (Case c : {Case{"2024-03-14 10:59:59.7", "03-14-2024", "11:00:00"},
+                 Case{"2024-03-14 10:59:59.4", "03-14-2024", "10:59:59"},
+                 Case{"2024-12-31 23:59:59.6", "12-31-2024", "23:59:59"},
+                 Case{"1999-01-02 03:04:05", "01-02-1999", "03:04:05"}}) {
+    Board board(Dialect::PCBoard);  // no configuration: code 53
+    RunResult run = board.Run("1", c.frozen);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_BYTES(LogRecord(53, "File KV\\KORVANEL.CFG not found", c.date, c.clock), board.Log()) << c.frozen;
+  }
+}
+
+TEST(UsageUpdate, ShortDoorTextsAreWrittenBackWhole) {
+  REQUIRE_FAKETIME();
+  // A 50-byte text (it reaches the popularity) is written back as 54 bytes.
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  const Bytes text50 = Padded("SHORT ONE", 25) + Padded("X", 22) + "\x00\x02\x03"s;
+  const Bytes before = Database({HeaderText(2), text50}, '\xEE');
+  board.WriteDatabase(before);
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_BYTES(WithSlot(before, 2, DoorText(Door{"SHORT ONE", "JOHN SMITH", 204, 14, 5, 3, 14})),
+               board.Database());
+}
+
+TEST(UsageUpdate, DoorTextsThatDoNotReachThePopularityAreCode5) {
+  REQUIRE_FAKETIME();
+  struct Case {
+    const char* name;
+    Bytes db;
+    std::string door;
+  };
+  const Bytes text49 = Padded("SHORT ONE", 25) + Padded("X", 22) + "\x00\x02"s;
+  for (const Case& c : {Case{"49 bytes", Database({HeaderText(2), text49}), "1"},
+                        Case{"past the end", Database(3, {Door{"A", "", 1}, Door{"B", "", 2}}), "5"},
+                        Case{"header alone", Database({HeaderText(2)}), "1"},
+                        Case{"empty slot", Database({HeaderText(3), Padded("A", 54), ""}), "2"}}) {
+    Board board(Dialect::PCBoard);
+    board.WriteConfig(Config::For(Dialect::PCBoard));
+    board.WriteCaller("JOHN SMITH");
+    board.WriteDatabase(c.db);
+    RunResult run = board.Run(c.door);
+    EXPECT_EQ(run.status, 0) << c.name << run.err;
+    PlainScreen screen;
+    screen.Raw(BannerOut() + kReadingLine + kCalculatingLine);
+    EXPECT_BYTES(WithErrorLine(screen, "Illegal function call (KV\\KORVANEL.DAT)"), run.out) << c.name;
+    EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT)"), board.Log()) << c.name;
+    EXPECT_BYTES(c.db, board.Database()) << c.name;
+  }
+}
+
+TEST(UsageUpdate, LengthWordAbove54IsCode59) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  Bytes before = Database(3, {Door{"A", "", 1}, Door{"B", "", 2}});
+  before[56] = 55;  // door 1's length word
+  board.WriteDatabase(before);
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine + kCalculatingLine);
+  EXPECT_BYTES(WithErrorLine(screen, "Bad record length (KV\\KORVANEL.DAT)"), run.out);
+  EXPECT_BYTES(LogRecord(59, "Bad record length (KV\\KORVANEL.DAT)"), board.Log());
+  EXPECT_BYTES(before, board.Database());
+}
+
+}  // namespace
+}  // namespace bb
