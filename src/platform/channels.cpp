@@ -116,6 +116,7 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode) {
   file.fd = fd;
   file.mode = mode;
   file.writable = writable;
+  file.regular = S_ISREG(info.st_mode);
   file.device = info.st_dev;
   file.inode = info.st_ino;
   file.hostPath = std::move(hostPath);
@@ -214,6 +215,7 @@ std::uint64_t Channels::Length(int channel) {
 
 void Channels::Truncate(int channel, std::uint64_t length) {
   File& file = Get(channel);
+  if (!file.regular) return;
   int result = disk_.Truncate(file.fd, static_cast<off_t>(length));
   if (result != 0) Fail(ErrorCodeFor(-result, FileOp::kWrite));
   file.blockValid = false;
@@ -222,7 +224,7 @@ void Channels::Truncate(int channel, std::uint64_t length) {
 
 void Channels::Lock(int channel, std::uint64_t start, std::uint64_t length, int timeoutMs) {
   File& file = Get(channel);
-  if (!file.writable) return;
+  if (!file.writable || !file.regular) return;
   int result = disk_.LockRange(file.fd, static_cast<off_t>(start), static_cast<off_t>(length), timeoutMs);
   if (result == -EAGAIN || result == -EACCES) Fail(code::kPermissionDenied);
   if (result != 0) Fail(ErrorCodeFor(-result, FileOp::kWrite));

@@ -69,6 +69,7 @@ class Channels {
     int fd = -1;
     OpenMode mode = OpenMode::kRead;
     bool writable = false;
+    bool regular = true;  // devices such as /dev/null take no lock and cannot be emptied
     dev_t device = 0;
     ino_t inode = 0;
     std::string hostPath;
