@@ -1,0 +1,45 @@
+#include "view/board_detection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kv::view {
+namespace {
+
+struct DetectionCase {
+  const char* name;
+  std::string file;
+  std::optional<Board> board;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DetectionCase& c, std::ostream* os) { *os << c.name; }
+
+class BoardDetection : public testing::TestWithParam<DetectionCase> {};
+
+TEST_P(BoardDetection, ReadsTheCreditLines) {
+  EXPECT_EQ(DetectBoard(GetParam().file), GetParam().board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardDetection,
+    testing::Values(
+        DetectionCase{"PcbFirstLine", "@CLS@@POFF@@X0CKorvanel v2.3\r\n@POFF@@X03Compiled\r\n",
+                      Board::kPcBoard},
+        DetectionCase{"WildcatFirstLine", "@CLS@@NOPAUSE@@0C@Korvanel v2.3\r\n",
+                      Board::kWildcat},
+        DetectionCase{"WithoutClearScreen", "@NOPAUSE@x", Board::kWildcat},
+        DetectionCase{"LettersInEitherCase", "@cls@@Poff@x", Board::kPcBoard},
+        DetectionCase{"CreditLineFurtherDown", "Our doors:\r\n\n@NOPAUSE@x\r\n@POFF@y",
+                      Board::kWildcat},
+        DetectionCase{"OnlyAtTheStartOfALine", "Press @POFF@ and @NOPAUSE@\r\n", std::nullopt},
+        DetectionCase{"TruncatedPrefix", "@CLS@@NOPAUS", std::nullopt},
+        DetectionCase{"ColourMacrosAloneDoNotTell", "@X0BDoors\r\n@0B@Doors\r\n", std::nullopt},
+        DetectionCase{"NoMacros", "Doors\r\n", std::nullopt},
+        DetectionCase{"AfterEndOfFileMark", "Doors\r\n\x1a@POFF@x", std::nullopt},
+        DetectionCase{"Empty", "", std::nullopt}),
+    [](const testing::TestParamInfo<DetectionCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kv::view

@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file reads and writes with the system's own words for what went wrong.
+
+#include <optional>
+#include <string>
+
+namespace kv::view {
+
+struct FileResult {
+  std::string bytes;   // what was read (reads only)
+  std::string error;   // empty on success, else the reason, such as "No such file or directory"
+};
+
+FileResult ReadWholeFile(const std::string& path);
+
+// Creates or replaces the file. Returns the reason of a failure, or nullopt.
+std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace kv::view

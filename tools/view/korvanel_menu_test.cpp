@@ -1,0 +1,294 @@
+// A doors menu exactly as Korvanel writes it, for each example board, must show every box
+// character in its place and every column in the colour its configuration gives.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "view/ansi_renderer.h"
+#include "view/board_detection.h"
+#include "view/html_renderer.h"
+#include "view/macro_reader.h"
+
+namespace kv::view {
+namespace {
+
+using ColourLines = std::array<std::string, 16>;  // [4] to [15] as configuration lines 4 to 15
+
+struct BoardCase {
+  const char* name;
+  Board board;
+  const char* exampleDir;       // its KORVANEL.CFG gives the colours, when it is there
+  ColourLines fallbackColours;  // otherwise these
+  std::string credit1;          // without the reset macro
+  std::string credit2;
+  std::string reset;
+  std::string pageBreak;
+  std::string credit1Shown;
+  std::string credit2Shown;
+};
+
+const BoardCase kBoards[] = {
+    {"PCBoard", Board::kPcBoard, "examples/pcboard",
+     {"", "", "", "", "@X09", "@X0E", "@X0E", "@X0E", "@X0E", "@X0E", "@X0F", "@X0B", "@X0A",
+      "@X0D", "@X0C", "@X0C"},
+     "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software", "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software",
+     "@X0F", "@MORE@", "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
+    {"Wildcat", Board::kWildcat, "examples/wildcat",
+     {"", "", "", "", "@19@", "@1E@", "@1B@", "@1A@", "@1D@", "@1C@", "@1F@", "@17@", "@4E@",
+      "@12@", "@13@", "@1C@"},
+     "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE",
+     "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software", "@0F@", "@PAUSE@",
+     "Korvanel v2.3 - ORVID SOFTWARE", "Compiled 11-28-92 10.23am Orvid Software"},
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
+
+struct Door {
+  int number;
+  std::string description;  // 25 bytes
+  std::string lastUser;     // 22 bytes
+  std::string popularity;
+  std::string time;  // "HH:MM"
+  std::string date;  // "MM-DD"
+};
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return std::string(width - text.size(), ' ') + text;
+}
+
+// Seventeen doors, so the menu has a full first page and one row on the second;
+// numbers and popularities fill their columns at both ends.
+std::vector<Door> SeventeenDoors() {
+  std::vector<Door> doors;
+  const int numbers[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99, 1234};
+  for (int number : numbers) {
+    doors.push_back({number, Padded("Door game " + std::to_string(number), 25),
+                     Padded("Sysop @ home", 22), std::to_string(number * 7 % 1000),
+                     "09:05", "03-14"});
+  }
+  doors.front().popularity = "0";
+  doors.back().popularity = "123456";
+  doors.back().description = "Legend of the Red Dragon!";
+  return doors;
+}
+
+std::string Frame(char left, char tee, char right) {
+  const std::string h = "\xC4";
+  auto line = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += h;
+    return s;
+  };
+  return std::string(1, left) + line(4) + tee + line(25) + tee + line(23) + tee + line(10) + tee +
+         line(11) + right;
+}
+
+// The bytes Korvanel writes for these doors: page header, rows, table bottom, page break.
+std::string ComposeMenu(const BoardCase& b, const ColourLines& L, const std::vector<Door>& doors) {
+  const std::string crlf = "\r\n", bar = "\xB3", R = b.reset;
+  const std::string header =
+      b.credit1 + R + crlf + b.credit2 + crlf +
+      L[4] + Frame('\xDA', '\xC2', '\xBF') + R + crlf +
+      L[4] + bar + L[5] + "Door" + L[4] + bar + L[6] + "Description              " + L[4] + bar +
+      L[7] + "Last User              " + L[4] + bar + L[8] + "Popularity" + L[4] + bar + L[9] +
+      "Last Access" + L[4] + bar + R + crlf +
+      L[4] + Frame('\xC3', '\xC5', '\xB4') + R + crlf;
+  const std::string bottom = L[4] + Frame('\xC0', '\xC1', '\xD9') + R + crlf;
+
+  std::string menu = "@CLS@" + header;
+  int rows = 0;
+  for (const Door& d : doors) {
+    if (rows == 16) {
+      menu += bottom + b.pageBreak + crlf + header;
+      rows = 0;
+    }
+    menu += L[4] + bar + L[10] + RightAligned(std::to_string(d.number), 4) + L[4] + bar + L[11] +
+            d.description + L[4] + bar + L[12] + d.lastUser + " " + L[4] + bar + L[13] + "    " +
+            RightAligned(d.popularity, 6) + L[4] + bar + L[14] + d.time + " " + L[15] + d.date +
+            L[4] + bar + R + crlf;
+    ++rows;
+  }
+  return menu + bottom;
+}
+
+// What the caller's screen shows of one page, line by line, in UTF-8.
+std::vector<std::string> ShownPage(const BoardCase& b, const std::vector<Door>& doors) {
+  std::vector<std::string> lines = {
+      b.credit1Shown, b.credit2Shown,
+      "┌────┬─────────────────────────┬───────────────────────┬──────────┬───────────┐",
+      "│Door│Description              │Last User              │Popularity│Last Access│",
+      "├────┼─────────────────────────┼───────────────────────┼──────────┼───────────┤"};
+  for (const Door& d : doors) {
+    lines.push_back("│" + RightAligned(std::to_string(d.number), 4) + "│" + d.description + "│" +
+                    d.lastUser + " │    " + RightAligned(d.popularity, 6) + "│" + d.time + " " +
+                    d.date + "│");
+  }
+  lines.push_back("└────┴─────────────────────────┴───────────────────────┴──────────┴───────────┘");
+  return lines;
+}
+
+ColourLines ConfiguredColours(const BoardCase& b, std::string& source) {
+  const std::filesystem::path path =
+      std::filesystem::path(KORVANEL_SOURCE_DIR) / b.exampleDir / "KORVANEL.CFG";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    source = "built-in colours (no " + path.string() + ")";
+    return b.fallbackColours;
+  }
+  source = path.string();
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  const std::string text = bytes.str();
+  ColourLines lines;
+  std::size_t pos = 0;
+  for (int number = 1; number <= 15 && pos <= text.size(); ++number) {
+    const std::size_t end = std::min(text.find("\r\n", pos), text.size());
+    lines[number] = text.substr(pos, end - pos);
+    pos = end + 2;
+  }
+  return lines;
+}
+
+struct Cell {
+  char byte;
+  std::optional<Colour> colour;
+};
+using ScreenLine = std::vector<Cell>;
+
+std::vector<ScreenLine> Lines(const Page& page) {
+  std::vector<ScreenLine> lines(1);
+  for (const TextRun& run : page.runs) {
+    for (char byte : run.text) {
+      if (byte == '\n') {
+        lines.emplace_back();
+      } else {
+        lines.back().push_back({byte, run.colour});
+      }
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::string Utf8(const ScreenLine& line) {
+  std::string bytes;
+  for (const Cell& cell : line) bytes += cell.byte;
+  return Cp437ToUtf8(bytes);
+}
+
+// The configuration line whose colour fills screen column (1 to 79) of a table line.
+int ColourLineOf(int column, bool headings) {
+  const bool bar = column == 1 || column == 6 || column == 32 || column == 56 || column == 67 ||
+                   column == 79;
+  if (bar) return 4;
+  const int firstOfColumn = column < 6 ? 5 : column < 32 ? 6 : column < 56 ? 7 : column < 67 ? 8 : 9;
+  if (headings) return firstOfColumn;
+  if (firstOfColumn == 9) return column <= 73 ? 14 : 15;  // time and its blank, then date
+  return firstOfColumn + 5;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+  return n;
+}
+
+class KorvanelMenu : public testing::TestWithParam<BoardCase> {
+ protected:
+  void SetUp() override {
+    colours_ = ConfiguredColours(GetParam(), source_);
+    RecordProperty("colours", source_);
+    file_ = ComposeMenu(GetParam(), colours_, doors_);
+  }
+
+  Colour ColourOf(int configLine) const {
+    const MenuScreen probe = ReadMenu(colours_[configLine] + "x", GetParam().board);
+    const std::optional<Colour> colour = probe.pages.at(0).runs.at(0).colour;
+    EXPECT_TRUE(colour) << "line " << configLine << " of " << source_ << " is no colour macro";
+    return colour.value_or(Colour{});
+  }
+
+  std::vector<Door> doors_ = SeventeenDoors();
+  ColourLines colours_;
+  std::string source_;
+  std::string file_;
+};
+
+TEST_P(KorvanelMenu, IsToldByItsCreditLines) {
+  EXPECT_EQ(DetectBoard(file_), GetParam().board);
+}
+
+TEST_P(KorvanelMenu, EveryPageShowsItsTableCharacterForCharacter) {
+  const MenuScreen screen = ReadMenu(file_, GetParam().board);
+  ASSERT_EQ(screen.pages.size(), 2u);
+  const std::vector<Door> first(doors_.begin(), doors_.begin() + 16);
+  const std::vector<Door> second(doors_.begin() + 16, doors_.end());
+  const std::vector<std::string> expected[] = {ShownPage(GetParam(), first),
+                                               ShownPage(GetParam(), second)};
+  for (int p = 0; p < 2; ++p) {
+    const std::vector<ScreenLine> lines = Lines(screen.pages[p]);
+    ASSERT_EQ(lines.size(), expected[p].size()) << "page " << p + 1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(Utf8(lines[i]), expected[p][i]) << "page " << p + 1 << ", line " << i + 1;
+    }
+  }
+}
+
+TEST_P(KorvanelMenu, EveryColumnHasTheColourOfItsConfiguration) {
+  const MenuScreen screen = ReadMenu(file_, GetParam().board);
+  for (const Page& page : screen.pages) {
+    const std::vector<ScreenLine> lines = Lines(page);
+    ASSERT_GE(lines.size(), 6u);
+    const Colour red{0, 12}, cyan{0, 11}, teal{0, 3};
+    for (std::size_t c = 0; c < lines[0].size(); ++c) {
+      EXPECT_EQ(lines[0][c].colour, c < 16 ? red : cyan) << "credit line, column " << c + 1;
+    }
+    for (const Cell& cell : lines[1]) EXPECT_EQ(cell.colour, teal) << "second credit line";
+
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+      const bool frame = i == 2 || i == 4 || i == lines.size() - 1;
+      ASSERT_EQ(lines[i].size(), 79u) << "page " << page.number << ", line " << i + 1;
+      for (int column = 1; column <= 79; ++column) {
+        const int configLine = frame ? 4 : ColourLineOf(column, i == 3);
+        EXPECT_EQ(lines[i][column - 1].colour, ColourOf(configLine))
+            << "page " << page.number << ", line " << i + 1 << ", column " << column;
+      }
+    }
+  }
+}
+
+// Through the real outputs: not one box character lost or added on the way to UTF-8.
+TEST_P(KorvanelMenu, AnsiAndHtmlKeepEveryBoxCharacter) {
+  const MenuScreen screen = ReadMenu(file_, GetParam().board);
+  const std::string ansi = RenderAnsi(screen);
+  const std::string html = RenderHtml(screen, "DOORS.MNU");
+  const char boxBytes[] = "\xDA\xC2\xBF\xC3\xC5\xB4\xC0\xC1\xD9\xB3\xC4";
+  for (const char* b = boxBytes; *b; ++b) {
+    const std::string glyph = Cp437ToUtf8(std::string(1, *b));
+    const std::size_t inFile = Count(file_, std::string(1, *b));
+    EXPECT_GT(inFile, 0u);
+    EXPECT_EQ(Count(ansi, glyph), inFile) << glyph;
+    EXPECT_EQ(Count(html, glyph), inFile) << glyph;
+  }
+  EXPECT_EQ(Count(ansi, " " + GetParam().pageBreak + " - page 2 of 2 "), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExampleBoards, KorvanelMenu, testing::ValuesIn(kBoards),
+    [](const testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kv::view

@@ -1,0 +1,23 @@
+#pragma once
+// Reads the bytes of a menu file the way the board does when it shows the file.
+// A pure function over bytes, so a fuzz target can call it directly.
+
+#include <string_view>
+
+#include "view/board.h"
+#include "view/menu_screen.h"
+
+namespace kv::view {
+
+// Interprets the board's macros: colour, "@CLS@", the page break and the pause-off macro.
+// Never fails: an unknown, malformed or truncated macro is shown as the text it is,
+// and so is every macro of the other board.
+MenuScreen ReadMenu(std::string_view bytes, Board board);
+
+// The part of a file that is shown: everything before the first 0x1A end-of-file mark.
+std::string_view ShownPart(std::string_view bytes);
+
+// The length of the line end at the front of text: 2 for CR LF, 1 for a lone CR or LF, else 0.
+std::size_t LineEndLength(std::string_view text);
+
+}  // namespace kv::view

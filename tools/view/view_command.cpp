@@ -1,0 +1,79 @@
+#include "view/view_command.h"
+
+#include <variant>
+
+#include "view/ansi_renderer.h"
+#include "view/board_detection.h"
+#include "view/file_io.h"
+#include "view/html_renderer.h"
+#include "view/macro_reader.h"
+#include "view/options.h"
+
+namespace kv::view {
+namespace {
+
+constexpr std::string_view kProgram = "korvanel-view";
+
+int Complain(std::ostream& err, const std::string& what, const std::string& problem) {
+  err << kProgram << ": " << what << ": " << problem << '\n';
+  return kExitBadFile;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PageCountText(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " page" : " pages");
+}
+
+int View(const Options& options, std::ostream& out, std::ostream& err) {
+  const FileResult file = ReadWholeFile(options.menuPath);
+  if (!file.error.empty()) return Complain(err, options.menuPath, file.error);
+  if (file.bytes.empty()) return Complain(err, options.menuPath, "the file is empty");
+
+  const std::optional<Board> board = options.board ? options.board : DetectBoard(file.bytes);
+  if (!board) {
+    return Complain(err, options.menuPath,
+                    "cannot tell the board: no line starts with @POFF@ (PCBoard) or "
+                    "@NOPAUSE@ (Wildcat); give --board pcb or --board wildcat");
+  }
+
+  const MenuScreen screen = ReadMenu(file.bytes, *board);
+  if (options.page && static_cast<std::size_t>(*options.page) > screen.pages.size()) {
+    return Complain(err, options.menuPath,
+                    "no page " + std::to_string(*options.page) + ": the menu has " +
+                        PageCountText(screen.pages.size()));
+  }
+
+  if (options.htmlPath) {
+    const std::string html = RenderHtml(screen, BaseName(options.menuPath), options.page);
+    if (auto error = WriteWholeFile(*options.htmlPath, html)) {
+      return Complain(err, *options.htmlPath, *error);
+    }
+    return kExitOk;
+  }
+  out << RenderAnsi(screen, options.page);
+  out.flush();
+  if (!out) return Complain(err, "standard output", "write error");
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const ParsedCommandLine parsed = ParseCommandLine(args);
+  if (std::holds_alternative<HelpWanted>(parsed)) {
+    out << UsageText();
+    return kExitOk;
+  }
+  if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+    err << kProgram << ": " << usage->message << '\n'
+        << "Try '" << kProgram << " --help' for more information.\n";
+    return kExitUsage;
+  }
+  return View(std::get<Options>(parsed), out, err);
+}
+
+}  // namespace kv::view

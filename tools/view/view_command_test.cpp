@@ -1,0 +1,130 @@
+#include "view/view_command.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "view/file_io.h"
+#include "view/html_renderer.h"
+#include "view/macro_reader.h"
+#include "view/options.h"
+
+namespace kv::view {
+namespace {
+
+class ViewCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/korvanel-view-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  int Run(const std::vector<std::string>& args) {
+    out_.str("");
+    err_.str("");
+    return RunView(args, out_, err_);
+  }
+
+  std::string dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+const std::string kPcbMenu = "@CLS@@POFF@@X0CKorvanel\r\n\xB3one\r\n@MORE@\r\n@POFF@two\r\n";
+
+TEST_F(ViewCommand, ShowsTheMenuOfTheBoardItNames) {
+  const std::string menu = File("DOORS.MNU", kPcbMenu);
+  EXPECT_EQ(Run({menu}), kExitOk);
+  EXPECT_EQ(out_.str(),
+            "\x1b[91;40mKorvanel\x1b[0m\n"
+            "\x1b[91;40m\u2502one\x1b[0m\n"
+            "\x1b[0;7m @MORE@ - page 2 of 2 \x1b[0m\n"
+            "\x1b[91;40mtwo\x1b[0m\n");
+  EXPECT_EQ(err_.str(), "");
+
+  EXPECT_EQ(Run({menu, "--page", "2"}), kExitOk);
+  EXPECT_EQ(out_.str(), "\x1b[91;40mtwo\x1b[0m\n");
+}
+
+TEST_F(ViewCommand, BoardGivenOverridesTheCreditLines) {
+  const std::string menu = File("DOORS.MNU", kPcbMenu);
+  EXPECT_EQ(Run({menu, "--board", "wildcat"}), kExitOk);
+  EXPECT_EQ(out_.str(), "@POFF@@X0CKorvanel\n\u2502one\n@MORE@\n@POFF@two\n");
+}
+
+TEST_F(ViewCommand, FileWithoutCreditLinesNeedsTheBoard) {
+  const std::string menu = File("plain.txt", "Doors\r\n");
+  EXPECT_EQ(Run({menu}), kExitBadFile);
+  EXPECT_EQ(err_.str(), "korvanel-view: " + menu +
+                            ": cannot tell the board: no line starts with @POFF@ (PCBoard) or "
+                            "@NOPAUSE@ (Wildcat); give --board pcb or --board wildcat\n");
+  EXPECT_EQ(out_.str(), "");
+
+  EXPECT_EQ(Run({menu, "--board=pcb"}), kExitOk);
+  EXPECT_EQ(out_.str(), "Doors\n");
+}
+
+TEST_F(ViewCommand, HtmlGoesToTheFileNamedAndNothingToStdout) {
+  const std::string menu = File("DOORS.MNU", kPcbMenu);
+  const std::string html = dir_ + "/menu.html";
+  for (std::optional<int> page : {std::optional<int>{}, std::optional<int>{2}}) {
+    std::vector<std::string> args = {menu, "--html", html};
+    if (page) args.insert(args.end(), {"--page", std::to_string(*page)});
+    ASSERT_EQ(Run(args), kExitOk) << err_.str();
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(ReadWholeFile(html).bytes,
+              RenderHtml(ReadMenu(kPcbMenu, Board::kPcBoard), "DOORS.MNU", page));
+  }
+}
+
+TEST_F(ViewCommand, HelpGoesToStdout) {
+  EXPECT_EQ(Run({"--help"}), kExitOk);
+  EXPECT_EQ(out_.str(), UsageText());
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(ViewCommand, UsageErrorPointsToHelp) {
+  EXPECT_EQ(Run({"DOORS.MNU", "--page", "none"}), kExitUsage);
+  EXPECT_EQ(err_.str(),
+            "korvanel-view: --page takes a page number from 1 to 1000000, not 'none'\n"
+            "Try 'korvanel-view --help' for more information.\n");
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ViewCommand, BadFilesAreNamedWithTheirProblem) {
+  const std::string menu = File("DOORS.MNU", kPcbMenu);
+  const std::string oneNoPage = File("ONE.MNU", "@POFF@x\r\n");
+  const std::string empty = File("EMPTY.MNU", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{dir_ + "/NOPE.MNU"}, dir_ + "/NOPE.MNU: No such file or directory"},
+      {{dir_}, dir_ + ": Is a directory"},
+      {{empty}, empty + ": the file is empty"},
+      {{menu, "--page", "3"}, menu + ": no page 3: the menu has 2 pages"},
+      {{oneNoPage, "--page", "2"}, oneNoPage + ": no page 2: the menu has 1 page"},
+      {{menu, "--html", dir_ + "/none/out.html"},
+       dir_ + "/none/out.html: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), kExitBadFile) << c.message;
+    EXPECT_EQ(err_.str(), "korvanel-view: " + c.message + "\n");
+    EXPECT_EQ(out_.str(), "");
+  }
+}
+
+}  // namespace
+}  // namespace kv::view
