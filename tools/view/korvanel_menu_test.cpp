@@ -38,8 +38,9 @@ const BoardCase kBoards[] = {
     {"PCBoard", Board::kPcBoard, "examples/pcboard",
      {"", "", "", "", "@X09", "@X0E", "@X0E", "@X0E", "@X0E", "@X0E", "@X0F", "@X0B", "@X0A",
       "@X0D", "@X0C", "@X0C"},
-     "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software", "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software",
-     "@X0F", "@MORE@", "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
+     "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software",
+     "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software", "@X0F", "@MORE@",
+     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
     {"Wildcat", Board::kWildcat, "examples/wildcat",
      {"", "", "", "", "@19@", "@1E@", "@1B@", "@1A@", "@1D@", "@1C@", "@1F@", "@17@", "@4E@",
       "@12@", "@13@", "@1C@"},
@@ -194,7 +195,8 @@ int ColourLineOf(int column, bool headings) {
   const bool bar = column == 1 || column == 6 || column == 32 || column == 56 || column == 67 ||
                    column == 79;
   if (bar) return 4;
-  const int firstOfColumn = column < 6 ? 5 : column < 32 ? 6 : column < 56 ? 7 : column < 67 ? 8 : 9;
+  const int firstOfColumn =
+      column < 6 ? 5 : column < 32 ? 6 : column < 56 ? 7 : column < 67 ? 8 : 9;
   if (headings) return firstOfColumn;
   if (firstOfColumn == 9) return column <= 73 ? 14 : 15;  // time and its blank, then date
   return firstOfColumn + 5;
@@ -202,7 +204,9 @@ int ColourLineOf(int column, bool headings) {
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
-  for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+  for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) {
+    ++n;
+  }
   return n;
 }
 

@@ -74,6 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
         MacroCase{"NothingAfterEndOfFileMark", kPcb, "shown\r\n\x1ahidden@X0B\r\n", "shown\n"}),
     [](const testing::TestParamInfo<MacroCase>& info) { return std::string(info.param.name); });
 
+// Each macro cut short by the end of the bytes is text, even when the bytes in memory
+// right after the end would complete it.
+TEST(MacroReader, CutMacroNeverLooksPastTheEnd) {
+  const std::pair<Board, std::string> macros[] = {
+      {Board::kPcBoard, "@X0B"}, {Board::kPcBoard, "@MORE@"}, {Board::kPcBoard, "@POFF@"},
+      {Board::kPcBoard, "@CLS@"}, {Board::kWildcat, "@0B@"}, {Board::kWildcat, "@PAUSE@"},
+      {Board::kWildcat, "@NOPAUSE@"}};
+  for (const auto& [board, macro] : macros) {
+    const std::string buffer = "x" + macro;
+    for (std::size_t cut = 2; cut < buffer.size(); ++cut) {
+      EXPECT_EQ(RenderAnsi(ReadMenu(std::string_view(buffer).substr(0, cut), board)),
+                buffer.substr(0, cut) + "\n");
+    }
+  }
+}
+
 TEST(MacroReader, PagesAreNumberedAndTheColourCarriesAcrossBreaks) {
   const MenuScreen screen = ReadMenu("@X0Bone\r\n@MORE@\r\ntwo\r\n@MORE@\r\n", Board::kPcBoard);
   ASSERT_EQ(screen.pages.size(), 3u);

@@ -2,7 +2,6 @@
 // A menu file as the caller's screen shows it: text in colours, cut into the pages
 // that the board's page-break macro separates. Macros are gone; only what shows is left.
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
