@@ -1,0 +1,191 @@
+// Failures of the menu pass: where the error line lands on the console, what the log
+// says, and what the menu file and the database hold afterwards.
+#include <gtest/gtest.h>
+
+#include "board.h"
+#include "menu_model.h"
+
+namespace bb {
+namespace {
+
+using namespace std::string_literals;
+
+Door Used(Door door) {
+  door.lastUser = "JOHN SMITH";
+  door.popularity += 1;
+  door.hour = 14, door.minute = 5, door.month = 3, door.day = 14;
+  return door;
+}
+
+const Door kOne{"ONE", "", 1, 1, 1, 1, 1};
+const Door kTwo{"TWO", "", 2, 2, 2, 2, 2};
+const Door kThree{"THREE", "", 3, 3, 3, 3, 3};
+
+class MenuFailure : public ::testing::Test {
+ protected:
+  MenuFailure() {
+    board.WriteConfig(config);
+    board.WriteCaller("JOHN SMITH");
+  }
+  Board board{Dialect::PCBoard};
+  Config config = Config::For(Dialect::PCBoard);
+};
+
+TEST_F(MenuFailure, BadLengthWordInSlotCStopsBeforeTheFinalBottom) {
+  REQUIRE_FAKETIME();
+  Bytes db = Database({HeaderText(3), DoorText(kOne), DoorText(kTwo), DoorText(kThree)});
+  db[3 * 56] = 55;  // slot 4: door C
+  board.WriteDatabase(db);
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  MenuModel model(config);
+  EXPECT_BYTES("@CLS@" + model.PageHeader() + model.DoorRow(RowOf(1, Used(kOne))) + model.DoorRow(RowOf(2, kTwo)),
+               board.Menu());
+  // Three ticks, then the error line fills the row to exactly 80 bytes.
+  const Bytes expectedTail =
+      "  \xFE Creating DOORS Menu for BBS...  \\|/  \xFE Error:  Bad record length (DOORS.BBS)\r\n";
+  const Bytes out = run.out;
+  ASSERT_GE(out.size(), expectedTail.size());
+  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine + expectedTail, out);
+  EXPECT_BYTES(LogRecord(59, "Bad record length (DOORS.BBS)"), board.Log());
+  EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), board.Database());
+}
+
+TEST_F(MenuFailure, BadLengthWordMidPassKeepsTheRowsWrittenAndWrapsTheErrorText) {
+  REQUIRE_FAKETIME();
+  Bytes db = Database({HeaderText(6), DoorText(kOne), DoorText(kTwo), DoorText(kThree), DoorText(kOne)});
+  db[4 * 56] = 0xFF;  // door 4: length word 255
+  board.WriteDatabase(db);
+  RunResult run = board.Run("2");
+  EXPECT_EQ(run.status, 0) << run.err;
+  MenuModel model(config);
+  EXPECT_BYTES("@CLS@" + model.PageHeader() + model.DoorRow(RowOf(1, kOne)) + model.DoorRow(RowOf(2, Used(kTwo))) +
+                   model.DoorRow(RowOf(3, kThree)),
+               board.Menu());
+  // 36 + 4 spinner bytes + 3 of the bullet leave 37 columns, one short of the error text.
+  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine +
+                   "  \xFE Creating DOORS Menu for BBS...  \\|/-  \xFE\r\n Error:  Bad record length (DOORS.BBS)\r\n",
+               run.out);
+  EXPECT_BYTES(LogRecord(59, "Bad record length (DOORS.BBS)"), board.Log());
+}
+
+TEST_F(MenuFailure, EmptyLineTwoIsCode52BeforeTheFirstTick) {
+  REQUIRE_FAKETIME();
+  config.Line(2) = "";
+  board.WriteConfig(config);
+  const Bytes db = Database(2, {kOne});
+  board.WriteDatabase(db);
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine +
+                   "  \xFE Creating DOORS Menu for BBS...    \xFE Error:  Bad FileName or Number\r\n",
+               run.out);
+  EXPECT_BYTES(LogRecord(52, "Bad FileName or Number"), board.Log());
+  EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), board.Database());
+  EXPECT_EQ(board.tree.Listing(),
+            (std::vector<std::string>{"kv/", "kv/ERROR.LOG", "kv/KORVANEL.CFG", "kv/KORVANEL.DAT", "pcboard.sys"}));
+}
+
+TEST_F(MenuFailure, LineTwoNamingTheDatabaseIsCode55AndTheDatabaseIsNotEmptied) {
+  REQUIRE_FAKETIME();
+  for (const Bytes& path : {Bytes("KV\\KORVANEL.DAT"), Bytes("kv/korvanel.dat")}) {
+    config.Line(2) = path;
+    board.WriteConfig(config);
+    const Bytes db = Database(3, {kOne, kTwo});
+    board.WriteDatabase(db);
+    board.tree.Remove("kv/ERROR.LOG");
+    RunResult run = board.Run("1");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Bytes message = "File already open (" + path + ")";
+    EXPECT_BYTES(WithErrorLine(UpToMenuStatus(), message), run.out);
+    EXPECT_BYTES(LogRecord(55, message), board.Log());
+    EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), board.Database());
+  }
+}
+
+TEST_F(MenuFailure, MissingMenuDirectoryIsCode76) {
+  REQUIRE_FAKETIME();
+  config.Line(2) = "NOMENU\\DOORS.BBS";
+  board.WriteConfig(config);
+  board.WriteDatabase(Database(2, {kOne}));
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(WithErrorLine(UpToMenuStatus(), "Path Not Found"), run.out);
+  EXPECT_BYTES(LogRecord(76, "Path Not Found"), board.Log());
+}
+
+TEST_F(MenuFailure, HeaderFaultsLeaveTheOldMenuUntouched) {
+  REQUIRE_FAKETIME();
+  struct Case {
+    const char* name;
+    Bytes header;  // the whole first slot
+    int code;
+    Bytes message;
+  };
+  Bytes badWord = SlotBytes(HeaderText(2));
+  badWord[0] = 55;
+  for (const Case& c : {Case{"one-byte header", SlotBytes("\x02"), 5, "Illegal function call (KV\\KORVANEL.DAT)"},
+                        Case{"empty header", SlotBytes(""), 5, "Illegal function call (KV\\KORVANEL.DAT)"},
+                        Case{"length word 55", badWord, 59, "Bad record length (KV\\KORVANEL.DAT)"}}) {
+    Board board(Dialect::Wildcat);
+    board.WriteConfig(Config::For(Dialect::Wildcat));
+    board.WriteCaller("JOHN SMITH");
+    const Bytes db = c.header + SlotBytes(DoorText(kOne));
+    board.WriteDatabase(db);
+    board.tree.Write("DOORS.BBS", "the old menu\r\n");
+    RunResult run = board.Run("1");
+    EXPECT_EQ(run.status, 0) << c.name << run.err;
+    EXPECT_BYTES(WithErrorLine(UpToMenuStatus(), c.message), run.out) << c.name;
+    EXPECT_BYTES(LogRecord(c.code, c.message), board.Log()) << c.name;
+    EXPECT_BYTES("the old menu\r\n", board.Menu()) << c.name;
+    EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), board.Database()) << c.name;
+  }
+}
+
+TEST_F(MenuFailure, PopularityTooWideIsCode5WithTheRowUnfinished) {
+  REQUIRE_FAKETIME();
+  const Bytes wide = Padded("TOO POPULAR", 25) + Padded("SOMEONE", 22) + "\x64\x00\x00" "\x01\x02\x03\x04"s;
+  board.WriteDatabase(Database({HeaderText(4), DoorText(kOne), wide, DoorText(kThree)}));
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  MenuModel model(config);
+  const Bytes complete = "@CLS@" + model.PageHeader() + model.DoorRow(RowOf(1, Used(kOne)));
+  const Bytes menu = board.Menu();
+  ASSERT_GE(menu.size(), complete.size());
+  EXPECT_BYTES(complete, menu.substr(0, complete.size()));
+  // Whatever of the failing row was written is a start of that row, up to its popularity.
+  const Bytes rowStart = "@X14\xB3@X1A   2@X14\xB3@X1B" + Padded("TOO POPULAR", 25) + "@X14\xB3@X1C" +
+                         Padded("SOMEONE", 22) + " @X14\xB3@X1D    ";
+  const Bytes rest = menu.substr(complete.size());
+  EXPECT_TRUE(rest.size() <= rowStart.size() && rowStart.compare(0, rest.size(), rest) == 0) << Escaped(rest);
+  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine +
+                   "  \xFE Creating DOORS Menu for BBS...  \\|  \xFE\r\n Error:  Illegal function call (DOORS.BBS)\r\n",
+               run.out);
+  EXPECT_BYTES(LogRecord(5, "Illegal function call (DOORS.BBS)"), board.Log());
+}
+
+TEST_F(MenuFailure, DoorNumberTooWideIsCode5) {
+  REQUIRE_FAKETIME();
+  // Header digit bytes 100 and 1 give the count 10001, so door 10000 would be listed.
+  board.WriteDatabase(Database({"\x64\x01"s, DoorText(kOne)}));
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  MenuModel model(config);
+  std::vector<MenuRow> rows{RowOf(1, Used(kOne))};
+  for (unsigned n = 2; n <= 9999; ++n) rows.push_back(EmptyRow(n));
+  Bytes whole = model.Whole(rows);
+  const Bytes complete = whole.substr(0, whole.size() - model.TableBottom().size());
+  const Bytes menu = board.Menu();
+  ASSERT_GE(menu.size(), complete.size());
+  EXPECT_BYTES(complete, menu.substr(0, complete.size()));
+  const Bytes rest = menu.substr(complete.size());
+  const Bytes rowStart = "@X14\xB3@X1A";
+  EXPECT_TRUE(rest.size() <= rowStart.size() && rowStart.compare(0, rest.size(), rest) == 0) << Escaped(rest);
+  PlainScreen screen = UpToMenuStatus();
+  for (char c : SpinnerChars(10000)) screen.Write(Bytes(1, c));
+  EXPECT_BYTES(WithErrorLine(screen, "Illegal function call (DOORS.BBS)"), run.out);
+  EXPECT_BYTES(LogRecord(5, "Illegal function call (DOORS.BBS)"), board.Log());
+}
+
+}  // namespace
+}  // namespace bb
