@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kRowsPerPage = 16;
 constexpr std::size_t kDatabaseReadAhead = 256 * 1024;
-constexpr std::size_t kMenuWriteBuffer = 1024 * 1024;
+constexpr std::size_t kMenuBuffer = 512 * 1024;
 
 // A door text cut short (or a slot past the end of the file) is listed with what it holds,
 // not with the fields of the door before it: blanks up to the popularity, zeros after.
@@ -35,37 +35,49 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   // Another node's pass may be writing the menu: wait for it, so the file holds one whole pass.
   files.Lock(kMenuChannel, 0, 0);
   files.Truncate(kMenuChannel, 0);
-  files.SetWriteBuffer(kMenuChannel, kMenuWriteBuffer);
+  files.SetWriteBuffer(kMenuChannel, 1);  // the pass buffers its lines itself
 
-  std::string line = "@CLS@";
-  std::uint64_t doorCounter = 0;
-  int rowsOnPage = 0;
-  WritePageHeader(line, config);
-  for (;;) {
-    files.Write(kMenuChannel, line);
-    line.clear();
-    spinner.TickSpinner();
-    ++doorCounter;
-    ReadSlot(files, kRecordChannel, static_cast<std::int64_t>(doorCounter + 1), text);
-    if (text.size() < kDoorRecordText) PadShortText(text);
-    DecodeDoorRecord(text, record);
-    if (doorCounter >= doorCount) break;
-    if (IsDeleted(text)) continue;
-    try {
-      WriteDoorRow(line, config, doorCounter, record);
-    } catch (const Failure&) {
-      files.Write(kMenuChannel, line);  // the file keeps the row as far as it got
-      throw;
+  const PageLayout layout(config);
+  std::string out;
+  out.reserve(kMenuBuffer);
+  try {
+    out += "@CLS@";
+    std::uint64_t doorCounter = 0;
+    int rowsOnPage = 0;
+    layout.WritePageHeader(out);
+    for (;;) {
+      spinner.TickSpinner();
+      ++doorCounter;
+      ReadSlot(files, kRecordChannel, static_cast<std::int64_t>(doorCounter + 1), text);
+      if (text.size() < kDoorRecordText) PadShortText(text);
+      DecodeDoorRecord(text, record);
+      if (doorCounter >= doorCount) break;
+      if (IsDeleted(text)) continue;
+      layout.WriteDoorRow(out, doorCounter, record);
+      if (++rowsOnPage == kRowsPerPage) {
+        rowsOnPage = 0;
+        layout.WriteTableBottom(out);
+        layout.WritePageBreak(out);
+        layout.WritePageHeader(out);
+      }
+      if (out.size() >= kMenuBuffer - kMenuBuffer / 8) {
+        files.Write(kMenuChannel, out);
+        out.clear();
+      }
     }
-    if (++rowsOnPage == kRowsPerPage) {
-      rowsOnPage = 0;
-      WriteTableBottom(line, config);
-      WritePageBreak(line, config);
-      WritePageHeader(line, config);
+    layout.WriteTableBottom(out);
+  } catch (const Failure&) {
+    // The menu keeps what the pass wrote before the failure, the unfinished row included.
+    if (files.IsOpen(kMenuChannel)) {
+      try {
+        files.Write(kMenuChannel, out);
+      } catch (const Failure&) {
+        // The first failure is the one to report.
+      }
     }
+    throw;
   }
-  WriteTableBottom(line, config);
-  files.Write(kMenuChannel, line);
+  files.Write(kMenuChannel, out);
   files.Close(kRecordChannel);
   files.Close(kMenuChannel);
 }

@@ -22,17 +22,24 @@ std::string Frame(char left, char joint, char right) {
   return line;
 }
 
-const std::string& TableTop() {
-  static const std::string line = Frame('\xDA', '\xC2', '\xBF');
-  return line;
+std::string FrameLine(const Configuration& config, const std::string& frame) {
+  return config.Line(4) + frame + config.resetMacro + std::string(kCrLf);
 }
-const std::string& TableSeparator() {
-  static const std::string line = Frame('\xC3', '\xC5', '\xB4');
-  return line;
-}
-const std::string& TableBottom() {
-  static const std::string line = Frame('\xC0', '\xC1', '\xD9');
-  return line;
+
+// The last user came from a caller: "@" would start a board macro and control bytes a
+// terminal sequence in every caller's menu, so both show as blanks.
+struct CallerTextTable {
+  char byte[256];
+  constexpr CallerTextTable() : byte() {
+    for (int b = 0; b < 256; ++b) byte[b] = (b == '@' || b < 0x20 || b == 0x7F) ? ' ' : static_cast<char>(b);
+  }
+};
+constexpr CallerTextTable kCallerText;
+
+void AppendCallerText(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.append(text);
+  for (std::size_t i = start; i < out.size(); ++i) out[i] = kCallerText.byte[static_cast<unsigned char>(out[i])];
 }
 
 void AppendRightAligned(std::string& out, std::string_view text, std::size_t width) {
@@ -41,106 +48,61 @@ void AppendRightAligned(std::string& out, std::string_view text, std::size_t wid
   out.append(text);
 }
 
-// The last user came from a caller: "@" would start a board macro and control bytes a
-// terminal sequence in every caller's menu, so both show as blanks.
-void AppendCallerText(std::string& out, std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    out += (c == '@' || byte < 0x20 || byte == 0x7F) ? ' ' : c;
-  }
-}
-
-void AppendFrameLine(std::string& out, const Configuration& config, const std::string& frame) {
-  out += config.Line(4);
-  out += frame;
-  out += config.resetMacro;
-  out += kCrLf;
-}
-
 }  // namespace
 
-void WritePageHeader(std::string& out, const Configuration& config) {
+PageLayout::PageLayout(const Configuration& config) {
   const DialectTable& d = DialectOf(config.dialect);
-  out += d.creditPrefix;
-  out += d.red;
-  out += "Korvanel v2.3 - ";
-  out += d.cyan;
-  out += d.makerName;
-  out += config.resetMacro;
-  out += kCrLf;
-
-  out += d.creditPrefix;
-  out += d.teal;
-  out += "Compiled 11-28-92 ";
-  out += d.compiledTime;
-  out += " Orvid Software";
-  out += kCrLf;
-
-  AppendFrameLine(out, config, TableTop());
-
   const std::string& frame = config.Line(4);
+  const std::string bar = frame + std::string(kBar);
+
+  header_ = std::string(d.creditPrefix) + std::string(d.red) + "Korvanel v2.3 - " + std::string(d.cyan) +
+            std::string(d.makerName) + config.resetMacro + std::string(kCrLf);
+  header_ += std::string(d.creditPrefix) + std::string(d.teal) + "Compiled 11-28-92 " +
+             std::string(d.compiledTime) + " Orvid Software" + std::string(kCrLf);
+  header_ += FrameLine(config, Frame('\xDA', '\xC2', '\xBF'));
   const std::string_view headings[] = {"Door", "Description              ", "Last User              ",
                                        "Popularity", "Last Access"};
-  for (int column = 0; column < 5; ++column) {
-    out += frame;
-    out += kBar;
-    out += config.Line(5 + column);
-    out += headings[column];
-  }
-  out += frame;
-  out += kBar;
-  out += config.resetMacro;
-  out += kCrLf;
+  for (int column = 0; column < 5; ++column) header_ += bar + config.Line(5 + column) + std::string(headings[column]);
+  header_ += bar + config.resetMacro + std::string(kCrLf);
+  header_ += FrameLine(config, Frame('\xC3', '\xC5', '\xB4'));
 
-  AppendFrameLine(out, config, TableSeparator());
+  bottom_ = FrameLine(config, Frame('\xC0', '\xC1', '\xD9'));
+  pageBreak_ = std::string(d.pageBreakMacro) + std::string(kCrLf);
+
+  rowPieces_ = {bar + config.Line(10),
+                bar + config.Line(11),
+                bar + config.Line(12),
+                " " + bar + config.Line(13) + "    ",
+                bar + config.Line(14),
+                " " + config.Line(15),
+                bar + config.resetMacro + std::string(kCrLf)};
 }
 
-void WriteDoorRow(std::string& out, const Configuration& config, std::uint64_t doorNumber,
-                  const DoorRecord& record) {
-  const std::string& frame = config.Line(4);
-  char digits[24];
+void PageLayout::WritePageHeader(std::string& out) const { out += header_; }
+
+void PageLayout::WriteDoorRow(std::string& out, std::uint64_t doorNumber, const DoorRecord& record) const {
+  char digits[20];
   std::size_t length = 0;
   do digits[sizeof digits - ++length] = static_cast<char>('0' + doorNumber % 10);
   while ((doorNumber /= 10) != 0);
 
-  out += frame;
-  out += kBar;
-  out += config.Line(10);
+  out += rowPieces_[0];
   AppendRightAligned(out, std::string_view(digits + sizeof digits - length, length), 4);
-  out += frame;
-  out += kBar;
-  out += config.Line(11);
+  out += rowPieces_[1];
   out += record.description;
-  out += frame;
-  out += kBar;
-  out += config.Line(12);
+  out += rowPieces_[2];
   AppendCallerText(out, record.lastUser);
-  out += ' ';
-  out += frame;
-  out += kBar;
-  out += config.Line(13);
-  out += "    ";
+  out += rowPieces_[3];
   AppendRightAligned(out, record.popularityText, 6);
-  out += frame;
-  out += kBar;
-  out += config.Line(14);
+  out += rowPieces_[4];
   out += record.accessTime;
-  out += ' ';
-  out += config.Line(15);
+  out += rowPieces_[5];
   out += record.accessDate;
-  out += frame;
-  out += kBar;
-  out += config.resetMacro;
-  out += kCrLf;
+  out += rowPieces_[6];
 }
 
-void WriteTableBottom(std::string& out, const Configuration& config) {
-  AppendFrameLine(out, config, TableBottom());
-}
+void PageLayout::WriteTableBottom(std::string& out) const { out += bottom_; }
 
-void WritePageBreak(std::string& out, const Configuration& config) {
-  out += DialectOf(config.dialect).pageBreakMacro;
-  out += kCrLf;
-}
+void PageLayout::WritePageBreak(std::string& out) const { out += pageBreak_; }
 
 }  // namespace kv

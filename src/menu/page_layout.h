@@ -1,7 +1,10 @@
 #pragma once
 // Every line of the doors-menu file: page header, door row, table bottom, page break.
-// Each appends one whole line, CR LF included, to `out`.
+// Each appends one whole line, CR LF included, to `out`. The fixed pieces of a line
+// (macros, bars, blanks) are joined once per pass, so a row costs little more than its
+// six fields.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -10,12 +13,23 @@
 
 namespace kv {
 
-void WritePageHeader(std::string& out, const Configuration& config);
-// Code 5 when the door number is wider than 4 or the popularity wider than 6; `out` then
-// holds the row as far as it got.
-void WriteDoorRow(std::string& out, const Configuration& config, std::uint64_t doorNumber,
-                  const DoorRecord& record);
-void WriteTableBottom(std::string& out, const Configuration& config);
-void WritePageBreak(std::string& out, const Configuration& config);
+class PageLayout {
+ public:
+  explicit PageLayout(const Configuration& config);
+
+  void WritePageHeader(std::string& out) const;
+  // Code 5 when the door number is wider than 4 or the popularity wider than 6; `out`
+  // then holds the row as far as it got.
+  void WriteDoorRow(std::string& out, std::uint64_t doorNumber, const DoorRecord& record) const;
+  void WriteTableBottom(std::string& out) const;
+  void WritePageBreak(std::string& out) const;
+
+ private:
+  std::string header_;
+  std::string bottom_;
+  std::string pageBreak_;
+  // What stands before each of the row's six fields, and after the last.
+  std::array<std::string, 7> rowPieces_;
+};
 
 }  // namespace kv

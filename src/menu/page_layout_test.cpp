@@ -33,9 +33,9 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(PageLayout, WithEmptyMacrosEveryTableLineIs79CharactersAndTheReset) {
   const Configuration config = Config(BoardDialect::kPcBoard);
   std::string out;
-  WritePageHeader(out, config);
-  WriteDoorRow(out, config, 7, Record());
-  WriteTableBottom(out, config);
+  PageLayout(config).WritePageHeader(out);
+  PageLayout(config).WriteDoorRow(out, 7, Record());
+  PageLayout(config).WriteTableBottom(out);
   const std::vector<std::string> lines = Lines(out);
   ASSERT_EQ(lines.size(), 7u);
   for (std::size_t i = 2; i < lines.size(); ++i) {
@@ -49,13 +49,13 @@ TEST(PageLayout, WithEmptyMacrosEveryTableLineIs79CharactersAndTheReset) {
 TEST(PageLayout, ColumnsAlignAndTooWideFieldsFail) {
   const Configuration config = Config(BoardDialect::kWildcat, "@0B@");
   std::string out;
-  WriteDoorRow(out, config, 1234, Record(std::string(22, 'u'), "999999"));
+  PageLayout(config).WriteDoorRow(out, 1234, Record(std::string(22, 'u'), "999999"));
   EXPECT_EQ(out, "@0B@\xB3@0B@1234@0B@\xB3@0B@" + std::string(25, 'd') + "@0B@\xB3@0B@" + std::string(22, 'u') +
                      " @0B@\xB3@0B@    999999@0B@\xB3@0B@09:05 @0B@12-03@0B@\xB3@0F@\r\n");
   for (auto [door, popularity] : {std::pair{12345ull, "1"}, std::pair{1ull, "1000000"}}) {
     std::string row;
     try {
-      WriteDoorRow(row, config, door, Record(std::string(22, ' '), popularity));
+      PageLayout(config).WriteDoorRow(row, door, Record(std::string(22, ' '), popularity));
       ADD_FAILURE() << "no failure for door " << door;
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code, 5);
@@ -66,16 +66,16 @@ TEST(PageLayout, ColumnsAlignAndTooWideFieldsFail) {
 TEST(PageLayout, CallerTextCannotCarryMacrosOrControlBytes) {
   const Configuration config = Config(BoardDialect::kPcBoard);
   std::string out;
-  WriteDoorRow(out, config, 1, Record("@X4F@CLS@\x1b[2J\x7F\xE9 ok   "));
+  PageLayout(config).WriteDoorRow(out, 1, Record("@X4F@CLS@\x1b[2J\x7F\xE9 ok   "));
   EXPECT_NE(out.find("\xB3 X4F CLS  [2J \xE9 ok    \xB3"), std::string::npos) << out;
 }
 
 TEST(PageLayout, DialectsDifferInCreditLinesResetAndPageBreak) {
   std::string pcb, wildcat;
-  WritePageHeader(pcb, Config(BoardDialect::kPcBoard));
-  WritePageBreak(pcb, Config(BoardDialect::kPcBoard));
-  WritePageHeader(wildcat, Config(BoardDialect::kWildcat));
-  WritePageBreak(wildcat, Config(BoardDialect::kWildcat));
+  PageLayout(Config(BoardDialect::kPcBoard)).WritePageHeader(pcb);
+  PageLayout(Config(BoardDialect::kPcBoard)).WritePageBreak(pcb);
+  PageLayout(Config(BoardDialect::kWildcat)).WritePageHeader(wildcat);
+  PageLayout(Config(BoardDialect::kWildcat)).WritePageBreak(wildcat);
   const auto p = Lines(pcb), w = Lines(wildcat);
   EXPECT_EQ(p[0], "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software@X0F");
   EXPECT_EQ(p[1], "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software");

@@ -86,7 +86,7 @@ void Channels::CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except
 void Channels::Open(int channel, std::string_view dosPath, OpenMode mode) {
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
   if (channel < 1 || channel > 3 || files_[channel].fd >= 0) Fail(code::kFileAlreadyOpen);
-  std::string hostPath = MapDosPath(disk_, dosPath);
+  std::string hostPath = paths_.Map(dosPath);
   bool writable = false;
   int fd = OpenWithFallbacks(hostPath, mode, &writable);
   if (fd < 0) {
@@ -140,19 +140,21 @@ std::size_t Channels::ReadFully(File& file, char* into, std::size_t want, std::u
   while (got < want) {
     ssize_t n = disk_.ReadAt(file.fd, into + got, want - got, static_cast<off_t>(at + got));
     if (n < 0) Fail(ErrorCodeFor(static_cast<int>(-n), FileOp::kRead));
-    if (n == 0) break;
     got += static_cast<std::size_t>(n);
+    if (n == 0 || (file.regular && got < want)) break;  // a regular file reads short only at its end
   }
   return got;
 }
 
 void Channels::LoadBlock(File& file, std::uint64_t offset, std::size_t want) {
-  file.block.resize(want);
-  std::size_t got = ReadFully(file, file.block.data(), want, offset);
-  file.block.resize(got);
+  if (file.blockCapacity < want) {
+    file.block = std::make_unique<char[]>(want);
+    file.blockCapacity = want;
+  }
+  file.blockSize = ReadFully(file, file.block.get(), want, offset);
   file.blockOffset = offset;
   file.blockValid = true;
-  file.blockAtEnd = got < want;
+  file.blockAtEnd = file.blockSize < want;
 }
 
 void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count) {
@@ -162,26 +164,26 @@ void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size
     std::memset(buffer + got, 0, count - got);
     return;
   }
-  const std::uint64_t blockEnd = file.blockOffset + file.block.size();
+  const std::uint64_t blockEnd = file.blockOffset + file.blockSize;
   // A block that ended at the end of the file answers for everything after it too.
   const bool hit = file.blockValid && offset >= file.blockOffset &&
                    (offset + count <= blockEnd || file.blockAtEnd);
   if (!hit) LoadBlock(file, offset, std::max(file.readAhead, count));
-  const std::uint64_t end = file.blockOffset + file.block.size();
+  const std::uint64_t end = file.blockOffset + file.blockSize;
   const std::size_t fromBlock =
       offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(count, end - offset));
-  if (fromBlock > 0) std::memcpy(buffer, file.block.data() + (offset - file.blockOffset), fromBlock);
+  if (fromBlock > 0) std::memcpy(buffer, file.block.get() + (offset - file.blockOffset), fromBlock);
   std::memset(buffer + fromBlock, 0, count - fromBlock);
 }
 
 int Channels::ReadByte(int channel) {
   File& file = Get(channel);
-  const std::uint64_t blockEnd = file.blockOffset + file.block.size();
+  const std::uint64_t blockEnd = file.blockOffset + file.blockSize;
   const bool inBlock = file.blockValid && file.readPosition >= file.blockOffset && file.readPosition < blockEnd;
   if (!inBlock) {
     if (file.blockValid && file.blockAtEnd && file.readPosition >= blockEnd) return -1;
     LoadBlock(file, file.readPosition, std::max<std::size_t>(file.readAhead, 1));
-    if (file.block.empty()) return -1;
+    if (file.blockSize == 0) return -1;
   }
   auto byte = static_cast<unsigned char>(file.block[file.readPosition - file.blockOffset]);
   ++file.readPosition;
@@ -233,14 +235,24 @@ void Channels::Lock(int channel, std::uint64_t start, std::uint64_t length, int 
 void Channels::Write(int channel, std::string_view bytes) {
   File& file = Get(channel);
   if (!file.writable) Fail(code::kPathFileAccessError);
-  file.pending.append(bytes);
-  if (file.pending.size() >= file.bufferBytes) Flush(file);
+  // Never let the buffer grow past its size: flush first, and write large pieces directly.
+  if (!file.pending.empty() && file.pending.size() + bytes.size() > file.bufferBytes) Flush(file);
+  if (bytes.size() >= file.bufferBytes) {
+    WriteOut(file, bytes);
+  } else {
+    file.pending.append(bytes);
+  }
 }
 
 void Channels::Flush(File& file) {
+  WriteOut(file, file.pending);
+  file.pending.clear();
+}
+
+void Channels::WriteOut(File& file, std::string_view bytes) {
   std::size_t done = 0;
-  while (done < file.pending.size()) {
-    ssize_t n = disk_.WriteAt(file.fd, file.pending.data() + done, file.pending.size() - done,
+  while (done < bytes.size()) {
+    ssize_t n = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done,
                               static_cast<off_t>(file.writePosition));
     if (n <= 0) {
       // A short write keeps what reached the disk; the file is closed at once.
@@ -251,7 +263,6 @@ void Channels::Flush(File& file) {
     done += static_cast<std::size_t>(n);
     file.writePosition += static_cast<std::uint64_t>(n);
   }
-  file.pending.clear();
 }
 
 void Channels::Discard(File& file) {
@@ -280,7 +291,7 @@ int Channels::CloseAll() {
 
 void Channels::Delete(std::string_view dosPath) {
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
-  std::string hostPath = MapDosPath(disk_, dosPath);
+  std::string hostPath = paths_.Map(dosPath);
   struct stat info;
   if (disk_.StatPath(hostPath, &info) == 0) {
     for (const File& held : files_) {

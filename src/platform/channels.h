@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/disk.h"
+#include "platform/dos_path.h"
 
 namespace kv {
 
@@ -25,7 +27,7 @@ inline constexpr int kLockWaitMs = 10'000;
 
 class Channels {
  public:
-  explicit Channels(Disk& disk) : disk_(disk) {}
+  explicit Channels(Disk& disk) : disk_(disk), paths_(disk) {}
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
   ~Channels();  // closes what is left without flushing; the run calls CloseAll first
@@ -75,7 +77,9 @@ class Channels {
     std::string hostPath;
     // read-ahead block
     std::size_t readAhead = 0;
-    std::string block;
+    std::unique_ptr<char[]> block;
+    std::size_t blockCapacity = 0;
+    std::size_t blockSize = 0;
     std::uint64_t blockOffset = 0;
     bool blockValid = false;
     bool blockAtEnd = false;  // the block ended at the end of the file
@@ -90,11 +94,13 @@ class Channels {
   int OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable);
   void CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except) const;
   void Flush(File& file);
+  void WriteOut(File& file, std::string_view bytes);
   std::size_t ReadFully(File& file, char* into, std::size_t want, std::uint64_t at);
   void LoadBlock(File& file, std::uint64_t offset, std::size_t want);
   void Discard(File& file);
 
   Disk& disk_;
+  PathMapper paths_;
   std::array<File, 4> files_{};
 };
 

@@ -60,6 +60,25 @@ std::string MapDosPath(Disk& disk, std::string_view dosPath) {
   return mapped;
 }
 
+std::string PathMapper::Map(std::string_view dosPath) {
+  const std::size_t split = dosPath.find_last_of("\\/");
+  if (split == std::string_view::npos) return MapDosPath(disk_, dosPath);
+  const std::string directory(dosPath.substr(0, split + 1));  // "C:\" keeps its root
+  auto found = directories_.find(directory);
+  if (found == directories_.end()) {
+    std::string mapped = MapDosPath(disk_, directory);
+    struct stat info;
+    if (disk_.StatPath(mapped.empty() ? "." : mapped, &info) != 0 || !S_ISDIR(info.st_mode)) {
+      return MapDosPath(disk_, dosPath);  // not there (yet): nothing to remember
+    }
+    found = directories_.emplace(directory, std::move(mapped)).first;
+  }
+  const std::string name(dosPath.substr(split + 1));
+  const std::string& mappedDirectory = found->second;
+  if (name.empty()) return mappedDirectory;
+  return Join(mappedDirectory, FindComponent(disk_, mappedDirectory, name));
+}
+
 std::string ParentOf(const std::string& hostPath) {
   std::size_t slash = hostPath.find_last_of('/');
   if (slash == std::string::npos) return "";

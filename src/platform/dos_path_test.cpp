@@ -33,6 +33,20 @@ TEST(DosPath, ExactNameFirstThenFirstInByteOrder) {
   EXPECT_EQ(MapDosPath(RealDisk(), dir.path() + "/ERROR.LOG"), dir / "ERROR.LOG");
 }
 
+TEST(DosPath, TheRememberingMapperMapsTheSame) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "kv").c_str(), 0755), 0);
+  dir.Write("kv/Korvanel.Cfg", "");
+  PathMapper mapper(RealDisk());
+  for (int twice = 0; twice < 2; ++twice) {
+    EXPECT_EQ(mapper.Map(dir.path() + "/KV\\KORVANEL.CFG"), dir / "kv/Korvanel.Cfg");
+    EXPECT_EQ(mapper.Map(dir.path() + "/KV\\NEW.DAT"), dir / "kv/NEW.DAT");
+    EXPECT_EQ(mapper.Map("C:\\"), "/");
+    EXPECT_EQ(mapper.Map("C:\\NOSUCHDIR"), "/NOSUCHDIR");
+    EXPECT_EQ(mapper.Map("\\KORVANEL.CFG"), "/KORVANEL.CFG");
+  }
+}
+
 TEST(DosPath, DriveAndRoot) {
   Disk& disk = RealDisk();
   EXPECT_EQ(MapDosPath(disk, "\\KORVANEL.CFG"), "/KORVANEL.CFG");
