@@ -1,0 +1,47 @@
+#include "board_config.h"
+
+#include <array>
+
+namespace kv::setup {
+namespace {
+
+// Foreground colours of lines 4 to 15, all on black: a light blue frame, yellow headings,
+// and a colour of its own for each column of the door rows.
+constexpr std::array<int, 12> kForegrounds = {
+    0x9,                           // frame
+    0xE, 0xE, 0xE, 0xE, 0xE,       // headings
+    0xF,                           // door number
+    0xB,                           // description
+    0xA,                           // last user
+    0xD,                           // popularity
+    0xC, 0xC,                      // access time and date
+};
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+std::string_view BoardTypeName(BoardDialect dialect) {
+  return dialect == BoardDialect::kPcBoard ? "PCB" : "WILDCAT";
+}
+
+std::string_view BoardDisplayName(BoardDialect dialect) {
+  return dialect == BoardDialect::kPcBoard ? "PCBoard" : "Wildcat";
+}
+
+std::string ColourMacro(BoardDialect dialect, int background, int foreground) {
+  const std::string digits{kHexDigits[background & 0xF], kHexDigits[foreground & 0xF]};
+  return dialect == BoardDialect::kPcBoard ? "@X" + digits : "@" + digits + "@";
+}
+
+std::string ConfigurationText(BoardDialect dialect, std::string_view menuPath) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  std::string text;
+  text.append(BoardTypeName(dialect)).append(kLineEnd);
+  text.append(menuPath).append(kLineEnd);
+  text.append(kLineEnd);  // line 3 is never read
+  for (int foreground : kForegrounds) text.append(ColourMacro(dialect, 0, foreground)).append(kLineEnd);
+  return text;
+}
+
+}  // namespace kv::setup

@@ -1,0 +1,116 @@
+#include "command_line.h"
+
+#include <algorithm>
+
+#include "commands.h"
+#include "door_text.h"
+#include "setup_error.h"
+
+namespace kv::setup {
+namespace {
+
+const std::vector<CommandSpec>& Commands() {
+  static const std::vector<CommandSpec> kCommands = {
+      {"init", "init DIR --board pcb|wildcat --menu PATH [--force]",
+       "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu"}, {"--force"}, RunInit},
+      {"add", "add DIR DESCRIPTION", "add a door and print its number", 2, {}, {}, RunAdd},
+      {"describe", "describe DIR N DESCRIPTION", "give door N a new description", 3, {}, {}, RunDescribe},
+      {"delete", "delete DIR N", "mark door N deleted (the number stays taken)", 2, {}, {}, RunDelete},
+      {"undelete", "undelete DIR N DESCRIPTION", "bring deleted door N back with a new description", 3, {}, {},
+       RunUndelete},
+      {"reset", "reset DIR N", "clear door N's last user, popularity and last access", 2, {}, {}, RunReset},
+      {"list", "list DIR [--csv|--json]", "show every door", 1, {}, {"--csv", "--json"}, RunList},
+      {"check", "check DIR", "report damage in KORVANEL.DAT and KORVANEL.CFG", 1, {}, {}, RunCheck},
+  };
+  return kCommands;
+}
+
+bool Contains(const std::vector<std::string_view>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+const std::string* Arguments::Value(std::string_view option) const {
+  auto found = values.find(option);
+  return found == values.end() ? nullptr : &found->second;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec& command : Commands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::string HelpText() {
+  std::size_t width = 0;
+  for (const CommandSpec& command : Commands()) width = std::max(width, command.synopsis.size());
+  std::string text = "usage: korvanel-setup COMMAND DIR [ARGUMENTS]   (DIR: the board's Korvanel directory)\n";
+  for (const CommandSpec& command : Commands()) {
+    text += "  ";
+    text += command.synopsis;
+    text.append(width - command.synopsis.size() + 2, ' ');
+    text += command.summary;
+    text += '\n';
+  }
+  return text;
+}
+
+bool AsksForHelp(std::span<const std::string_view> args) {
+  for (std::string_view arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
+}
+
+Arguments ParseArguments(const CommandSpec& command, std::span<const std::string_view> args) {
+  Arguments parsed;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (optionsEnded || arg.size() < 3 || arg.substr(0, 2) != "--") {
+      if (arg == "--") {
+        optionsEnded = true;
+      } else {
+        parsed.positional.emplace_back(arg);
+      }
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    if (Contains(command.flagOptions, name) && equals == std::string_view::npos) {
+      parsed.flags.emplace(name);
+    } else if (Contains(command.valueOptions, name)) {
+      if (equals != std::string_view::npos) {
+        parsed.values[std::string(name)] = std::string(arg.substr(equals + 1));
+      } else if (i + 1 < args.size()) {
+        parsed.values[std::string(name)] = std::string(args[++i]);
+      } else {
+        UsageError(std::string(name) + " needs a value");
+      }
+    } else {
+      UsageError(std::string(command.name) + " has no option " + std::string(name));
+    }
+  }
+  if (parsed.positional.size() != command.positionals) {
+    UsageError(std::string(command.name) + " takes " + std::to_string(command.positionals) + " argument" +
+               (command.positionals == 1 ? "" : "s") + ", not " + std::to_string(parsed.positional.size()));
+  }
+  if (parsed.positional[0].empty()) UsageError("DIR is empty");
+  return parsed;
+}
+
+std::int64_t DoorNumberArgument(std::string_view text) {
+  const bool digits = !text.empty() && text.size() <= 4 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const std::int64_t door = digits ? std::stoll(std::string(text)) : 0;
+  if (door < 1 || door >= static_cast<std::int64_t>(kMaxDoorCount)) {
+    UsageError("door number \"" + std::string(text) + "\" is not a whole number from 1 to " +
+               std::to_string(kMaxDoorCount - 1));
+  }
+  return door;
+}
+
+}  // namespace kv::setup

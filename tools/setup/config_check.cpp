@@ -1,0 +1,160 @@
+#include "config_check.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <optional>
+
+#include "board_config.h"
+#include "colour_macro.h"
+#include "errors/code_table.h"
+#include "errors/failure.h"
+#include "inputs/configuration.h"
+#include "inputs/text_line.h"
+#include "line_ends.h"
+#include "platform/channels.h"
+#include "platform/cp437.h"
+#include "platform/disk.h"
+#include "platform/dos_path.h"
+
+namespace kv::setup {
+namespace {
+
+constexpr std::array<std::string_view, 12> kColourRoles = {
+    "frame",        "heading \"Door\"", "heading \"Description\"", "heading \"Last User\"",
+    "heading \"Popularity\"", "heading \"Last Access\"", "door number", "description",
+    "last user",    "popularity",      "access time",             "access date"};
+
+std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The lines Korvanel would read (up to 15) and the raw bytes for the line-end check.
+struct ConfigFile {
+  std::vector<std::string> lines;
+  std::string bytes;
+};
+
+ConfigFile ReadConfigFile(const std::string& path) {
+  ConfigFile file;
+  Channels files(RealDisk());
+  files.Open(kRecordChannel, path, OpenMode::kRead);
+  TextLineReader reader(files, kRecordChannel);
+  try {
+    while (file.lines.size() < kConfigLineCount) file.lines.push_back(reader.ReadTextLine());
+  } catch (const Failure& failure) {
+    if (failure.code != code::kInputPastEnd) throw;
+  }
+  files.Close(kRecordChannel);
+  files.Open(kRecordChannel, path, OpenMode::kRead);
+  for (int byte; (byte = files.ReadByte(kRecordChannel)) >= 0;) file.bytes += static_cast<char>(byte);
+  files.Close(kRecordChannel);
+  return file;
+}
+
+class ConfigChecker {
+ public:
+  ConfigChecker(const BoardPaths& paths, CheckReport& report) : paths_(paths), report_(report) {}
+
+  void Run(const ConfigFile& file) {
+    if (file.lines.size() < kConfigLineCount) {
+      Problem("holds only " + std::to_string(file.lines.size()) + (file.lines.size() == 1 ? " line" : " lines") +
+              "; Korvanel reads 15 and stops with error 62");
+    }
+    for (std::string& problem : LineEndProblems(file.bytes, kConfigLineCount)) Problem(std::move(problem));
+    if (file.lines.empty()) return;
+    const BoardDialect dialect = CheckBoardType(file.lines[0]);
+    if (file.lines.size() >= 2) CheckMenuPath(file.lines[1]);
+    for (std::size_t i = 3; i < file.lines.size(); ++i) {
+      if (std::optional<std::string> problem = ColourLineProblem(dialect, file.lines[i])) {
+        Problem("line " + std::to_string(i + 1) + " (" + std::string(kColourRoles[i - 3]) + " colour): " + *problem);
+      }
+    }
+    report_.facts = std::string(BoardDisplayName(dialect));
+    if (file.lines.size() >= 2) report_.facts += ", menu " + Cp437ToUtf8(file.lines[1]);
+  }
+
+ private:
+  void Problem(std::string text) { report_.problems.push_back(std::move(text)); }
+
+  // Korvanel itself knows only "PCB" and everything else; a type that is neither PCB nor
+  // a Wildcat name is most likely a PCBoard meant as PCB, so it is reported.
+  BoardDialect CheckBoardType(std::string_view line) {
+    const std::string type = Upper(line);
+    if (type == "PCB") return BoardDialect::kPcBoard;
+    if (type == "WILDCAT" || type == "WILDCAT!" || type == "WC") return BoardDialect::kWildcat;
+    if (type.empty()) {
+      Problem("line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)");
+    } else if (type.find("PCB") != std::string::npos) {
+      Problem("line 1: board type " + Quoted(line) + " selects Wildcat: only PCB, with nothing around it, selects PCBoard");
+    } else {
+      Problem("line 1: board type " + Quoted(line) + " is neither PCB nor WILDCAT; Korvanel takes it for Wildcat");
+    }
+    return BoardDialect::kWildcat;
+  }
+
+  void CheckMenuPath(const std::string& menu) {
+    if (menu.empty()) {
+      Problem("line 2: no menu file path (Korvanel stops with error 52)");
+      return;
+    }
+    const std::string host = MenuHostPath(menu);
+    const std::string directory = ParentOf(host);
+    struct stat info;
+    if (RealDisk().StatPath(directory.empty() ? "." : directory, &info) != 0 || !S_ISDIR(info.st_mode)) {
+      Problem("line 2: the menu file's directory " + Quoted(directory) + " does not exist (Korvanel stops with error 76)");
+      return;
+    }
+    if (RealDisk().StatPath(host, &info) != 0) return;
+    if (S_ISDIR(info.st_mode)) {
+      Problem("line 2: " + Quoted(menu) + " is a directory, not a file (Korvanel stops with error 75)");
+    } else if (SameFile(info, paths_.database)) {
+      Problem("line 2: " + Quoted(menu) + " is KORVANEL.DAT itself (Korvanel stops with error 55)");
+    } else if (SameFile(info, paths_.configuration)) {
+      Problem("line 2: " + Quoted(menu) + " is KORVANEL.CFG itself: the first run would overwrite it with the menu");
+    }
+  }
+
+  // A relative path (a drive letter without a separator after it included) from DIR.
+  std::string MenuHostPath(std::string_view menu) const {
+    std::string_view rest = menu;
+    if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
+    const bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+    return MapDosPath(RealDisk(), absolute ? std::string(menu) : paths_.directory + "/" + std::string(rest));
+  }
+
+  static bool SameFile(const struct stat& info, const std::string& path) {
+    struct stat other;
+    return RealDisk().StatPath(MapDosPath(RealDisk(), path), &other) == 0 && other.st_dev == info.st_dev &&
+           other.st_ino == info.st_ino;
+  }
+
+  const BoardPaths& paths_;
+  CheckReport& report_;
+};
+
+}  // namespace
+
+CheckReport CheckConfiguration(const BoardPaths& paths) {
+  CheckReport report;
+  report.path = paths.configuration;
+  if (!Exists(paths.configuration)) {
+    report.problems.push_back("no such file (create it with korvanel-setup init)");
+    return report;
+  }
+  try {
+    ConfigChecker(paths, report).Run(ReadConfigFile(paths.configuration));
+  } catch (const Failure& failure) {
+    report.problems.push_back("cannot read: " + StandardText(failure.code) + " (error " +
+                              std::to_string(failure.code) + ")");
+  }
+  return report;
+}
+
+}  // namespace kv::setup

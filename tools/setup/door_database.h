@@ -1,0 +1,61 @@
+#pragma once
+// KORVANEL.DAT as korvanel-setup uses it: opened in place on the record channel, changed
+// slot by slot under the same slot locks Korvanel takes, so a run on another node never
+// sees a missing or half-replaced file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "board_paths.h"
+#include "platform/channels.h"
+
+namespace kv::setup {
+
+enum class Access { kReadOnly, kReadWrite };
+
+// Door N lives in slot N + 1; slot 1 is the header.
+inline constexpr std::int64_t SlotOfDoor(std::int64_t door) { return door + 1; }
+
+struct Header {
+  std::string text;
+  std::uint64_t doorCount = 0;
+};
+
+class DoorDatabase {
+ public:
+  // Opens an existing database; refuses a missing one or one shorter than the header slot.
+  DoorDatabase(const BoardPaths& paths, Access access);
+  ~DoorDatabase();
+  DoorDatabase(const DoorDatabase&) = delete;
+  DoorDatabase& operator=(const DoorDatabase&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::uint64_t Length();
+  // Slots the file reaches into, the last possibly cut short.
+  std::int64_t SlotCount();
+
+  // Takes the slot's write lock (held until Close) before anything reads it.
+  void LockSlot(std::int64_t slot);
+  std::string ReadText(std::int64_t slot);
+  void WriteText(std::int64_t slot, std::string_view text);
+  // Raw bytes at an offset, zeros past the end of the file.
+  std::string ReadBytes(std::uint64_t offset, std::size_t count);
+
+  // The header, refused when its count cannot be read or has digit bytes above 99.
+  Header ReadHeader();
+
+  // The record text of door `door`, refused unless 1 <= door < the header count and the
+  // file reaches the door's slot.
+  std::string ReadDoor(const Header& header, std::int64_t door);
+
+  void Close();
+
+ private:
+  [[noreturn]] void Fail(int code, std::string_view doing);
+
+  std::string path_;
+  Channels files_;
+};
+
+}  // namespace kv::setup

@@ -1,0 +1,47 @@
+// korvanel-setup: creates and looks after a board's door database and configuration.
+
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+#include "setup_error.h"
+
+int main(int argc, char** argv) {
+  using namespace kv::setup;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const CommandSpec* command = nullptr;
+  int status = 0;
+  try {
+    if (AsksForHelp(args)) {
+      std::cout << HelpText();
+    } else {
+      if (args.empty()) UsageError("no command given");
+      command = FindCommand(args[0]);
+      if (command == nullptr) UsageError("unknown command \"" + std::string(args[0]) + "\"");
+      const Arguments parsed = ParseArguments(*command, std::span(args).subspan(1));
+      status = command->run(parsed);
+    }
+  } catch (const SetupError& error) {
+    std::cout.flush();
+    std::cerr << "korvanel-setup: " << error.message << '\n';
+    if (error.exitStatus == kExitUsage) {
+      if (command != nullptr) {
+        std::cerr << "usage: korvanel-setup " << command->synopsis << '\n';
+      } else {
+        std::cerr << HelpText();
+      }
+    }
+    return error.exitStatus;
+  } catch (const std::exception& error) {
+    std::cerr << "korvanel-setup: " << error.what() << '\n';
+    return kExitProblem;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "korvanel-setup: cannot write to standard output\n";
+    return kExitProblem;
+  }
+  return status;
+}

@@ -1,0 +1,122 @@
+// add, describe, delete, undelete and reset: the exact bytes they leave in KORVANEL.DAT.
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "harness.h"
+
+namespace kvtest {
+namespace {
+
+TEST(Add, AppendsNeverUsedDoorsAndRaisesTheCount) {
+  TempDir temp;
+  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
+  // The last one is 25 characters, most of them two or three bytes in UTF-8: the limit counts
+  // characters, and each maps to its one code page 437 byte.
+  const std::vector<std::string> descriptions = {"Dragon Hollow", "Café ░▒▓ ½ Ω", "ÄÖÜäöüéèêàâçñ┌─┐│└┘├┤┬┴┼■"};
+  for (std::size_t i = 0; i < descriptions.size(); ++i) {
+    Result run = RunSetup({"add", temp.path(), descriptions[i]});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::to_string(i + 1) + "\n");
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
+            HeaderSlot(4) + Slot(DoorText("Dragon Hollow")) + Slot(DoorText("Caf\x82 \xb0\xb1\xb2 \xab \xea")) +
+                Slot(DoorText("\x8e\x99\x9a\x84\x94\x81\x82\x8a\x88\x85\x83\x87\xa4\xda\xc4\xbf\xb3\xc0\xd9\xc3\xb4"
+                              "\xc2\xc1\xc5\xfe")));
+}
+
+// The new door takes the number past both the header count and the file, so no existing
+// slot is ever overwritten, whatever shape the database is in.
+TEST(Add, NeverOverwritesASlot) {
+  struct Case {
+    const char* what;
+    std::string before;
+    const char* door;
+    std::string after;
+  };
+  const std::string one = Slot(DoorText("One")), two = Slot(DoorText("Two")), added = Slot(DoorText("Added"));
+  const std::vector<Case> cases = {
+      {"count below the file", HeaderSlot(2) + one + two, "3\n", HeaderSlot(4) + one + two + added},
+      {"count beyond the file", HeaderSlot(4) + one, "4\n",
+       HeaderSlot(5) + one + std::string(2 * 56, '\0') + added},
+      {"last slot cut short", HeaderSlot(3) + one + Slot("DELETED"), "3\n",
+       HeaderSlot(4) + one + Slot("DELETED") + std::string(56 - 9, '\0') + added},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    WriteFile(temp / "KORVANEL.DAT", c.before);
+    Result run = RunSetup({"add", temp.path(), "Added"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.door);
+    EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), c.after);
+  }
+}
+
+TEST(Add, StopsWhenTheCountWouldPass9999) {
+  TempDir temp;
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(9998));
+  Result last = RunSetup({"add", temp.path(), "Door 9998"});
+  EXPECT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(last.out, "9998\n");
+  const std::string full = ReadFile(temp / "KORVANEL.DAT");
+  EXPECT_EQ(full.size(), 9999u * 56);
+  EXPECT_EQ(full.substr(0, 56), HeaderSlot(9999));
+  EXPECT_EQ(full.substr(9998 * 56), Slot(DoorText("Door 9998")));
+
+  Result refused = RunSetup({"add", temp.path(), "Door 9999"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "korvanel-setup: " + temp.path() +
+                             "/KORVANEL.DAT: full: door 9999 would make the door count 10000, and the count "
+                             "holds at most 9999\n");
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), full);
+}
+
+// Each command rewrites only its own door's slot; the rest of the file stays byte for byte.
+TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
+  TempDir temp;
+  const std::string header = HeaderSlot(4);
+  const std::string door1 = Slot(DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
+  const std::string door2 = Slot(DoorText("Star Merchants", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
+  const std::string door3 = Slot(DoorText("Never Used"));
+  WriteFile(temp / "KORVANEL.DAT", header + door1 + door2 + door3);
+
+  struct Step {
+    std::vector<std::string> args;
+    std::string file;
+  };
+  const std::string described2 = Slot(DoorText("Star Merchants 2200", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
+  const std::string deleted1 = Slot("DELETED" + DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24},
+                                                         {21, 5, 3, 14}).substr(7));
+  const std::string undeleted1 = Slot(DoorText("Ember Returns", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
+  const std::string reset2 = Slot(DoorText("Star Merchants 2200"));
+  const std::vector<Step> steps = {
+      {{"describe", temp.path(), "2", "Star Merchants 2200"}, header + door1 + described2 + door3},
+      {{"delete", temp.path(), "1"}, header + deleted1 + described2 + door3},
+      {{"undelete", temp.path(), "1", "Ember Returns"}, header + undeleted1 + described2 + door3},
+      {{"reset", temp.path(), "02"}, header + undeleted1 + reset2 + door3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.args[0]);
+    Result run = RunSetup(step.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), step.file);
+  }
+}
+
+// A record that is not a full 54 bytes cannot keep its usage; describe and undelete build
+// it anew, which is how a damaged door is repaired.
+TEST(DoorCommands, DescribeAndUndeleteRebuildShortRecords) {
+  TempDir temp;
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(3) + FullSlot("Half a record") + Slot("DELETED"));
+  EXPECT_EQ(RunSetup({"describe", temp.path(), "1", "Whole Again"}).status, 0);
+  EXPECT_EQ(RunSetup({"undelete", temp.path(), "2", "Back"}).status, 0);
+  std::string expected = HeaderSlot(3) + Slot(DoorText("Whole Again")) + Slot(DoorText("Back"));
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), expected);
+}
+
+}  // namespace
+}  // namespace kvtest

@@ -1,0 +1,31 @@
+#pragma once
+// Small hand-made database and configuration bytes for the tests.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "harness.h"
+
+namespace kvtest {
+
+// A slot as the file holds it: the little-endian length word and the text.
+std::string Slot(std::string_view text);
+// The same filled with zero bytes to the full 56, for a slot with another after it.
+std::string FullSlot(std::string_view text);
+
+// The 56-byte header slot init writes for door count `count`.
+std::string HeaderSlot(int count);
+
+// A 54-byte door record: description and last user filled with blanks.
+std::string DoorText(std::string_view description, std::string_view lastUser = "",
+                     std::array<int, 3> popularity = {0, 0, 0}, std::array<int, 4> stamp = {0, 0, 0, 0});
+
+// The KORVANEL.CFG init writes.
+std::string PcBoardConfig(std::string_view menu);
+std::string WildcatConfig(std::string_view menu);
+
+// A board made by init (PCBoard, menu DOORS.MNU) with the doors added in order.
+void MakeBoard(const std::string& dir, std::initializer_list<std::string_view> descriptions);
+
+}  // namespace kvtest
