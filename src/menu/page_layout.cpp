@@ -76,6 +76,13 @@ PageLayout::PageLayout(const Configuration& config) {
                 bar + config.Line(14),
                 " " + config.Line(15),
                 bar + config.resetMacro + std::string(kCrLf)};
+  const std::size_t widths[] = {4, kDescriptionBytes, kLastUserBytes, 6, 5, 5};
+  for (std::size_t field = 0; field < 6; ++field) {
+    rowTemplate_ += rowPieces_[field];
+    fieldAt_[field] = rowTemplate_.size();
+    rowTemplate_.append(widths[field], ' ');
+  }
+  rowTemplate_ += rowPieces_[6];
 }
 
 void PageLayout::WritePageHeader(std::string& out) const { out += header_; }
@@ -85,9 +92,30 @@ void PageLayout::WriteDoorRow(std::string& out, std::uint64_t doorNumber, const 
   std::size_t length = 0;
   do digits[sizeof digits - ++length] = static_cast<char>('0' + doorNumber % 10);
   while ((doorNumber /= 10) != 0);
+  const std::string_view door(digits + sizeof digits - length, length);
 
+  const bool usualWidths = door.size() <= 4 && record.popularityText.size() <= 6 &&
+                           record.description.size() == kDescriptionBytes &&
+                           record.lastUser.size() == kLastUserBytes && record.accessTime.size() == 5 &&
+                           record.accessDate.size() == 5;
+  if (!usualWidths) return WriteDoorRowByPieces(out, door, record);
+
+  const std::size_t start = out.size();
+  out += rowTemplate_;
+  char* row = out.data() + start;
+  door.copy(row + fieldAt_[0] + 4 - door.size(), door.size());
+  record.description.copy(row + fieldAt_[1], kDescriptionBytes);
+  char* user = row + fieldAt_[2];
+  for (std::size_t i = 0; i < kLastUserBytes; ++i) user[i] = kCallerText.byte[static_cast<unsigned char>(record.lastUser[i])];
+  record.popularityText.copy(row + fieldAt_[3] + 6 - record.popularityText.size(), 6);
+  record.accessTime.copy(row + fieldAt_[4], 5);
+  record.accessDate.copy(row + fieldAt_[5], 5);
+}
+
+// Field by field: for fields of unusual widths, and for the row that fails half-way.
+void PageLayout::WriteDoorRowByPieces(std::string& out, std::string_view door, const DoorRecord& record) const {
   out += rowPieces_[0];
-  AppendRightAligned(out, std::string_view(digits + sizeof digits - length, length), 4);
+  AppendRightAligned(out, door, 4);
   out += rowPieces_[1];
   out += record.description;
   out += rowPieces_[2];

@@ -28,8 +28,14 @@ class PageLayout {
   std::string header_;
   std::string bottom_;
   std::string pageBreak_;
+  void WriteDoorRowByPieces(std::string& out, std::string_view door, const DoorRecord& record) const;
+
   // What stands before each of the row's six fields, and after the last.
   std::array<std::string, 7> rowPieces_;
+  // The whole row with blank fields, and where each field goes in it: a row with fields of
+  // the usual widths is this, copied, with the fields written over it.
+  std::string rowTemplate_;
+  std::array<std::size_t, 6> fieldAt_{};
 };
 
 }  // namespace kv

@@ -65,9 +65,13 @@ TEST(PageLayout, ColumnsAlignAndTooWideFieldsFail) {
 
 TEST(PageLayout, CallerTextCannotCarryMacrosOrControlBytes) {
   const Configuration config = Config(BoardDialect::kPcBoard);
-  std::string out;
-  PageLayout(config).WriteDoorRow(out, 1, Record("@X4F@CLS@\x1b[2J\x7F\xE9 ok   "));
-  EXPECT_NE(out.find("\xB3 X4F CLS  [2J \xE9 ok    \xB3"), std::string::npos) << out;
+  // A stored name of the usual 22 bytes, and one cut short, go through both ways of writing a row.
+  for (std::string name : {"@X4F@CLS@\x1b[2J\x7F\xE9 ok    ", "@X4F@CLS@\x1b[2J\x7F\xE9 ok   "}) {
+    std::string out;
+    PageLayout(config).WriteDoorRow(out, 1, Record(name));
+    std::string shown = " X4F CLS  [2J \xE9 ok   " + std::string(name.size() - 21, ' ') + " \xB3";
+    EXPECT_NE(out.find("\xB3" + shown), std::string::npos) << out;
+  }
 }
 
 TEST(PageLayout, DialectsDifferInCreditLinesResetAndPageBreak) {

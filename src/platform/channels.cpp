@@ -173,7 +173,7 @@ void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size
   const std::size_t fromBlock =
       offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(count, end - offset));
   if (fromBlock > 0) std::memcpy(buffer, file.block.get() + (offset - file.blockOffset), fromBlock);
-  std::memset(buffer + fromBlock, 0, count - fromBlock);
+  if (fromBlock < count) std::memset(buffer + fromBlock, 0, count - fromBlock);
 }
 
 int Channels::ReadByte(int channel) {
