@@ -99,6 +99,20 @@ TEST(FailureRoute, ReadOnlyLogEndsWith255AndStaysAsItWas) {
   EXPECT_BYTES(old, board.Log());
 }
 
+TEST(FailureRoute, LogThatIsADirectoryEndsWith255) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.tree.MakeDir("kv/ERROR.LOG");
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 255) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  Bytes expected = WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
+                   "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n";
+  EXPECT_BYTES(expected, run.out);
+  EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "kv/ERROR.LOG/"}));
+}
+
 TEST(FailureRoute, EmptyCallerPathIsCode52) {
   REQUIRE_FAKETIME();
   Board board(Dialect::Wildcat);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -157,13 +158,29 @@ RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& op
   for (std::string& arg : argv) rawArgv.push_back(arg.data());
   rawArgv.push_back(nullptr);
 
+  int pipeFds[2] = {-1, -1};
+  if (options.stdoutTo == Stdout::BrokenPipe) {
+    if (::pipe(pipeFds) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return result;
+    }
+    ::close(pipeFds[0]);
+  }
+
   pid_t child = ::fork();
   if (child == 0) {
     int nullFd = ::open("/dev/null", O_RDONLY);
-    if (nullFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) _exit(120);
-    for (int fd : {nullFd, outFd, errFd}) {
+    int stdoutFd = outFd;
+    if (options.stdoutTo == Stdout::DiskFull) stdoutFd = ::open("/dev/full", O_WRONLY);
+    if (options.stdoutTo == Stdout::BrokenPipe) stdoutFd = pipeFds[1];
+    if (nullFd < 0 || stdoutFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(stdoutFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
+      _exit(120);
+    }
+    for (int fd : {nullFd, outFd, errFd, stdoutFd}) {
       if (fd > 2) ::close(fd);
     }
+    if (options.stdoutTo == Stdout::Closed) ::close(1);
+    ::signal(SIGPIPE, SIG_DFL);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(121);
     ::setenv("TZ", "UTC", 1);
     // libfaketime is preloaded ahead of the sanitizer runtime; let that pass.
@@ -178,6 +195,7 @@ RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& op
   }
   ::close(outFd);
   ::close(errFd);
+  if (pipeFds[1] >= 0) ::close(pipeFds[1]);
   result.out = Slurp(outName);
   result.err = Slurp(errName);
   ::unlink(outName);

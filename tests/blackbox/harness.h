@@ -35,7 +35,15 @@ class TempTree {
   std::string root_;
 };
 
+enum class Stdout {
+  File,        // a regular file, read back into RunResult::out
+  Closed,      // descriptor 1 closed
+  DiskFull,    // /dev/full: every write fails with ENOSPC
+  BrokenPipe,  // a pipe nobody reads: every write fails with EPIPE / SIGPIPE
+};
+
 struct RunOptions {
+  Stdout stdoutTo = Stdout::File;
   std::string cwd;          // working directory of the child; empty: the caller's
   std::string frozenTime;   // "YYYY-MM-DD HH:MM:SS[.f]" frozen through faketime; empty: real clock
   bool dropPrivileges = false;  // run as nobody:nogroup when we are root

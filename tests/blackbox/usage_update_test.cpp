@@ -190,3 +190,55 @@ TEST(UsageUpdate, LengthWordAbove54IsCode59) {
 
 }  // namespace
 }  // namespace bb
+
+namespace bb {
+namespace {
+
+TEST(UsageUpdateFile, SlotCutShortByTheEndOfTheFileIsCompletedByTheWrite) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  // Door 1's length word says 54, but the file ends after 50 of its bytes.
+  const Bytes before = SlotBytes(HeaderText(2)) + Word(54) + Padded("CUT SHORT", 25) + Padded("X", 22) + "\x00\x01\x02"s;
+  ASSERT_EQ(before.size(), 108u);
+  board.WriteDatabase(before);
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_BYTES(SlotBytes(HeaderText(2)) + SlotBytes(DoorText(Door{"CUT SHORT", "JOHN SMITH", 103, 14, 5, 3, 14})),
+               board.Database());
+}
+
+TEST(UsageUpdateFile, DoorNumberFarBeyondAnySlotIsRefused) {
+  REQUIRE_FAKETIME();
+  // Its byte offset does not fit in 32 bits: code 63 (or the overflow code 6), nothing written.
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  const Bytes before = Database(2, {Door{"ONE", "", 1, 1, 1, 1, 1}});
+  board.WriteDatabase(before);
+  RunResult run = board.Run("1E10");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Bytes log = board.Log();
+  const Bytes record63 = LogRecord(63, "Bad record number (KV\\KORVANEL.DAT)");
+  const bool is63 = log == record63;
+  const bool is6 = log.find("  Error in Korvanel:  6\r\n") != Bytes::npos;
+  EXPECT_TRUE(is63 || is6) << Escaped(log);
+  EXPECT_BYTES(before, board.Database());
+}
+
+TEST(UsageUpdateFile, LargestSlotThatFitsIsPastTheEndNotRefused) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  const Bytes before = Database(2, {Door{"ONE", "", 1, 1, 1, 1, 1}});
+  board.WriteDatabase(before);
+  RunResult run = board.Run("70000000");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT)"), board.Log());
+  EXPECT_BYTES(before, board.Database());
+}
+
+}  // namespace
+}  // namespace bb
