@@ -1,5 +1,6 @@
 #include "menu/page_layout.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "errors/code_table.h"
@@ -103,13 +104,17 @@ void PageLayout::WriteDoorRow(std::string& out, std::uint64_t doorNumber, const 
   const std::size_t start = out.size();
   out += rowTemplate_;
   char* row = out.data() + start;
-  door.copy(row + fieldAt_[0] + 4 - door.size(), door.size());
-  record.description.copy(row + fieldAt_[1], kDescriptionBytes);
-  char* user = row + fieldAt_[2];
-  for (std::size_t i = 0; i < kLastUserBytes; ++i) user[i] = kCallerText.byte[static_cast<unsigned char>(record.lastUser[i])];
-  record.popularityText.copy(row + fieldAt_[3] + 6 - record.popularityText.size(), 6);
-  record.accessTime.copy(row + fieldAt_[4], 5);
-  record.accessDate.copy(row + fieldAt_[5], 5);
+  std::memcpy(row + fieldAt_[0] + 4 - door.size(), door.data(), door.size());
+  std::memcpy(row + fieldAt_[1], record.description.data(), kDescriptionBytes);
+  // Cleaned in a local copy, which the compiler can do many bytes at a time.
+  unsigned char user[kLastUserBytes];
+  std::memcpy(user, record.lastUser.data(), kLastUserBytes);
+  for (unsigned char& c : user) c = (c == '@' || c < 0x20 || c == 0x7F) ? ' ' : c;
+  std::memcpy(row + fieldAt_[2], user, kLastUserBytes);
+  const std::string& popularity = record.popularityText;
+  std::memcpy(row + fieldAt_[3] + 6 - popularity.size(), popularity.data(), popularity.size());
+  std::memcpy(row + fieldAt_[4], record.accessTime.data(), 5);
+  std::memcpy(row + fieldAt_[5], record.accessDate.data(), 5);
 }
 
 // Field by field: for fields of unusual widths, and for the row that fails half-way.
