@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -68,7 +69,10 @@ class ConfigChecker {
               "; Korvanel reads 15 and stops with error 62");
     }
     for (std::string& problem : LineEndProblems(file.bytes, kConfigLineCount)) Problem(std::move(problem));
-    if (file.lines.empty()) return;
+    // Lines run together by line feeds alone say nothing useful until their ends are fixed.
+    const bool runTogether = std::any_of(file.lines.begin(), file.lines.end(),
+                                         [](const std::string& line) { return line.find('\n') != std::string::npos; });
+    if (file.lines.empty() || runTogether) return;
     const BoardDialect dialect = CheckBoardType(file.lines[0]);
     if (file.lines.size() >= 2) CheckMenuPath(file.lines[1]);
     for (std::size_t i = 3; i < file.lines.size(); ++i) {
@@ -83,8 +87,9 @@ class ConfigChecker {
  private:
   void Problem(std::string text) { report_.problems.push_back(std::move(text)); }
 
-  // Korvanel itself knows only "PCB" and everything else; a type that is neither PCB nor
-  // a Wildcat name is most likely a PCBoard meant as PCB, so it is reported.
+  // Korvanel itself knows only "PCB" and everything else, so a type that is neither PCB
+  // nor a Wildcat name is reported. The macros are then checked for the board it seems to
+  // mean: a "PCBOARD" line is a PCBoard whose macros are most likely right.
   BoardDialect CheckBoardType(std::string_view line) {
     const std::string type = Upper(line);
     if (type == "PCB") return BoardDialect::kPcBoard;
@@ -93,6 +98,7 @@ class ConfigChecker {
       Problem("line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)");
     } else if (type.find("PCB") != std::string::npos) {
       Problem("line 1: board type " + Quoted(line) + " selects Wildcat: only PCB, with nothing around it, selects PCBoard");
+      return BoardDialect::kPcBoard;
     } else {
       Problem("line 1: board type " + Quoted(line) + " is neither PCB nor WILDCAT; Korvanel takes it for Wildcat");
     }

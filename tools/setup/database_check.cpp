@@ -83,8 +83,8 @@ class DatabaseChecker {
     const Slot slot = Read(1);
     if (!LengthWordFits("header", slot)) return;
     if (slot.text.size() < 2) {
-      Problem("header: the text is " + std::to_string(slot.text.size()) +
-              " bytes, too short for the door count (Korvanel stops with error 5)");
+      Problem("header: the text is " + std::string(slot.text.empty() ? "empty" : "1 byte") +
+              ", too short for the door count (Korvanel stops with error 5)");
       return;
     }
     bool digits = true;

@@ -1,0 +1,190 @@
+// check: every kind of damage in a hand-broken KORVANEL.DAT or KORVANEL.CFG is named, on
+// stderr with its door or line number, and makes the exit status 1.
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "harness.h"
+
+namespace kvtest {
+namespace {
+
+// The problem lines check writes for one file, without "korvanel-setup: <path>: ".
+std::vector<std::string> ProblemsOf(const std::string& err, const std::string& path) {
+  std::vector<std::string> problems;
+  const std::string prefix = "korvanel-setup: " + path + ": ";
+  for (std::size_t start = 0, end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = err.substr(start, end - start);
+    if (line.rfind(prefix, 0) == 0) problems.push_back(line.substr(prefix.size()));
+  }
+  return problems;
+}
+
+TEST(Check, AFreshBoardOfEachKindHasNoProblems) {
+  for (const char* board : {"pcb", "wildcat"}) {
+    SCOPED_TRACE(board);
+    TempDir temp;
+    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", board, "--menu", "DOORS.MNU"}).status, 0);
+    ASSERT_EQ(RunSetup({"add", temp.path(), "One"}).status, 0);
+    ASSERT_EQ(RunSetup({"add", temp.path(), "Two"}).status, 0);
+    ASSERT_EQ(RunSetup({"delete", temp.path(), "1"}).status, 0);
+    Result run = RunSetup({"check", temp.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, temp.path() + "/KORVANEL.DAT: 2 doors (1 deleted), no problems\n" + temp.path() +
+                           "/KORVANEL.CFG: " + (board == std::string("pcb") ? "PCBoard" : "Wildcat") +
+                           ", menu DOORS.MNU, no problems\n");
+  }
+}
+
+TEST(Check, NamesEveryKindOfDatabaseDamage) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> problems;
+  };
+  const std::vector<Case> cases = {
+      {"broken doors",
+       HeaderSlot(4) + FullSlot(DoorText("Fine", "X", {0, 1, 2}, {23, 59, 12, 31})) +
+           std::string("\x3c\x00", 2) + std::string(54, ' ') +          // door 2: length word 60
+           FullSlot("Twenty-nine bytes of descript") +                  // door 3: short, not deleted
+           FullSlot(DoorText("Bad digits", "", {0, 120, 0}, {24, 60, 13, 0})) +
+           FullSlot(DoorText("Worse", "", {0, 0, 0}, {150, 0, 0, 32})) +
+           Slot("DELETED"),                                             // door 6: short but deleted: fine
+       {"door 2: length word 60 is above 54 (Korvanel stops with error 59)",
+        "door 3: the record is 29 bytes, not 54: the menu would show another door's values in its row",
+        "door 4: popularity byte 2 is 120, above 99",
+        "door 4: access hour 24 is impossible (0 to 23)",
+        "door 4: access minute 60 is impossible (0 to 59)",
+        "door 4: access month 13 is impossible (1 to 12)",
+        "door 4: access day 0 is impossible (1 to 31)",
+        "door 5: access hour byte is 150, above 99",
+        "door 5: access month 0 is impossible (1 to 12)",
+        "door 5: access day 32 is impossible (1 to 31)",
+        "header: the door count is 4 but the highest door is 6: the menu leaves out doors 4 to 6 (the count "
+        "should be 7)"}},
+      {"file cut inside a record", HeaderSlot(3) + FullSlot(DoorText("One")) + Slot(DoorText("Cut")).substr(0, 32),
+       {"door 2: the file ends inside the record, 24 of its 54 bytes missing"}},
+      {"count beyond the file", HeaderSlot(6) + FullSlot(DoorText("One")) + Slot(DoorText("Two")),
+       {"header: the door count is 6 but the highest door is 2: the menu lists doors 3 to 5, which have no "
+        "records (the count should be 3)"}},
+      {"count byte above 99", FullSlot(std::string("\x00\x96", 2)), {"header: door count byte 2 is 150, above 99"}},
+      {"header of one byte", FullSlot("\x05") + Slot(DoorText("One")),
+       {"header: the text is 1 byte, too short for the door count (Korvanel stops with error 5)"}},
+      {"header length word 300", std::string("\x2c\x01", 2) + std::string(54, ' '),
+       {"header: length word 300 is above 54 (Korvanel stops with error 59)"}},
+      {"shorter than a slot", std::string(40, 'x'),
+       {"only 40 bytes, less than the 56-byte header record: Korvanel deletes such a file and asks for setup"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
+    WriteFile(temp / "KORVANEL.DAT", c.bytes);
+    Result run = RunSetup({"check", temp.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.DAT"), c.problems);
+    EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.CFG"), std::vector<std::string>{});
+    EXPECT_EQ(run.out, temp.path() + "/KORVANEL.DAT: " + std::to_string(c.problems.size()) +
+                           (c.problems.size() == 1 ? " problem\n" : " problems\n") + temp.path() +
+                           "/KORVANEL.CFG: PCBoard, menu DOORS.MNU, no problems\n");
+    EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), c.bytes) << "check only reads";
+  }
+}
+
+// A PCBoard configuration with one line changed (or the whole file reshaped).
+std::string PcbWith(int line, std::string_view text) {
+  std::string config = PcBoardConfig("DOORS.MNU");
+  std::size_t start = 0;
+  for (int i = 1; i < line; ++i) start = config.find("\r\n", start) + 2;
+  config.replace(start, config.find("\r\n", start) - start, text);
+  return config;
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST(Check, NamesEveryKindOfConfigurationProblem) {
+  struct Case {
+    const char* what;
+    std::string config;
+    std::vector<std::string> problems;
+  };
+  const std::string good = PcBoardConfig("DOORS.MNU");
+  const std::vector<Case> cases = {
+      {"line feeds alone", Replaced(good, "\r\n", "\n"),
+       {"holds only 1 line; Korvanel reads 15 and stops with error 62",
+        "line 1 ends with a line feed alone (15 such line ends in the first 15 lines): Korvanel needs CR LF and "
+        "reads such lines as one"}},
+      {"carriage return alone", Replaced(good, "DOORS.MNU\r\n\r\n", "DOORS.MNU\r\n\r"),
+       {"line 3 ends with a carriage return alone (1 such line end in the first 15 lines): lines end with CR LF"}},
+      {"fourteen lines", good.substr(0, good.size() - 6), {"holds only 14 lines; Korvanel reads 15 and stops with error 62"}},
+      {"end-of-file mark in line 12", PcbWith(12, "@X0A\x1a"),
+       {"holds only 12 lines; Korvanel reads 15 and stops with error 62",
+        "line 12 holds an end-of-file mark (0x1A): Korvanel reads nothing after it"}},
+      {"PCBOARD for PCB", PcbWith(1, "PCBoard"),
+       {"line 1: board type \"PCBoard\" selects Wildcat: only PCB, with nothing around it, selects PCBoard"}},
+      {"unknown board type", Replaced(WildcatConfig("DOORS.MNU"), "WILDCAT", "Wildcat 4"),
+       {"line 1: board type \"Wildcat 4\" is neither PCB nor WILDCAT; Korvanel takes it for Wildcat"}},
+      {"no board type", Replaced(WildcatConfig("DOORS.MNU"), "WILDCAT", ""),
+       {"line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)"}},
+      {"no menu path", PcbWith(2, ""), {"line 2: no menu file path (Korvanel stops with error 52)"}},
+      {"menu directory missing", PcbWith(2, "C:\\NOWHERE\\DOORS.MNU"),
+       {"line 2: the menu file's directory \"/NOWHERE\" does not exist (Korvanel stops with error 76)"}},
+      {"menu is a directory", PcbWith(2, "."), {"line 2: \".\" is a directory, not a file (Korvanel stops with error 75)"}},
+      {"menu is the database", PcbWith(2, "korvanel.dat"),
+       {"line 2: \"korvanel.dat\" is KORVANEL.DAT itself (Korvanel stops with error 55)"}},
+      {"Wildcat macro on PCBoard", PcbWith(7, "@0A@"),
+       {"line 7 (heading \"Last User\" colour): \"@0A@\" at column 1 is a Wildcat colour macro; PCBoard writes "
+        "them as @X0B"}},
+      {"blank after a macro", PcbWith(11, "@X0B "),
+       {"line 11 (description colour): \" \" at column 5 is not a PCBoard colour macro (such as @X0B) and would "
+        "show on the menu as text"}},
+      {"not hexadecimal", PcbWith(15, "@x1f@X0G"),
+       {"line 15 (access date colour): \"@X0G\" at column 5 is not a PCBoard colour macro (such as @X0B) and "
+        "would show on the menu as text"}},
+      {"PCBoard macro on Wildcat", Replaced(WildcatConfig("DOORS.MNU"), "@0D@", "@X0D"),
+       {"line 13 (popularity colour): \"@X0D\" at column 1 is a PCBoard colour macro; Wildcat writes them as @0B@"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
+    WriteFile(temp / "KORVANEL.CFG", c.config);
+    Result run = RunSetup({"check", temp.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.CFG"), c.problems);
+    EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.DAT"), std::vector<std::string>{});
+  }
+}
+
+// Well-formed lines that are easy to take for mistakes: empty colour lines, two macros on
+// a line, small hexadecimal digits, lines after the fifteenth, no line end on the last.
+TEST(Check, AcceptsWhatKorvanelReadsWell) {
+  TempDir temp;
+  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
+  std::string config = PcbWith(1, "pcb");
+  config = Replaced(config, "@X0E\r\n@X0E\r\n@X0E\r\n", "\r\n@x1e@X0e\r\n@X8F\r\n");
+  WriteFile(temp / "KORVANEL.CFG", config + "anything\nat all\x1a");
+  EXPECT_EQ(RunSetup({"check", temp.path()}).status, 0);
+  WriteFile(temp / "KORVANEL.CFG", config.substr(0, config.size() - 2));
+  Result run = RunSetup({"check", temp.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(Check, MissingFiles) {
+  TempDir temp;
+  Result run = RunSetup({"check", temp.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "korvanel-setup: " + temp.path() + "/KORVANEL.DAT: no such file (create it with korvanel-setup init)\n" +
+                         "korvanel-setup: " + temp.path() + "/KORVANEL.CFG: no such file (create it with korvanel-setup init)\n");
+  EXPECT_EQ(run.out, temp.path() + "/KORVANEL.DAT: 1 problem\n" + temp.path() + "/KORVANEL.CFG: 1 problem\n");
+  EXPECT_FALSE(FileExists(temp / "KORVANEL.DAT"));
+}
+
+}  // namespace
+}  // namespace kvtest
