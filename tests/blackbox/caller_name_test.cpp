@@ -40,6 +40,8 @@ TEST_P(CallerName, IsStoredAsTheLastUser) {
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_BYTES(WithSlot(before, 2, UsedSlotText(c.storedName)), board.Database());
+  // Opened for reading and writing, but never written.
+  EXPECT_BYTES(c.file, board.tree.Read(board.CallerArg()));
 }
 
 Bytes Pcb(std::size_t size, const Bytes& name) {
@@ -124,6 +126,23 @@ TEST(CallerNameFile, PathWithABlankIsOneField) {
   RunResult run = board.RunArgs({"1", "kv", "my", "dir/info.dat"});
   EXPECT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_BYTES(WithSlot(before, 2, UsedSlotText("JOHN SMITH            ")), board.Database());
+}
+
+TEST(CallerNameFile, BytesAbove0x7FInThePathAreNotUpperCased) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::Wildcat);
+  board.WriteConfig(Config::For(Dialect::Wildcat));
+  const Bytes before = Database(2, {kDoor});
+  board.WriteDatabase(before);
+  board.tree.Write("caf\xE9-\xC3\xA9.dat", "JOHN SMITH\r\n");
+  RunResult run = board.RunArgs({"1", "kv", "caf\xE9-\xC3\xA9.dat"});
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_BYTES(WithSlot(before, 2, UsedSlotText("JOHN SMITH            ")), board.Database());
+
+  board.tree.Remove("caf\xE9-\xC3\xA9.dat");
+  run = board.RunArgs({"1", "kv", "caf\xE9-\xC3\xA9.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(board.Log().find("File CAF\xE9-\xC3\xA9.DAT not found\r\n"), Bytes::npos) << Escaped(board.Log());
 }
 
 }  // namespace

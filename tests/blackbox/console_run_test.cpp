@@ -17,8 +17,17 @@ RunResult RunWithDoors(unsigned count) {
 
 TEST(ConsoleRun, ThreeDoorsWrittenOutInFull) {
   REQUIRE_FAKETIME();
-  RunResult run = RunWithDoors(3);
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  board.WriteDatabase(Database(3, {Door{"ONLY", "", 1, 1, 1, 1, 1}}));
+  RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
+  // The run leaves the configuration and the caller file as they were, and adds only the menu.
+  EXPECT_BYTES(Config::For(Dialect::PCBoard).Text(), board.tree.Read("kv/KORVANEL.CFG"));
+  EXPECT_BYTES(PcboardSys("JOHN SMITH"), board.tree.Read("pcboard.sys"));
+  EXPECT_EQ(board.tree.Listing(),
+            (std::vector<std::string>{"DOORS.BBS", "kv/", "kv/KORVANEL.CFG", "kv/KORVANEL.DAT", "pcboard.sys"}));
   const Bytes rule40 = Rule(40);
   const Bytes expected =
       "\r\n"

@@ -1,6 +1,7 @@
 // The failure route: error line, the ERROR.LOG record and the exit status, and what
 // happens when the log itself cannot be written.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,19 @@ TEST(FailureRoute, LogThatIsADirectoryEndsWith255) {
                    "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n";
   EXPECT_BYTES(expected, run.out);
   EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "kv/ERROR.LOG/"}));
+}
+
+TEST(FailureRoute, DiskFullWhileWritingTheLogEndsWith255) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  ASSERT_EQ(::symlink("/dev/full", board.tree.Path("kv/ERROR.LOG").c_str()), 0);
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 255) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  EXPECT_BYTES(WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
+                   "\r\nDisk full while writing KV\\ERROR.LOG\r\n",
+               run.out);
 }
 
 TEST(FailureRoute, EmptyCallerPathIsCode52) {

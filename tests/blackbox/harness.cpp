@@ -181,8 +181,9 @@ RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& op
     }
     if (options.stdoutTo == Stdout::Closed) ::close(1);
     ::signal(SIGPIPE, SIG_DFL);
+    ::alarm(120);  // a run that hangs is ended (status 128 + SIGALRM) instead of the suite
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(121);
-    ::setenv("TZ", "UTC", 1);
+    ::setenv("TZ", options.tz.c_str(), 1);
     // libfaketime is preloaded ahead of the sanitizer runtime; let that pass.
     std::string asan = "verify_asan_link_order=0";
     if (const char* old = std::getenv("ASAN_OPTIONS"); old && *old) asan = std::string(old) + ":" + asan;

@@ -47,6 +47,7 @@ struct RunOptions {
   std::string cwd;          // working directory of the child; empty: the caller's
   std::string frozenTime;   // "YYYY-MM-DD HH:MM:SS[.f]" frozen through faketime; empty: real clock
   bool dropPrivileges = false;  // run as nobody:nogroup when we are root
+  std::string tz = "UTC";       // the child's TZ
 };
 
 struct RunResult {
@@ -56,7 +57,7 @@ struct RunResult {
 };
 
 // Runs korvanel with these arguments (argv[1..]), standard input from /dev/null,
-// standard output to a file, TZ=UTC.
+// standard output to a file (see RunOptions), TZ as given.
 RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options);
 
 bool HaveFaketime();

@@ -54,7 +54,7 @@ TEST_F(MenuFailure, BadLengthWordInSlotCStopsBeforeTheFinalBottom) {
 TEST_F(MenuFailure, BadLengthWordMidPassKeepsTheRowsWrittenAndWrapsTheErrorText) {
   REQUIRE_FAKETIME();
   Bytes db = Database({HeaderText(6), DoorText(kOne), DoorText(kTwo), DoorText(kThree), DoorText(kOne)});
-  db[4 * 56] = 0xFF;  // door 4: length word 255
+  db[4 * 56] = '\xFF';  // door 4: length word 255
   board.WriteDatabase(db);
   RunResult run = board.Run("2");
   EXPECT_EQ(run.status, 0) << run.err;

@@ -135,7 +135,7 @@ TEST(MenuDoors, LastUserCannotInjectMacrosOrControlBytes) {
   Board board(Dialect::Wildcat);
   const Config config = Config::For(Dialect::Wildcat);
   board.WriteConfig(config);
-  const Bytes rawName = "JO@CLS@\x1B[2J\x7F\x01Z";
+  const Bytes rawName = "JO@CLS@\x1B[2J\x7F\x01Z\x8E\xFF";
   board.tree.Write("userinfo.dat", rawName + "\r\n");
   // Door 2's stored caller holds a macro too; the description's "@" is the sysop's own.
   const Door door2{"@0E@YELLOW \x01 DOOR", "EVIL@X4F\tNAME", 3, 4, 5, 6, 7};
@@ -149,7 +149,7 @@ TEST(MenuDoors, LastUserCannotInjectMacrosOrControlBytes) {
   EXPECT_BYTES(WithSlot(before, 2, DoorText(door1)), board.Database());
   MenuRow row1 = RowOf(1, door1);
   MenuRow row2 = RowOf(2, door2);
-  EXPECT_EQ(row1.lastUser, "JO CLS  [2J  Z        ");  // written out: the helper's blanking checked too
+  EXPECT_EQ(row1.lastUser, "JO CLS  [2J  Z\x8E\xFF      ");  // written out: the helper's blanking checked too
   EXPECT_EQ(row2.lastUser, "EVIL X4F NAME         ");
   EXPECT_BYTES(MenuModel(config).Whole({row1, row2}), board.Menu());
 }
@@ -167,6 +167,22 @@ TEST(MenuDoors, DigitBytesAbove99AreShownByTheirThreeDigits) {
   EXPECT_EQ(run.status, 0) << run.err;
   MenuRow row2{2, Padded("ODD BYTES", 25), Padded("SOMEONE", 22), "10005", "10:05", "12-55"};
   EXPECT_BYTES(MenuModel(config).Whole({RowOf(1, Door{"FIRST", "JOHN SMITH", 1, 14, 5, 3, 14}), row2}), board.Menu());
+}
+
+TEST(MenuDoors, DoorCountIsReadAsItsDigitText) {
+  REQUIRE_FAKETIME();
+  // Header digit bytes 1 and 100 read "01" "100": 1100 doors, not 100 * 1 + 100.
+  Board board(Dialect::Wildcat);
+  const Config config = Config::For(Dialect::Wildcat);
+  board.WriteConfig(config);
+  board.WriteCaller("JOHN SMITH");
+  board.WriteDatabase(Database({"\x01\x64 HEADER"s, DoorText(Door{"ONE", "", 1, 1, 1, 1, 1})}));
+  RunResult run = board.Run("1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<MenuRow> rows{RowOf(1, Door{"ONE", "JOHN SMITH", 2, 14, 5, 3, 14})};
+  for (unsigned n = 2; n < 1100; ++n) rows.push_back(EmptyRow(n));
+  EXPECT_BYTES(MenuModel(config).Whole(rows), board.Menu());
+  EXPECT_BYTES(NormalRunOut(1100), run.out);
 }
 
 TEST(MenuDoors, WideDoorNumberAndSixDigitPopularityFillTheirColumns) {

@@ -59,7 +59,10 @@ TEST_P(PopularityCarries, AddOneAcrossDigitBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, PopularityCarries,
                          ::testing::Values(CountCase{0, 1}, CountCase{199, 200}, CountCase{9999, 10000},
-                                           CountCase{989999, 990000}, CountCase{999998, 999999}));
+                                           CountCase{989999, 990000}, CountCase{999998, 999999}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                           return "From" + std::to_string(info.param.before);
+                         });
 
 TEST(UsageUpdate, FullPopularityIsCode5AndTheRecordStays) {
   REQUIRE_FAKETIME();
@@ -80,6 +83,7 @@ TEST(UsageUpdate, FullPopularityIsCode5AndTheRecordStays) {
 }
 
 struct ClockCase {
+  const char* name;
   const char* frozen;
   int hour, minute, month, day;
 };
@@ -104,13 +108,14 @@ TEST_P(AccessStamp, TakesTheTimeToTheNearestSecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, AccessStamp,
-                         ::testing::Values(ClockCase{"1993-12-03 09:05:20", 9, 5, 12, 3},
-                                           ClockCase{"2024-02-29 00:00:00", 0, 0, 2, 29},
-                                           ClockCase{"2024-03-14 14:05:29.49", 14, 5, 3, 14},
-                                           ClockCase{"2024-03-14 14:05:59.5", 14, 6, 3, 14},
-                                           ClockCase{"2024-03-14 10:59:59.7", 11, 0, 3, 14},
+                         ::testing::Values(ClockCase{"Morning1993", "1993-12-03 09:05:20", 9, 5, 12, 3},
+                                           ClockCase{"LeapDayMidnight", "2024-02-29 00:00:00", 0, 0, 2, 29},
+                                           ClockCase{"BelowHalfSecond", "2024-03-14 14:05:29.49", 14, 5, 3, 14},
+                                           ClockCase{"HalfSecondCarriesMinute", "2024-03-14 14:05:59.5", 14, 6, 3, 14},
+                                           ClockCase{"CarryIntoTheHour", "2024-03-14 10:59:59.7", 11, 0, 3, 14},
                                            // The last half second of the day stays on that day.
-                                           ClockCase{"2024-12-31 23:59:59.6", 23, 59, 12, 31}));
+                                           ClockCase{"LastHalfSecondOfTheYear", "2024-12-31 23:59:59.6", 23, 59, 12, 31}),
+                         [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
 
 TEST(UsageUpdate, LogClockIsRoundedToTheNearestSecond) {
   REQUIRE_FAKETIME();
@@ -128,6 +133,25 @@ TEST(UsageUpdate, LogClockIsRoundedToTheNearestSecond) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_BYTES(LogRecord(53, "File KV\\KORVANEL.CFG not found", c.date, c.clock), board.Log()) << c.frozen;
   }
+}
+
+TEST(UsageUpdate, StampAndLogUseTheLocalClock) {
+  REQUIRE_FAKETIME();
+  // Three hours east of UTC, 01:30 on the 15th is 22:30 on the 14th in UTC.
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  board.WriteCaller("JOHN SMITH");
+  Bytes db = Database(2, {Door{"ONE", "", 1, 1, 1, 1, 1}, Door{"TWO", "", 2, 2, 2, 2, 2}});
+  db[2 * 56] = 55;  // door C's slot fails the menu pass, so the log shows the clock too
+  board.WriteDatabase(db);
+  RunOptions options;
+  options.cwd = board.tree.Root();
+  options.frozenTime = "2024-03-15 01:30:00";
+  options.tz = "XYZ-3";
+  RunResult run = RunKorvanel({"1", "kv", "pcboard.sys"}, options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(WithSlot(db, 2, DoorText(Door{"ONE", "JOHN SMITH", 2, 1, 30, 3, 15})), board.Database());
+  EXPECT_BYTES(LogRecord(59, "Bad record length (DOORS.BBS)", "03-15-2024", "01:30:00"), board.Log());
 }
 
 TEST(UsageUpdate, ShortDoorTextsAreWrittenBackWhole) {
