@@ -4,8 +4,11 @@ namespace kv::setup {
 namespace {
 
 std::string Tally(std::size_t count, std::size_t lines) {
-  return "(" + std::to_string(count) + (count == 1 ? " such line end" : " such line ends") + " in the first " +
-         std::to_string(lines) + " lines)";
+  std::string tally = "(";
+  tally.append(std::to_string(count));
+  tally.append(count == 1 ? " such line end" : " such line ends");
+  tally.append(" in the first ").append(std::to_string(lines)).append(" lines)");
+  return tally;
 }
 
 }  // namespace

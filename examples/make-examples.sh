@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Regenerates the example boards examples/pcboard and examples/wildcat: each database is
+# made by korvanel-setup, then a fixed list of calls is played through korvanel under
+# faketime, so last users, popularity and access stamps come out the same on every run.
+#
+#   examples/make-examples.sh [BUILD_DIR]     (default: build/examples)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=${1:-$root/build/examples}
+
+command -v faketime >/dev/null || { echo "make-examples.sh: needs faketime (apt-get install faketime)" >&2; exit 1; }
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANEL_TESTS=OFF >/dev/null
+cmake --build "$build" --target korvanel korvanel-setup -j8 >/dev/null
+setup=$build/tools/setup/korvanel-setup
+korvanel=$build/korvanel
+export TZ=UTC
+
+doors=(
+  "Dragon Hollow" "Star Merchants 2200" "Tower of Embers" "Solitaire Café" "Quick Trivia Night"
+  "Galaxy Freight" "Ye Olde Tavern" "Chess by Modem" "Midnight Poker" "Fishing Hole Deluxe"
+  "Word Hunt ░▒▓" "Half-Pint Racing ½" "Mail Bag Reader" "File Finder" "Oracle of the Dunes"
+  "Sea Battle" "Daily Horoscope" "Crossword Corner" "Gold Rush Saloon" "Sysop's Ω Lab"
+)
+deleted=(5 13)
+
+# DOOR TIMES NAME WHEN: the caller NAME opens DOOR TIMES times at WHEN.
+calls=(
+  "1 42 ALICE MARTINS|1994-03-14 21:05:00"
+  "2 17 BOB KOWALSKI|1994-03-13 18:40:00"
+  "3 9 CAROL NGUYEN|1994-03-12 23:59:00"
+  "4 3 DAVE OKAFOR|1994-02-28 07:15:00"
+  "7 120 ERIN LINDQVIST|1994-03-14 22:30:00"
+  "8 5 FRANK DELACROIX|1994-01-02 12:00:00"
+  "9 28 GRETA HOLM|1994-03-11 01:12:00"
+  "11 2 HENRY ABERNATHY-WILKES|1993-12-31 23:45:00"
+  "15 11 IRIS BELLAMY|1994-03-10 16:20:00"
+  "16 1 JONAS FREI|1994-03-09 09:05:00"
+  "19 64 ALICE MARTINS|1994-03-14 20:50:00"
+)
+
+# The caller-information file of each board: PCBOARD.SYS holds the name at offset 84 in 22
+# bytes filled with blanks, in a record of 144; Wildcat's USERINFO.DAT has it as line 1.
+caller_file() {  # BOARD NAME FILE
+  if [ "$1" = pcb ]; then
+    printf '%-84s%-22.22s%-38s' '' "$2" '' >"$3"
+  else
+    printf '%s\r\n' "$2" >"$3"
+  fi
+}
+
+make_board() {  # BOARD MENU CALLERFILE DESTINATION
+  local board=$1 menu=$2 caller=$3 destination=$4 work
+  work=$(mktemp -d)
+  "$setup" init "$work" --board "$board" --menu "$menu" >/dev/null
+  for description in "${doors[@]}"; do "$setup" add "$work" "$description" >/dev/null; done
+  for door in "${deleted[@]}"; do "$setup" delete "$work" "$door"; done
+  for call in "${calls[@]}"; do
+    read -r door times name <<<"${call%%|*}"
+    for _ in $(seq "$times"); do
+      caller_file "$board" "$name" "$work/$caller"
+      (cd "$work" && faketime "${call#*|}" "$korvanel" "$door" "$work" "$work/$caller" >/dev/null)
+    done
+  done
+  [ ! -e "$work/ERROR.LOG" ] || { cat "$work/ERROR.LOG" >&2; exit 1; }
+  "$setup" check "$work" >/dev/null
+  caller_file "$board" "SYSOP" "$work/$caller"
+  mkdir -p "$destination"
+  rm -f "$destination"/*
+  cp "$work/KORVANEL.CFG" "$work/KORVANEL.DAT" "$work/$caller" "$destination/"
+  rm -rf "$work"
+}
+
+make_board pcb DOORS.MNU PCBOARD.SYS "$here/pcboard"
+make_board wildcat DOORS.BBS USERINFO.DAT "$here/wildcat"
+echo "examples/pcboard and examples/wildcat regenerated"
