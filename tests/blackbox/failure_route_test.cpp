@@ -127,6 +127,21 @@ TEST(FailureRoute, DiskFullWhileWritingTheLogEndsWith255) {
                run.out);
 }
 
+TEST(FailureRoute, ErrorTextTooLongForTheRowStartsOnTheNext) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::Wildcat);
+  board.WriteConfig(Config::For(Dialect::Wildcat));
+  const std::string dir = "node-directory-with-a-rather-long-name-for-testing";
+  board.tree.MakeDir(dir);
+  RunResult run = board.RunArgs({"1", "kv", dir + "/userinfo.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The bullet leaves 77 columns; the text is longer, so a line end comes first, and the
+  // text itself is then written whole.
+  const Bytes message = "File NODE-DIRECTORY-WITH-A-RATHER-LONG-NAME-FOR-TESTING/USERINFO.DAT not found";
+  EXPECT_BYTES(BannerOut() + kReadingLine + "  \xFE\r\n Error:  " + message + "\r\n", run.out);
+  EXPECT_BYTES(LogRecord(53, message), board.Log());
+}
+
 TEST(FailureRoute, EmptyCallerPathIsCode52) {
   REQUIRE_FAKETIME();
   Board board(Dialect::Wildcat);
