@@ -96,6 +96,23 @@ TEST(CallerNameFile, MissingPcboardSysGivesZeroBytesAndIsLeftEmpty) {
   EXPECT_BYTES("", board.tree.Read("PCBOARD.SYS"));
 }
 
+TEST(CallerNameFile, PcboardSysInAMissingDirectoryIsCode76AndNothingIsCreated) {
+  REQUIRE_FAKETIME();
+  Board board(Dialect::PCBoard);
+  board.WriteConfig(Config::For(Dialect::PCBoard));
+  const Bytes before = Database(2, {kDoor});
+  board.WriteDatabase(before);
+  RunResult run = board.RunArgs({"1", "kv", "node7\\pcboard.sys"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  EXPECT_BYTES(WithErrorLine(screen, "Path Not Found"), run.out);
+  EXPECT_BYTES(LogRecord(76, "Path Not Found"), board.Log());
+  EXPECT_BYTES(before, board.Database());
+  EXPECT_EQ(board.tree.Listing(),
+            (std::vector<std::string>{"kv/", "kv/ERROR.LOG", "kv/KORVANEL.CFG", "kv/KORVANEL.DAT"}));
+}
+
 TEST(CallerNameFile, WildcatEmptyFileIsCode62) {
   REQUIRE_FAKETIME();
   for (const Bytes& content : {Bytes(""), Bytes("\x1A" "JOHN SMITH\r\n")}) {
