@@ -81,6 +81,11 @@ bool CanRunAsNobody(std::string* why) {
     *why = "setpriv is missing, so the test cannot drop root's privileges";
     return false;
   }
+  // A build tree under a directory only root may enter (such as /root) keeps nobody out.
+  if (RunSetup({"--help"}, /*asNobody=*/true).status != 0) {
+    *why = "user nobody cannot run " KORVANEL_SETUP_BINARY " (a directory on its path is closed to others)";
+    return false;
+  }
   return true;
 }
 
