@@ -41,6 +41,13 @@ Channels::File& Channels::Get(int channel) {
   return files_[channel];
 }
 
+// Tells "no such file" from "no such directory" after an ENOENT.
+bool Channels::DirectoryMissing(const std::string& hostPath) {
+  struct stat parent;
+  const std::string directory = ParentOf(hostPath);
+  return disk_.StatPath(directory.empty() ? "." : directory, &parent) != 0 || !S_ISDIR(parent.st_mode);
+}
+
 bool Channels::IsOpen(int channel) const {
   return channel >= 1 && channel <= 3 && files_[channel].fd >= 0;
 }
@@ -90,14 +97,7 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode) {
   bool writable = false;
   int fd = OpenWithFallbacks(hostPath, mode, &writable);
   if (fd < 0) {
-    bool directoryMissing = false;
-    if (-fd == ENOENT) {
-      struct stat parent;
-      std::string directory = ParentOf(hostPath);
-      directoryMissing = disk_.StatPath(directory.empty() ? "." : directory, &parent) != 0 ||
-                         !S_ISDIR(parent.st_mode);
-    }
-    Fail(ErrorCodeFor(-fd, OpenOp(mode), directoryMissing));
+    Fail(ErrorCodeFor(-fd, OpenOp(mode), -fd == ENOENT && DirectoryMissing(hostPath)));
   }
   struct stat info;
   int statResult = disk_.Stat(fd, &info);
@@ -303,13 +303,7 @@ void Channels::Delete(std::string_view dosPath) {
   }
   int result = disk_.Unlink(hostPath);
   if (result != 0) {
-    bool directoryMissing = false;
-    if (-result == ENOENT) {
-      struct stat parent;
-      std::string directory = ParentOf(hostPath);
-      directoryMissing = disk_.StatPath(directory.empty() ? "." : directory, &parent) != 0;
-    }
-    Fail(ErrorCodeFor(-result, FileOp::kDelete, directoryMissing));
+    Fail(ErrorCodeFor(-result, FileOp::kDelete, -result == ENOENT && DirectoryMissing(hostPath)));
   }
 }
 

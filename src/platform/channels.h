@@ -92,6 +92,7 @@ class Channels {
 
   File& Get(int channel);
   int OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable);
+  bool DirectoryMissing(const std::string& hostPath);
   void CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except) const;
   void Flush(File& file);
   void WriteOut(File& file, std::string_view bytes);
