@@ -1,0 +1,140 @@
+// Another node holding a lock for a moment: the run waits for it instead of failing, and
+// while it waits the locked file is as it was: the door's slot unwritten, the menu (which
+// the run has opened) not yet emptied, the log not appended to.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace hd {
+namespace {
+
+// A write lock on part of a file, held by this process as another node's run would hold it.
+class HeldLock {
+ public:
+  HeldLock(const std::string& path, off_t start, off_t length) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << path;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    EXPECT_EQ(::fcntl(fd_, F_SETLK, &lock), 0) << path;
+  }
+  ~HeldLock() { Release(); }
+  int fd() const { return fd_; }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+struct Holder {
+  const char* name;
+  const char* file;
+  off_t start, length;
+  void (*setup)(const Board&);
+};
+
+void PrintTo(const Holder& holder, std::ostream* out) { *out << holder.name; }
+
+void Nothing(const Board&) {}
+void NoConfiguration(const Board& board) {
+  board.tree.Write("kv/ERROR.LOG", LogRecord(62, "an earlier failure", "01-02-2023", "03:04:05"));
+  board.tree.Remove("kv/KORVANEL.CFG");
+}
+
+class LockHeldAMoment : public ::testing::TestWithParam<Holder> {};
+
+TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
+  const Holder& holder = GetParam();
+  Board board;
+  holder.setup(board);
+  const Bytes heldBefore = board.tree.Read(holder.file);
+  HeldLock lock(board.tree.Path(holder.file), holder.start, holder.length);
+  RunOptions options;
+  options.cwd = board.tree.Root();
+  const Started started = StartKorvanel({"1", "kv", "userinfo.dat"}, options);
+
+  // Whether or not the run has reached the lock yet, the file must be as it was: the slot
+  // not written, the menu not emptied, the log not cut or appended to.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_BYTES(heldBefore, board.tree.Read(holder.file));
+  lock.Release();
+  const RunResult run = Finish(started);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  if (board.tree.Exists("kv/KORVANEL.CFG")) {
+    EXPECT_BYTES(NormalOut(4), run.out);
+    EXPECT_TRUE(UsedOnce(board.InitialDatabase(), board.Database(), 1, kCaller, run));
+    const Bytes menu = board.tree.Read("DOORS.BBS");
+    EXPECT_EQ(menu.rfind("@CLS@", 0), 0u) << Escaped(menu);
+    EXPECT_NE(menu.find(Padded(kCaller, 22)), Bytes::npos) << Escaped(menu);
+    EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG"));
+  } else {
+    EXPECT_BYTES(ErrorOut(Stage::kReading, "File KV\\KORVANEL.CFG not found"), run.out);
+    EXPECT_TRUE(HoldsOneNewRecord(board.Log(), heldBefore, 53, "File KV\\KORVANEL.CFG not found", run));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockHeldAMoment,
+                         ::testing::Values(Holder{"DoorSlot", "kv/KORVANEL.DAT", 56, 56, Nothing},
+                                           Holder{"WholeMenu", "DOORS.BBS", 0, 0, Nothing},
+                                           Holder{"ErrorLog", "kv/ERROR.LOG", 0, 0, NoConfiguration}),
+                         [](const ::testing::TestParamInfo<Holder>& info) { return std::string(info.param.name); });
+
+// A pass that had to wait for the menu lists the doors as they are once it has the lock, not
+// as they were when it began: another node may have recorded a use and written its own menu
+// meanwhile, and this pass's menu replaces that one.
+TEST(MenuLockHeldAMoment, ThePassListsTheDoorsAsTheyAreWhenItGetsTheLock) {
+  Board board;
+  HeldLock menuLock(board.tree.Path("DOORS.BBS"), 0, 0);
+  RunOptions options;
+  options.cwd = board.tree.Root();
+  const Started started = StartKorvanel({"1", "kv", "userinfo.dat"}, options);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+  // Meanwhile another node records a use of door 2, under the lock of its slot.
+  Door other = board.doors[1];
+  other.lastUser = "OTHER NODE";
+  other.popularity += 1;
+  {
+    HeldLock slotLock(board.tree.Path("kv/KORVANEL.DAT"), 2 * 56, 56);
+    const Bytes slot = Slot(DoorText(other));
+    ASSERT_EQ(::pwrite(slotLock.fd(), slot.data(), slot.size(), 2 * 56), 56);
+  }
+  menuLock.Release();
+  const RunResult run = Finish(started);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Bytes menu = board.tree.Read("DOORS.BBS");
+  const std::size_t row = menu.find("@14@\xB3@1A@   2@14@");
+  ASSERT_NE(row, Bytes::npos) << Escaped(menu);
+  const Bytes doorTwo = menu.substr(row, menu.find("\r\n", row) - row);
+  EXPECT_NE(doorTwo.find("@1C@OTHER NODE             @14@"), Bytes::npos)
+      << "door 2 is listed as it was before the wait: " << Escaped(doorTwo);
+  EXPECT_NE(doorTwo.find("@1D@     10000@14@"), Bytes::npos) << Escaped(doorTwo);
+}
+
+// A lock on another door's slot is no reason to wait: the run ends normally with the lock
+// still held.
+TEST(LockOnAnotherDoor, DoesNotStopTheRun) {
+  Board board;
+  HeldLock lock(board.tree.Path("kv/KORVANEL.DAT"), 2 * 56, 56);
+  const RunResult run = board.Run();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(NormalOut(4), run.out);
+  EXPECT_TRUE(UsedOnce(board.InitialDatabase(), board.Database(), 1, kCaller, run));
+}
+
+}  // namespace
+}  // namespace hd

@@ -1,0 +1,36 @@
+// The one real wait: another node holds the used door's slot past the ten seconds a run
+// waits. The run gives up with code 70 and the database as it was.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace hd {
+namespace {
+
+TEST(LockNeverGiven, OnTheDoorSlotFailsWith70AfterTheWait) {
+  Board board;
+  const Bytes database = board.Database();
+  const int fd = ::open(board.tree.Path("kv/KORVANEL.DAT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 56;  // door 1
+  lock.l_len = 56;
+  ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+
+  const RunResult run = board.Run();
+  ::close(fd);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(ErrorOut(Stage::kCalculating, "Permission Denied"), run.out);
+  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 70, "Permission Denied", run));
+  EXPECT_BYTES(database, board.Database());
+  EXPECT_BYTES(kOldMenu, board.tree.Read("DOORS.BBS"));
+}
+
+}  // namespace
+}  // namespace hd

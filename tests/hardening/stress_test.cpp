@@ -1,0 +1,338 @@
+// Many nodes at once on one board: 32 processes, each running korvanel 25 times in a row on
+// the same KORVANEL.DAT and the same menu file, the doors they use mixed so that several
+// nodes often update one door together. Afterwards no use is lost, every slot is whole, the
+// menu is one complete pass, and ERROR.LOG (if a run failed at all) holds whole records.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "doordb/door_record.h"
+#include "harness.h"
+#include "inputs/configuration.h"
+#include "menu/page_layout.h"
+
+namespace hd {
+namespace {
+
+constexpr int kNodes = 32;
+constexpr int kRunsPerNode = 25;
+constexpr unsigned kDoorCount = 41;  // doors 1 to 40 are listed
+const std::vector<unsigned> kUsedDoors = {1, 2, 3, 4, 5, 7, 16, 17, 33, 40};
+const std::set<unsigned> kDeletedDoors = {7, 23};
+
+unsigned DoorOf(int node, int run) {
+  return kUsedDoors[static_cast<std::size_t>(node * 3 + run * 7 + (node ^ run)) % kUsedDoors.size()];
+}
+
+Bytes NodeName(int node) {
+  char name[32];
+  std::snprintf(name, sizeof name, "NODE %02d CALLER", node);
+  return name;
+}
+
+std::string NodeCallerFile(int node) {
+  char name[32];
+  std::snprintf(name, sizeof name, "node%02d.usr", node);
+  return name;
+}
+
+std::vector<Door> StressDoors() {
+  std::vector<Door> doors;
+  for (unsigned n = 1; n < kDoorCount; ++n) {
+    Door door;
+    door.description = kDeletedDoors.count(n) ? "DELETED" : "Door number " + std::to_string(n);
+    door.lastUser = "NOBODY YET";
+    // Counts that carry into the next digit byte on their first use, and one that starts at 0.
+    door.popularity = n == 3 ? 99 : n == 4 ? 9999 : n == 5 ? 0 : n * 137 % 5000;
+    door.hour = static_cast<int>(n % 24);
+    door.minute = static_cast<int>(n % 60);
+    door.month = static_cast<int>(1 + n % 12);
+    door.day = static_cast<int>(1 + n % 28);
+    doors.push_back(door);
+  }
+  return doors;
+}
+
+// What one node does: wait for the start, then its runs one after another, each one's
+// standard output kept in out/<node>-<run>, its exit status in the node's result file.
+// Runs in a forked child: plain system calls only, no test macros.
+[[noreturn]] void Node(const Tree& tree, int node, int startFd, const std::vector<std::string> (&args)[kRunsPerNode]) {
+  char byte;
+  while (::read(startFd, &byte, 1) > 0) {
+  }
+  ::close(startFd);
+  const std::string results = tree.Path("out/node" + std::to_string(node) + ".status");
+  int resultsFd = ::open(results.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  for (int run = 0; run < kRunsPerNode; ++run) {
+    const std::string out = tree.Path("out/" + std::to_string(node) + "-" + std::to_string(run));
+    std::vector<char*> argv{const_cast<char*>(KorvanelBinary())};
+    for (const std::string& arg : args[run]) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+      int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int nullFd = ::open("/dev/null", O_RDWR);
+      if (outFd < 0 || nullFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(nullFd, 2) < 0) _exit(120);
+      ::close_range(3, ~0u, 0);
+      if (::chdir(tree.Root().c_str()) != 0) _exit(121);
+      ::setenv("TZ", "UTC", 1);
+      ::execv(argv[0], argv.data());
+      _exit(122);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::string line = std::to_string(code) + "\n";
+    if (::write(resultsFd, line.data(), line.size()) < 0) _exit(123);
+  }
+  ::close(resultsFd);
+  _exit(0);
+}
+
+// Starts every node at once, waits for all of them; the exit status of every run, by node.
+std::vector<std::vector<int>> RunNodes(const Tree& tree, int nodes,
+                                       const std::vector<std::string> (*args)[kRunsPerNode]) {
+  tree.MakeDir("out");
+  int start[2];
+  EXPECT_EQ(::pipe2(start, O_CLOEXEC), 0);
+  std::vector<pid_t> pids;
+  for (int node = 0; node < nodes; ++node) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(start[1]);
+      Node(tree, node, start[0], args[node]);
+    }
+    pids.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);  // every node starts now
+  for (pid_t pid : pids) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a node failed to run: " << status;
+  }
+  std::vector<std::vector<int>> statuses(static_cast<std::size_t>(nodes));
+  for (int node = 0; node < nodes; ++node) {
+    std::ifstream in(tree.Path("out/node" + std::to_string(node) + ".status"));
+    for (int code; in >> code;) statuses[static_cast<std::size_t>(node)].push_back(code);
+  }
+  return statuses;
+}
+
+kv::Configuration KvConfiguration(const std::vector<Bytes>& lines) {
+  kv::Configuration config;
+  for (std::size_t i = 0; i < lines.size(); ++i) config.lines[i] = lines[i];
+  config.dialect = kv::BoardDialect::kWildcat;
+  config.resetMacro = "@0F@";
+  return config;
+}
+
+// The menu one whole pass over `database` gives.
+Bytes MenuOf(const Bytes& database, const kv::Configuration& config) {
+  const kv::PageLayout layout(config);
+  Bytes menu = "@CLS@";
+  layout.WritePageHeader(menu);
+  kv::DoorRecord record;
+  int rows = 0;
+  for (unsigned door = 1; door < kDoorCount; ++door) {
+    const Bytes text = database.substr(door * 56 + 2, 54);
+    if (kv::IsDeleted(text)) continue;
+    kv::DecodeDoorRecord(text, record);
+    layout.WriteDoorRow(menu, door, record);
+    if (++rows == 16) {
+      rows = 0;
+      layout.WriteTableBottom(menu);
+      layout.WritePageBreak(menu);
+      layout.WritePageHeader(menu);
+    }
+  }
+  layout.WriteTableBottom(menu);
+  return menu;
+}
+
+// Reads the menu's lines as a board would page through them: "@CLS@" first, then pages of
+// credit lines, table top, headings, separator, at most 16 rows, table bottom, each full
+// page followed by the page break. Gives the door numbers of the rows in file order.
+::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config,
+                                     std::vector<unsigned>* rows) {
+  if (menu.size() < 2 || menu.compare(menu.size() - 2, 2, "\r\n") != 0) {
+    return ::testing::AssertionFailure() << "the menu does not end with a whole line";
+  }
+  std::vector<Bytes> lines;
+  for (std::size_t at = 0; at < menu.size();) {
+    const std::size_t end = menu.find("\r\n", at);
+    lines.push_back(menu.substr(at, end - at));
+    at = end + 2;
+  }
+  const Bytes frame = config[3];
+  const Bytes rowStart = frame + "\xB3" + config[9];
+  auto fail = [&](std::size_t line, const char* what) {
+    return ::testing::AssertionFailure() << "line " << line + 1 << ": " << what << ": "
+                                         << Escaped(line < lines.size() ? lines[line] : "(end of file)");
+  };
+  std::size_t i = 0;
+  rows->clear();
+  for (bool firstPage = true;; firstPage = false) {
+    const Bytes credit = (firstPage ? "@CLS@" : "") + Bytes("@NOPAUSE@@0C@Korvanel v2.3 - ");
+    if (i >= lines.size() || lines[i].rfind(credit, 0) != 0) return fail(i, "not the first credit line");
+    if (++i >= lines.size() || lines[i].rfind("@NOPAUSE@@03@Compiled ", 0) != 0) return fail(i, "not the second credit line");
+    if (++i >= lines.size() || lines[i].rfind(frame + "\xDA", 0) != 0) return fail(i, "not the table top");
+    if (++i >= lines.size() || lines[i].find("Last Access") == Bytes::npos) return fail(i, "not the headings");
+    if (++i >= lines.size() || lines[i].rfind(frame + "\xC3", 0) != 0) return fail(i, "not the separator");
+    ++i;
+    int onPage = 0;
+    while (i < lines.size() && lines[i].rfind(rowStart, 0) == 0) {
+      const Bytes number = lines[i].substr(rowStart.size(), 4);
+      rows->push_back(static_cast<unsigned>(std::stoul(number)));
+      ++onPage;
+      ++i;
+    }
+    if (onPage > 16) return fail(i - 1, "a page with more than 16 rows");
+    if (i >= lines.size() || lines[i].rfind(frame + "\xC0", 0) != 0) return fail(i, "not the table bottom");
+    if (++i == lines.size()) {
+      if (onPage == 16) return fail(i, "a full page without the page break after it");
+      return ::testing::AssertionSuccess();
+    }
+    if (onPage != 16) return fail(i, "more after a page that is not full");
+    if (lines[i] != "@PAUSE@") return fail(i, "not the page break");
+    ++i;
+  }
+}
+
+TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
+  Tree tree;
+  tree.MakeDir("kv");
+  const std::vector<Bytes> configLines = ConfigLines("DOORS.BBS");
+  tree.Write("kv/KORVANEL.CFG", ConfigText(configLines));
+  const std::vector<Door> doors = StressDoors();
+  const Bytes initial = Database(kDoorCount, doors);
+  tree.Write("kv/KORVANEL.DAT", initial);
+  tree.Write("DOORS.BBS", kOldMenu);
+
+  std::vector<std::string> args[kNodes][kRunsPerNode];
+  std::map<unsigned, std::set<Bytes>> usersOf;
+  for (int node = 0; node < kNodes; ++node) {
+    tree.Write(NodeCallerFile(node), NodeName(node) + "\n");
+    for (int run = 0; run < kRunsPerNode; ++run) {
+      args[node][run] = {std::to_string(DoorOf(node, run)), "kv", NodeCallerFile(node)};
+      usersOf[DoorOf(node, run)].insert(Padded(NodeName(node), 22));
+    }
+  }
+
+  const std::vector<std::vector<int>> statuses = RunNodes(tree, kNodes, args);
+
+  // Every run ended with status 0: normally, or (were a wait ever to run out) after its
+  // failure was reported. A use counts when the run got as far as the menu pass.
+  std::map<unsigned, unsigned> uses;
+  int failed = 0;
+  const Bytes normal = NormalOut(kDoorCount);
+  for (int node = 0; node < kNodes; ++node) {
+    ASSERT_EQ(statuses[static_cast<std::size_t>(node)].size(), static_cast<std::size_t>(kRunsPerNode));
+    for (int run = 0; run < kRunsPerNode; ++run) {
+      EXPECT_EQ(statuses[static_cast<std::size_t>(node)][static_cast<std::size_t>(run)], 0)
+          << "node " << node << " run " << run;
+      const Bytes out = tree.Read("out/" + std::to_string(node) + "-" + std::to_string(run));
+      if (out == normal) {
+        ++uses[DoorOf(node, run)];
+        continue;
+      }
+      ++failed;
+      ADD_FAILURE() << "node " << node << " run " << run << " did not end normally: " << Escaped(out);
+      if (out.find("Creating DOORS Menu") != Bytes::npos) ++uses[DoorOf(node, run)];
+    }
+  }
+
+  // No use lost: every door's count grew by exactly its uses; every slot whole.
+  const Bytes database = tree.Read("kv/KORVANEL.DAT");
+  ASSERT_EQ(database.size(), initial.size());
+  EXPECT_BYTES(initial.substr(0, 56), database.substr(0, 56));
+  for (unsigned n = 1; n < kDoorCount; ++n) {
+    const Bytes slot = database.substr(n * 56, 56);
+    const Door& door = doors[n - 1];
+    SCOPED_TRACE("door " + std::to_string(n));
+    if (!usersOf.count(n)) {
+      EXPECT_BYTES(initial.substr(n * 56, 56), slot);
+      continue;
+    }
+    ASSERT_EQ(slot.substr(0, 2), Bytes("\x36\x00", 2));
+    EXPECT_BYTES(Padded(door.description, 25), slot.substr(2, 25));
+    EXPECT_TRUE(usersOf[n].count(slot.substr(27, 22))) << Escaped(slot.substr(27, 22)) << " never used it";
+    const auto digit = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(slot[at])); };
+    for (std::size_t at = 49; at <= 51; ++at) EXPECT_LT(digit(at), 100u);
+    EXPECT_EQ(digit(49) * 10000 + digit(50) * 100 + digit(51), door.popularity + uses[n]);
+    EXPECT_LE(digit(52), 23u);
+    EXPECT_LE(digit(53), 59u);
+    EXPECT_TRUE(digit(54) >= 1 && digit(54) <= 12);
+    EXPECT_TRUE(digit(55) >= 1 && digit(55) <= 31);
+  }
+
+  // One whole pass: every listed door once, in order.
+  const Bytes menu = tree.Read("DOORS.BBS");
+  std::vector<unsigned> rows;
+  ASSERT_TRUE(ParseMenu(menu, configLines, &rows));
+  std::vector<unsigned> listed;
+  for (unsigned n = 1; n < kDoorCount; ++n) {
+    if (!kDeletedDoors.count(n)) listed.push_back(n);
+  }
+  EXPECT_EQ(listed, rows);
+  // With every run done, the last pass to write the menu read the database after every
+  // update that any run made: the menu shows the database as it is now.
+  if (failed == 0) {
+    EXPECT_BYTES(MenuOf(database, KvConfiguration(configLines)), menu)
+        << "the menu is whole but shows the database as it was before the last updates";
+  }
+
+  if (tree.Exists("kv/ERROR.LOG")) {
+    std::vector<std::pair<int, Bytes>> records;
+    EXPECT_TRUE(SplitRecords(tree.Read("kv/ERROR.LOG"), &records)) << "ERROR.LOG holds a broken record";
+    EXPECT_EQ(records.size(), static_cast<std::size_t>(failed));
+  } else {
+    EXPECT_EQ(failed, 0);
+  }
+}
+
+// Failures on many nodes at once: every record arrives whole and none is lost; the old
+// end-of-file mark is cut away once, by whichever node comes first.
+TEST(ManyNodes, FailingTogetherAppendWholeRecords) {
+  constexpr int kFailingNodes = 16;
+  Tree tree;
+  tree.MakeDir("kv");
+  tree.Write("kv/KORVANEL.CFG", ConfigText(ConfigLines("DOORS.BBS")));
+  tree.Write("kv/KORVANEL.DAT", Database(kDoorCount, StressDoors()));
+  const Bytes oldLog = LogRecord(62, "an earlier failure", "01-02-2023", "03:04:05");
+  tree.Write("kv/ERROR.LOG", oldLog + "\x1A");
+  std::vector<std::string> args[kNodes][kRunsPerNode];
+  for (int node = 0; node < kFailingNodes; ++node) {
+    for (int run = 0; run < kRunsPerNode; ++run) args[node][run] = {"1", "kv", "missing.usr"};
+  }
+
+  const std::vector<std::vector<int>> statuses = RunNodes(tree, kFailingNodes, args);
+  for (const std::vector<int>& node : statuses) {
+    EXPECT_EQ(node, std::vector<int>(kRunsPerNode, 0));
+  }
+
+  const Bytes log = tree.Read("kv/ERROR.LOG");
+  ASSERT_EQ(log.compare(0, oldLog.size(), oldLog), 0);
+  std::vector<std::pair<int, Bytes>> records;
+  ASSERT_TRUE(SplitRecords(log.substr(oldLog.size()), &records)) << Escaped(log.substr(oldLog.size(), 400));
+  EXPECT_EQ(records.size(), static_cast<std::size_t>(kFailingNodes * kRunsPerNode));
+  for (const auto& [code, message] : records) {
+    EXPECT_EQ(code, 53);
+    EXPECT_EQ(message, "File MISSING.USR not found");
+  }
+}
+
+}  // namespace
+}  // namespace hd
