@@ -35,6 +35,8 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   // Another node's pass may be writing the menu: wait for it, so the file holds one whole pass.
   files.Lock(kMenuChannel, 0, 0);
   files.Truncate(kMenuChannel, 0);
+  // The wait may have been long: list the doors as they are now, not as the header read saw them.
+  files.SetReadAhead(kRecordChannel, kDatabaseReadAhead);
   files.SetWriteBuffer(kMenuChannel, 1);  // the pass buffers its lines itself
 
   const PageLayout layout(config);

@@ -48,12 +48,20 @@ bool Channels::DirectoryMissing(const std::string& hostPath) {
   return disk_.StatPath(directory.empty() ? "." : directory, &parent) != 0 || !S_ISDIR(parent.st_mode);
 }
 
+// A write to a file that could only be opened for reading: a write-protected disk is
+// "permission denied", a read-only file an access error.
+void Channels::FailNotWritable(const File& file) const {
+  Fail(file.writeProtected ? code::kPermissionDenied : code::kPathFileAccessError);
+}
+
 bool Channels::IsOpen(int channel) const {
   return channel >= 1 && channel <= 3 && files_[channel].fd >= 0;
 }
 
-int Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable) {
+int Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable,
+                                bool* writeProtected) {
   *writable = mode != OpenMode::kRead;
+  *writeProtected = false;
   switch (mode) {
     case OpenMode::kRead:
       return disk_.Open(hostPath, O_RDONLY, 0);
@@ -62,6 +70,7 @@ int Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool
     case OpenMode::kRandom: {
       int fd = disk_.Open(hostPath, O_RDWR | O_CREAT, 0666);
       if (fd >= 0 || !IsDenial(-fd)) return fd;
+      *writeProtected = fd == -EROFS;
       fd = disk_.Open(hostPath, O_WRONLY | O_CREAT, 0666);
       if (fd >= 0 || !IsDenial(-fd)) return fd;
       *writable = false;
@@ -94,8 +103,8 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode) {
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
   if (channel < 1 || channel > 3 || files_[channel].fd >= 0) Fail(code::kFileAlreadyOpen);
   std::string hostPath = paths_.Map(dosPath);
-  bool writable = false;
-  int fd = OpenWithFallbacks(hostPath, mode, &writable);
+  bool writable = false, writeProtected = false;
+  int fd = OpenWithFallbacks(hostPath, mode, &writable, &writeProtected);
   if (fd < 0) {
     Fail(ErrorCodeFor(-fd, OpenOp(mode), -fd == ENOENT && DirectoryMissing(hostPath)));
   }
@@ -116,6 +125,7 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode) {
   file.fd = fd;
   file.mode = mode;
   file.writable = writable;
+  file.writeProtected = writeProtected;
   file.regular = S_ISREG(info.st_mode);
   file.device = info.st_dev;
   file.inode = info.st_ino;
@@ -192,7 +202,7 @@ int Channels::ReadByte(int channel) {
 
 void Channels::WriteAt(int channel, std::uint64_t offset, std::string_view bytes) {
   File& file = Get(channel);
-  if (!file.writable) Fail(code::kPathFileAccessError);
+  if (!file.writable) FailNotWritable(file);
   file.blockValid = false;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -234,7 +244,7 @@ void Channels::Lock(int channel, std::uint64_t start, std::uint64_t length, int 
 
 void Channels::Write(int channel, std::string_view bytes) {
   File& file = Get(channel);
-  if (!file.writable) Fail(code::kPathFileAccessError);
+  if (!file.writable) FailNotWritable(file);
   // Never let the buffer grow past its size: flush first, and write large pieces directly.
   if (!file.pending.empty() && file.pending.size() + bytes.size() > file.bufferBytes) Flush(file);
   if (bytes.size() >= file.bufferBytes) {

@@ -71,6 +71,7 @@ class Channels {
     int fd = -1;
     OpenMode mode = OpenMode::kRead;
     bool writable = false;
+    bool writeProtected = false;  // opened for reading only because the disk refused writing
     bool regular = true;  // devices such as /dev/null take no lock and cannot be emptied
     dev_t device = 0;
     ino_t inode = 0;
@@ -91,7 +92,8 @@ class Channels {
   };
 
   File& Get(int channel);
-  int OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable);
+  int OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable, bool* writeProtected);
+  [[noreturn]] void FailNotWritable(const File& file) const;
   bool DirectoryMissing(const std::string& hostPath);
   void CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except) const;
   void Flush(File& file);
