@@ -129,7 +129,6 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode) {
   file.regular = S_ISREG(info.st_mode);
   file.device = info.st_dev;
   file.inode = info.st_ino;
-  file.hostPath = std::move(hostPath);
   file.readAhead = mode == OpenMode::kRead ? 4096 : 0;
 }
 

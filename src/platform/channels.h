@@ -64,8 +64,6 @@ class Channels {
 
   void Delete(std::string_view dosPath);
 
-  Disk& disk() { return disk_; }
-
  private:
   struct File {
     int fd = -1;
@@ -75,7 +73,6 @@ class Channels {
     bool regular = true;  // devices such as /dev/null take no lock and cannot be emptied
     dev_t device = 0;
     ino_t inode = 0;
-    std::string hostPath;
     // read-ahead block
     std::size_t readAhead = 0;
     std::unique_ptr<char[]> block;
