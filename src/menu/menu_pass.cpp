@@ -25,7 +25,6 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
                   Spinner& spinner, DoorRecord& record, std::string& currentFilePath) {
   currentFilePath = std::string(programDirectory) + "\\KORVANEL.DAT";
   files.Open(kRecordChannel, currentFilePath, OpenMode::kRandom);
-  files.SetReadAhead(kRecordChannel, kDatabaseReadAhead);
   std::string text;
   ReadSlot(files, kRecordChannel, 1, text);
   const std::uint64_t doorCount = ReadDoorCount(text);
@@ -35,7 +34,8 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   // Another node's pass may be writing the menu: wait for it, so the file holds one whole pass.
   files.Lock(kMenuChannel, 0, 0);
   files.Truncate(kMenuChannel, 0);
-  // The wait may have been long: list the doors as they are now, not as the header read saw them.
+  // The doors are read in large blocks only now, after the wait for the lock, so the
+  // pass lists them as they are when it holds the menu, not as they were before.
   files.SetReadAhead(kRecordChannel, kDatabaseReadAhead);
   files.SetWriteBuffer(kMenuChannel, 1);  // the pass buffers its lines itself
 

@@ -203,17 +203,7 @@ void Channels::WriteAt(int channel, std::uint64_t offset, std::string_view bytes
   File& file = Get(channel);
   if (!file.writable) FailNotWritable(file);
   file.blockValid = false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done,
-                              static_cast<off_t>(offset + done));
-    if (n <= 0) {
-      int err = n == 0 ? ENOSPC : static_cast<int>(-n);
-      Discard(file);
-      Fail(ErrorCodeFor(err, FileOp::kWrite));
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  WriteFully(file, bytes, offset);
 }
 
 std::uint64_t Channels::Length(int channel) {
@@ -259,10 +249,15 @@ void Channels::Flush(File& file) {
 }
 
 void Channels::WriteOut(File& file, std::string_view bytes) {
+  WriteFully(file, bytes, file.writePosition);
+  file.writePosition += bytes.size();
+}
+
+void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done,
-                              static_cast<off_t>(file.writePosition));
+                              static_cast<off_t>(offset + done));
     if (n <= 0) {
       // A short write keeps what reached the disk; the file is closed at once.
       int err = n == 0 ? ENOSPC : static_cast<int>(-n);
@@ -270,7 +265,6 @@ void Channels::WriteOut(File& file, std::string_view bytes) {
       Fail(ErrorCodeFor(err, FileOp::kWrite));
     }
     done += static_cast<std::size_t>(n);
-    file.writePosition += static_cast<std::uint64_t>(n);
   }
 }
 

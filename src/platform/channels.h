@@ -94,7 +94,8 @@ class Channels {
   bool DirectoryMissing(const std::string& hostPath);
   void CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except) const;
   void Flush(File& file);
-  void WriteOut(File& file, std::string_view bytes);
+  void WriteOut(File& file, std::string_view bytes);  // at the sequential write position
+  void WriteFully(File& file, std::string_view bytes, std::uint64_t offset);
   std::size_t ReadFully(File& file, char* into, std::size_t want, std::uint64_t at);
   void LoadBlock(File& file, std::uint64_t offset, std::size_t want);
   void Discard(File& file);
