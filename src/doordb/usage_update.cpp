@@ -29,8 +29,11 @@ std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
   currentFilePath = std::string(programDirectory) + "\\KORVANEL.DAT";
   files.Open(kRecordChannel, currentFilePath, OpenMode::kRandom);
   if (files.Length(kRecordChannel) < kSlotBytes) {
+    // Only a file this open has just made is removed: a short one that was there may be
+    // a database being restored right now, and is never deleted.
+    const bool created = files.Created(kRecordChannel);
     files.Close(kRecordChannel);
-    files.Delete(currentFilePath);
+    if (created) files.Delete(currentFilePath);
     return std::nullopt;
   }
   UsageUpdate update;

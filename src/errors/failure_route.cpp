@@ -32,7 +32,12 @@ std::string LogRecord(int code, const ClockReading& now, std::string_view messag
   std::string record(40, '\xC4');
   record += "\r\n";
   record += DateText(now) + " " + TimeText(now) + "  Error in Korvanel:  " + std::to_string(code) + "\r\n";
-  record += message;
+  // A control byte quoted from a path (a line feed, a 0x1A) must not break the record's
+  // three lines or end the log early: it is written as a blank.
+  for (char byte : message) {
+    const auto value = static_cast<unsigned char>(byte);
+    record += value < 0x20 || value == 0x7F ? ' ' : byte;
+  }
   record += "\r\n";
   return record;
 }

@@ -15,7 +15,9 @@ std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDi
                            std::string& currentFilePath) {
   currentFilePath = std::string(callerPath);
   if (dialect == BoardDialect::kPcBoard) {
-    files.Open(kRecordChannel, callerPath, OpenMode::kRandom);
+    // A missing PCBOARD.SYS is a wrong path on the door's command line: say so rather
+    // than make an empty file of that name and record a blank caller.
+    files.Open(kRecordChannel, callerPath, OpenMode::kRandom, Missing::kFail);
     char record[kCallerRecordBytes];
     files.ReadAt(kRecordChannel, 0, record, kCallerRecordBytes);
     files.Close(kRecordChannel);

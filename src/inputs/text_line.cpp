@@ -29,12 +29,13 @@ std::string TextLineReader::ReadTextLine(bool lineFeedEndsLine) {
   std::string line;
   bool tookAny = false;
   bool afterTextLineFeed = false;
-  for (;;) {
+  for (std::size_t taken = 0;; ++taken) {
     int byte = Next();
     if (byte < 0) {
       if (!tookAny) Fail(code::kInputPastEnd);
       return line;
     }
+    if (taken == kMaxLineInput) Fail(code::kInputPastEnd);
     tookAny = true;
     if (byte == 0x00) continue;
     if (byte == '\r' && !afterTextLineFeed) {

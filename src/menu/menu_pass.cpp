@@ -30,55 +30,53 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   const std::uint64_t doorCount = ReadDoorCount(text);
 
   currentFilePath = config.Line(2);
-  files.Open(kMenuChannel, currentFilePath, OpenMode::kWrite);
-  // Another node's pass may be writing the menu: wait for it, so the file holds one whole pass.
-  files.Lock(kMenuChannel, 0, 0);
-  files.Truncate(kMenuChannel, 0);
+  // The menu must never land on another file of the run, not even on the log that a
+  // failure of this very pass would append to.
+  files.Protect(std::string(programDirectory) + "\\ERROR.LOG");
+  // Written aside and put in place whole: a reader sees the old menu or the new one. The
+  // open waits for another node's pass, so the file holds one whole pass.
+  files.Open(kMenuChannel, currentFilePath, OpenMode::kReplace);
   // The doors are read in large blocks only now, after the wait for the lock, so the
   // pass lists them as they are when it holds the menu, not as they were before.
   files.SetReadAhead(kRecordChannel, kDatabaseReadAhead);
   files.SetWriteBuffer(kMenuChannel, 1);  // the pass buffers its lines itself
 
+  // On a failure nothing more is written: the unfinished menu is dropped with its
+  // temporary file, and the old one stays as it was.
   const PageLayout layout(config);
   std::string out;
   out.reserve(kMenuBuffer);
-  try {
-    out += "@CLS@";
-    std::uint64_t doorCounter = 0;
-    int rowsOnPage = 0;
-    layout.WritePageHeader(out);
-    for (;;) {
-      spinner.TickSpinner();
-      ++doorCounter;
-      ReadSlot(files, kRecordChannel, static_cast<std::int64_t>(doorCounter + 1), text);
-      if (text.size() < kDoorRecordText) PadShortText(text);
-      DecodeDoorRecord(text, record);
-      if (doorCounter >= doorCount) break;
-      if (IsDeleted(text)) continue;
-      layout.WriteDoorRow(out, doorCounter, record);
-      if (++rowsOnPage == kRowsPerPage) {
-        rowsOnPage = 0;
-        layout.WriteTableBottom(out);
-        layout.WritePageBreak(out);
-        layout.WritePageHeader(out);
-      }
-      if (out.size() >= kMenuBuffer - kMenuBuffer / 8) {
-        files.Write(kMenuChannel, out);
-        out.clear();
-      }
+  out += "@CLS@";
+  std::uint64_t doorCounter = 0;
+  int rowsOnPage = 0;
+  bool pageFull = false;
+  layout.WritePageHeader(out);
+  for (;;) {
+    spinner.TickSpinner();
+    ++doorCounter;
+    ReadSlot(files, kRecordChannel, static_cast<std::int64_t>(doorCounter + 1), text);
+    if (text.size() < kDoorRecordText) PadShortText(text);
+    DecodeDoorRecord(text, record);
+    if (doorCounter >= doorCount) break;
+    if (IsDeleted(text)) continue;
+    // A new page only once there is a door to put on it: no empty last page.
+    if (pageFull) {
+      pageFull = false;
+      layout.WritePageBreak(out);
+      layout.WritePageHeader(out);
     }
-    layout.WriteTableBottom(out);
-  } catch (const Failure&) {
-    // The menu keeps what the pass wrote before the failure, the unfinished row included.
-    if (files.IsOpen(kMenuChannel)) {
-      try {
-        files.Write(kMenuChannel, out);
-      } catch (const Failure&) {
-        // The first failure is the one to report.
-      }
+    layout.WriteDoorRow(out, doorCounter, record);
+    if (++rowsOnPage == kRowsPerPage) {
+      rowsOnPage = 0;
+      pageFull = true;
+      layout.WriteTableBottom(out);
     }
-    throw;
+    if (out.size() >= kMenuBuffer - kMenuBuffer / 8) {
+      files.Write(kMenuChannel, out);
+      out.clear();
+    }
   }
+  if (!pageFull) layout.WriteTableBottom(out);
   files.Write(kMenuChannel, out);
   files.Close(kRecordChannel);
   files.Close(kMenuChannel);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -22,16 +23,20 @@ FileOp OpenOp(OpenMode mode) {
     case OpenMode::kWrite: return FileOp::kOpenWrite;
     case OpenMode::kRandom: return FileOp::kOpenRandom;
     case OpenMode::kAppend: return FileOp::kOpenAppend;
+    case OpenMode::kReplace: return FileOp::kOpenWrite;
   }
   return FileOp::kOpenRead;
 }
 
-bool Writes(OpenMode mode) { return mode == OpenMode::kWrite || mode == OpenMode::kAppend; }
+bool Writes(OpenMode mode) {
+  return mode == OpenMode::kWrite || mode == OpenMode::kAppend || mode == OpenMode::kReplace;
+}
 
 }  // namespace
 
 Channels::~Channels() {
   for (File& file : files_) {
+    if (!file.tempPath.empty()) disk_.Unlink(file.tempPath);
     if (file.fd >= 0) disk_.Close(file.fd);
   }
 }
@@ -58,29 +63,46 @@ bool Channels::IsOpen(int channel) const {
   return channel >= 1 && channel <= 3 && files_[channel].fd >= 0;
 }
 
-int Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable,
-                                bool* writeProtected) {
-  *writable = mode != OpenMode::kRead;
-  *writeProtected = false;
+int Channels::OpenOrCreate(const std::string& hostPath, int access, Missing missing, bool* created) {
+  *created = false;
+  int fd = disk_.Open(hostPath, access, 0);
+  if (fd != -ENOENT || missing == Missing::kFail) return fd;
+  // Create only what is not there, so the run knows the file is its own and no other
+  // process's file is ever taken for a new one.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fd = disk_.Open(hostPath, access | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) *created = true;
+    if (fd != -EEXIST) return fd;
+    fd = disk_.Open(hostPath, access, 0);  // another process made it meanwhile
+    if (fd != -ENOENT) return fd;
+  }
+  return disk_.Open(hostPath, access | O_CREAT, 0666);  // a link to a missing file: make its target
+}
+
+int Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file) {
+  file.writable = mode != OpenMode::kRead;
+  file.writeProtected = false;
+  bool* created = &file.created;
   switch (mode) {
     case OpenMode::kRead:
       return disk_.Open(hostPath, O_RDONLY, 0);
     case OpenMode::kWrite:
-      return disk_.Open(hostPath, O_WRONLY | O_CREAT, 0666);
+    case OpenMode::kReplace:
+      return OpenOrCreate(hostPath, O_WRONLY, Missing::kCreate, created);
     case OpenMode::kRandom: {
-      int fd = disk_.Open(hostPath, O_RDWR | O_CREAT, 0666);
+      int fd = OpenOrCreate(hostPath, O_RDWR, missing, created);
       if (fd >= 0 || !IsDenial(-fd)) return fd;
-      *writeProtected = fd == -EROFS;
-      fd = disk_.Open(hostPath, O_WRONLY | O_CREAT, 0666);
+      file.writeProtected = fd == -EROFS;
+      fd = OpenOrCreate(hostPath, O_WRONLY, missing, created);
       if (fd >= 0 || !IsDenial(-fd)) return fd;
-      *writable = false;
+      file.writable = false;
       return disk_.Open(hostPath, O_RDONLY, 0);
     }
     case OpenMode::kAppend: {
-      int fd = disk_.Open(hostPath, O_RDWR | O_CREAT | O_APPEND, 0666);
+      int fd = OpenOrCreate(hostPath, O_RDWR | O_APPEND, missing, created);
       if (fd >= 0 || !IsDenial(-fd)) return fd;
       // A file that could be written but not read still cannot be appended to.
-      fd = disk_.Open(hostPath, O_WRONLY | O_CREAT | O_APPEND, 0666);
+      fd = OpenOrCreate(hostPath, O_WRONLY | O_APPEND, missing, created);
       if (fd < 0) return fd;
       disk_.Close(fd);
       return -EACCES;
@@ -99,20 +121,51 @@ void Channels::CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except
   }
 }
 
-void Channels::Open(int channel, std::string_view dosPath, OpenMode mode) {
+void Channels::Remember(const struct stat& info) {
+  if (!IsRunFile(info)) runFiles_.push_back({info.st_dev, info.st_ino});
+}
+
+bool Channels::IsRunFile(const struct stat& info) const {
+  for (const Identity& file : runFiles_) {
+    if (file.device == info.st_dev && file.inode == info.st_ino) return true;
+  }
+  return false;
+}
+
+void Channels::Protect(std::string_view dosPath) {
+  if (dosPath.empty()) return;
+  struct stat info;
+  if (disk_.StatPath(paths_.Map(dosPath), &info) == 0) Remember(info);
+}
+
+void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing) {
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
   if (channel < 1 || channel > 3 || files_[channel].fd >= 0) Fail(code::kFileAlreadyOpen);
   std::string hostPath = paths_.Map(dosPath);
-  bool writable = false, writeProtected = false;
-  int fd = OpenWithFallbacks(hostPath, mode, &writable, &writeProtected);
-  if (fd < 0) {
-    Fail(ErrorCodeFor(-fd, OpenOp(mode), -fd == ENOENT && DirectoryMissing(hostPath)));
+  if (mode == OpenMode::kReplace) {
+    OpenReplacement(channel, hostPath);
+    return;
   }
+  File file;
+  int fd = OpenWithFallbacks(hostPath, mode, missing, file);
+  if (fd < 0) {
+    const bool directoryMissing = -fd == ENOENT && DirectoryMissing(hostPath);
+    // A file that must be there and is not: "not found", whatever the open was for.
+    if (-fd == ENOENT && missing == Missing::kFail && !directoryMissing) Fail(code::kFileNotFound);
+    Fail(ErrorCodeFor(-fd, OpenOp(mode), directoryMissing));
+  }
+  file.fd = fd;
+  file.mode = mode;
   struct stat info;
   int statResult = disk_.Stat(fd, &info);
   if (statResult != 0 || S_ISDIR(info.st_mode)) {
     disk_.Close(fd);
     Fail(statResult != 0 ? ErrorCodeFor(-statResult, OpenOp(mode)) : code::kPathFileAccessError);
+  }
+  // A FIFO or socket could block the run or never end; only writing may go to a device.
+  if (!S_ISREG(info.st_mode) && !(S_ISCHR(info.st_mode) && Writes(mode))) {
+    disk_.Close(fd);
+    Fail(RefusedOpenCode(OpenOp(mode)));
   }
   try {
     CheckNotHeld(info.st_dev, info.st_ino, mode, channel);
@@ -120,16 +173,140 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode) {
     disk_.Close(fd);
     throw;
   }
-  File& file = files_[channel];
-  file = File{};
-  file.fd = fd;
-  file.mode = mode;
-  file.writable = writable;
-  file.writeProtected = writeProtected;
   file.regular = S_ISREG(info.st_mode);
   file.device = info.st_dev;
   file.inode = info.st_ino;
   file.readAhead = mode == OpenMode::kRead ? 4096 : 0;
+  files_[channel] = std::move(file);
+  Remember(info);
+}
+
+std::string Channels::ResolveLinks(const std::string& hostPath) {
+  std::string path = hostPath;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::string target;
+    if (disk_.ReadLink(path, &target) != 0 || target.empty()) return path;
+    if (target[0] == '/') {
+      path = target;
+    } else {
+      const std::string directory = ParentOf(path);
+      path = directory.empty() ? target : (directory == "/" ? "/" : directory + "/") + target;
+    }
+  }
+  return path;
+}
+
+int Channels::LockWhole(File& file, int timeoutMs) {
+  int result = disk_.LockRange(file.fd, 0, 0, timeoutMs);
+  if (result == 0) NoteLock(file);
+  return result;
+}
+
+void Channels::NoteLock(File& file) {
+  if (file.locked) return;
+  file.locked = true;
+  if (locksHeld_++ == 0 && lockObserver_) lockObserver_(true);
+}
+
+void Channels::OpenReplacement(int channel, const std::string& hostPath) {
+  // A link stays a link: the file it leads to is the one replaced.
+  const std::string target = ResolveLinks(hostPath);
+  struct stat old;
+  const int oldResult = disk_.StatPath(target, &old);
+  const bool exists = oldResult == 0;
+  if (!exists) {
+    if (oldResult != -ENOENT) Fail(ErrorCodeFor(-oldResult, FileOp::kOpenWrite));
+    if (DirectoryMissing(target)) Fail(code::kPathNotFound);
+  } else {
+    if (IsRunFile(old)) Fail(code::kFileAlreadyOpen);  // the configuration, the log, ...
+    if (S_ISDIR(old.st_mode)) Fail(code::kPathFileAccessError);
+    if (!S_ISREG(old.st_mode) && !S_ISCHR(old.st_mode)) Fail(RefusedOpenCode(FileOp::kOpenWrite));
+    // The old file must be one the run could rewrite, as when it was written in place.
+    const int probe = S_ISREG(old.st_mode) ? disk_.Open(target, O_WRONLY, 0) : 0;
+    if (probe < 0) Fail(ErrorCodeFor(-probe, FileOp::kOpenWrite));
+    if (S_ISREG(old.st_mode)) disk_.Close(probe);
+  }
+
+  File file;
+  file.mode = OpenMode::kReplace;
+  file.writable = true;
+  bool inPlace = exists && S_ISCHR(old.st_mode);
+  if (!inPlace) {
+    const std::string tempPath = target + ".KVTMP";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    for (;;) {
+      bool created = false;
+      const int fd = OpenOrCreate(tempPath, O_WRONLY, Missing::kCreate, &created);
+      if (fd < 0) {
+        if (!IsDenial(-fd) || -fd == EROFS) Fail(ErrorCodeFor(-fd, FileOp::kOpenWrite));
+        inPlace = true;  // the directory takes no new file: write the old one over
+        break;
+      }
+      struct stat info;
+      if (disk_.Stat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        disk_.Close(fd);
+        Fail(RefusedOpenCode(FileOp::kOpenWrite));
+      }
+      file.fd = fd;
+      file.device = info.st_dev;
+      file.inode = info.st_ino;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      const int locked = LockWhole(file, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+      if (locked != 0) {
+        Discard(file);
+        Fail(locked == -EAGAIN || locked == -EACCES ? code::kPermissionDenied
+                                                      : ErrorCodeFor(-locked, FileOp::kWrite));
+      }
+      // The writer we waited for may have put its file in place meanwhile: then the lock is
+      // on the new menu, not on a temporary file, and the wait starts over on a fresh one.
+      struct stat now;
+      if (disk_.StatPath(tempPath, &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino) {
+        file.tempPath = tempPath;
+        file.targetPath = target;
+        break;
+      }
+      Discard(file);
+      file.mode = OpenMode::kReplace;
+      file.writable = true;
+    }
+  }
+  if (inPlace) {
+    int fd = OpenOrCreate(target, O_WRONLY, Missing::kCreate, &file.created);
+    if (fd < 0) Fail(ErrorCodeFor(-fd, FileOp::kOpenWrite, -fd == ENOENT && DirectoryMissing(target)));
+    struct stat info;
+    disk_.Stat(fd, &info);
+    file.fd = fd;
+    file.regular = S_ISREG(info.st_mode);
+    file.device = info.st_dev;
+    file.inode = info.st_ino;
+    files_[channel] = std::move(file);
+    File& placed = files_[channel];
+    if (placed.regular) {
+      Lock(channel, 0, 0);
+      Truncate(channel, 0);
+    }
+    return;
+  }
+  files_[channel] = std::move(file);
+  File& placed = files_[channel];
+  // A temporary file a killed run left behind is taken over, emptied first.
+  int result = disk_.Truncate(placed.fd, 0);
+  if (result != 0) {
+    Discard(placed);
+    Fail(ErrorCodeFor(-result, FileOp::kWrite));
+  }
+  if (exists) {
+    disk_.SetMode(placed.fd, old.st_mode & 07777);
+    struct stat mine;
+    if (disk_.Stat(placed.fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
+      disk_.SetOwner(placed.fd, old.st_uid, old.st_gid);  // only where the run may: else its own
+    }
+  }
+}
+
+bool Channels::Created(int channel) const {
+  return channel >= 1 && channel <= 3 && files_[channel].created;
 }
 
 void Channels::SetReadAhead(int channel, std::size_t bytes) {
@@ -229,6 +406,7 @@ void Channels::Lock(int channel, std::uint64_t start, std::uint64_t length, int 
   int result = disk_.LockRange(file.fd, static_cast<off_t>(start), static_cast<off_t>(length), timeoutMs);
   if (result == -EAGAIN || result == -EACCES) Fail(code::kPermissionDenied);
   if (result != 0) Fail(ErrorCodeFor(-result, FileOp::kWrite));
+  NoteLock(file);
 }
 
 void Channels::Write(int channel, std::string_view bytes) {
@@ -268,14 +446,27 @@ void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offs
   }
 }
 
+// Closes without a word; a replacement not yet put in place is removed, the old file kept.
 void Channels::Discard(File& file) {
+  if (!file.tempPath.empty()) disk_.Unlink(file.tempPath);
   if (file.fd >= 0) disk_.Close(file.fd);
+  const bool wasLocked = file.locked;
   file = File{};
+  if (wasLocked && --locksHeld_ == 0 && lockObserver_) lockObserver_(false);
 }
 
 void Channels::Close(int channel) {
   File& file = Get(channel);
   if (!file.pending.empty()) Flush(file);
+  if (!file.tempPath.empty()) {
+    // Every byte is written: now, and only now, the new file takes the old one's place.
+    int result = disk_.Rename(file.tempPath, file.targetPath);
+    if (result != 0) {
+      Discard(file);
+      Fail(ErrorCodeFor(-result, FileOp::kWrite));
+    }
+    file.tempPath.clear();
+  }
   Discard(file);
 }
 
@@ -283,6 +474,10 @@ int Channels::CloseAll() {
   int first = 0;
   for (int channel = 1; channel <= 3; ++channel) {
     if (files_[channel].fd < 0) continue;
+    if (!files_[channel].tempPath.empty()) {
+      Discard(files_[channel]);  // an unfinished replacement: the old file stays as it was
+      continue;
+    }
     try {
       Close(channel);
     } catch (const Failure& failure) {

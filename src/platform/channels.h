@@ -7,16 +7,22 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 
 namespace kv {
 
-enum class OpenMode { kRead, kWrite, kRandom, kAppend };
+// kReplace writes a new file whole: into "<name>.KVTMP" beside it, put in its place by Close.
+enum class OpenMode { kRead, kWrite, kRandom, kAppend, kReplace };
+
+// What to do when the file to open for record access or appending does not exist.
+enum class Missing { kCreate, kFail };
 
 inline constexpr int kRecordChannel = 1;  // configuration, caller file, database
 inline constexpr int kMenuChannel = 2;
@@ -33,9 +39,24 @@ class Channels {
   ~Channels();  // closes what is left without flushing; the run calls CloseAll first
 
   // Opens dosPath (mapped onto Linux) on `channel`. kWrite does not empty the file:
-  // call Truncate once anything that must come first (a lock) is done.
-  void Open(int channel, std::string_view dosPath, OpenMode mode);
+  // call Truncate once anything that must come first (a lock) is done. Only regular
+  // files are opened, and for writing or appending character devices too; a FIFO or
+  // socket is refused rather than waited on.
+  //
+  // kReplace takes the lock that serialises writers of that file (a write lock on the
+  // whole temporary file, waiting at most kLockWaitMs, then code 70), and refuses with
+  // code 55 a path that names any file this run has opened or protected. Writes go to the
+  // temporary file; Close renames it over the old file (keeping its permission bits and
+  // owner), CloseAll and a failure remove it, so the old file stays whole. A device is
+  // written in place, and so is a file whose directory refuses the temporary file.
+  void Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing = Missing::kCreate);
   bool IsOpen(int channel) const;
+  // Whether the open of the file now on `channel` created it.
+  bool Created(int channel) const;
+  // A file kReplace must never overwrite, though the run does not hold it open now.
+  void Protect(std::string_view dosPath);
+  // Told true when the run starts holding a lock and false when it holds none again.
+  void SetLockObserver(std::function<void(bool)> observer) { lockObserver_ = std::move(observer); }
 
   // Record access: bytes past the end of the file read as zeros. Reads are served from
   // a read-ahead block of `readAhead` bytes when one is set.
@@ -56,10 +77,11 @@ class Channels {
   void Write(int channel, std::string_view bytes);
   void SetWriteBuffer(int channel, std::size_t bufferBytes);
 
-  // Writes pending output and closes; a failed flush closes the file and throws.
+  // Writes pending output and closes (for kReplace: puts the new file in place); a failed
+  // flush closes the file and throws.
   void Close(int channel);
-  // The last step of every end: every channel closed, pending output written.
-  // Returns the code of the first failure, or 0.
+  // The last step of every end: every channel closed, pending output written; a
+  // replacement not yet closed is abandoned. Returns the code of the first failure, or 0.
   int CloseAll();
 
   void Delete(std::string_view dosPath);
@@ -71,8 +93,13 @@ class Channels {
     bool writable = false;
     bool writeProtected = false;  // opened for reading only because the disk refused writing
     bool regular = true;  // devices such as /dev/null take no lock and cannot be emptied
+    bool created = false;
+    bool locked = false;
     dev_t device = 0;
     ino_t inode = 0;
+    // kReplace: the temporary file written, and the file it replaces at Close
+    std::string tempPath;
+    std::string targetPath;
     // read-ahead block
     std::size_t readAhead = 0;
     std::unique_ptr<char[]> block;
@@ -88,8 +115,20 @@ class Channels {
     std::uint64_t writePosition = 0;
   };
 
+  struct Identity {
+    dev_t device;
+    ino_t inode;
+  };
+
   File& Get(int channel);
-  int OpenWithFallbacks(const std::string& hostPath, OpenMode mode, bool* writable, bool* writeProtected);
+  int OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file);
+  int OpenOrCreate(const std::string& hostPath, int access, Missing missing, bool* created);
+  void OpenReplacement(int channel, const std::string& hostPath);
+  int LockWhole(File& file, int timeoutMs);
+  void NoteLock(File& file);
+  void Remember(const struct stat& info);
+  bool IsRunFile(const struct stat& info) const;
+  std::string ResolveLinks(const std::string& hostPath);
   [[noreturn]] void FailNotWritable(const File& file) const;
   bool DirectoryMissing(const std::string& hostPath);
   void CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except) const;
@@ -103,6 +142,9 @@ class Channels {
   Disk& disk_;
   PathMapper paths_;
   std::array<File, 4> files_{};
+  std::vector<Identity> runFiles_;  // every file opened or protected in this run
+  int locksHeld_ = 0;
+  std::function<void(bool)> lockObserver_;
 };
 
 }  // namespace kv

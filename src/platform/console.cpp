@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,11 @@ void FdSink::Put(std::string_view bytes) {
     if (n <= 0) return;  // a closed, full or broken output: nothing more can go there
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+bool FdSink::WritableNow() {
+  struct pollfd ready = {fd_, POLLOUT, 0};
+  return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0;
 }
 
 void Console::SetColour(int foreground, int background) {

@@ -17,6 +17,8 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Put(std::string_view bytes) = 0;
+  // Whether a short write would go through at once, without waiting for a reader.
+  virtual bool WritableNow() { return true; }
 };
 
 // Writes to a file descriptor, ignoring EBADF, EPIPE, ENOSPC and friends.
@@ -24,6 +26,7 @@ class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   void Put(std::string_view bytes) override;
+  bool WritableNow() override;
 
  private:
   int fd_;
@@ -49,6 +52,14 @@ class Console {
   virtual void Flush() = 0;
   virtual void Turning() {}
 
+  // While the run holds a file lock, a stalled output (a pipe nobody reads, a terminal
+  // stopped with XOFF) must not keep other nodes waiting: output is held back, and written
+  // in the same order once the lock is let go.
+  void Hold(bool held) {
+    held_ = held;
+    if (!held) Flush();
+  }
+
  protected:
   virtual void PutText(std::string_view text) = 0;
   virtual void LineEnd() = 0;
@@ -57,6 +68,7 @@ class Console {
 
   int foreground_ = 7;
   int background_ = 0;
+  bool held_ = false;
 };
 
 // Redirected output: the console's bytes as they are, each line end as CR LF; colours,

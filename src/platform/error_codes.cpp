@@ -58,6 +58,10 @@ int ErrorCodeFor(int err, FileOp op, bool directoryMissing) {
     default:
       break;
   }
+  return RefusedOpenCode(op);
+}
+
+int RefusedOpenCode(FileOp op) {
   switch (op) {
     case FileOp::kOpenRead: return code::kFileNotFound;
     case FileOp::kOpenWrite: return code::kTooManyFiles;

@@ -17,4 +17,7 @@ enum class FileOp {
 // file (ENOENT with its directory present) from a missing directory.
 int ErrorCodeFor(int err, FileOp op, bool directoryMissing = false);
 
+// The code for an open refused for a reason with no code of its own (a FIFO, say).
+int RefusedOpenCode(FileOp op);
+
 }  // namespace kv

@@ -11,7 +11,7 @@ namespace kv {
 
 class FaultyDisk final : public Disk {
  public:
-  enum class Call { kOpen, kRead, kWrite, kTruncate, kUnlink, kLock };
+  enum class Call { kOpen, kRead, kWrite, kTruncate, kUnlink, kLock, kRename };
 
   explicit FaultyDisk(Disk& inner) : inner_(inner) {}
 
@@ -49,6 +49,13 @@ class FaultyDisk final : public Disk {
     if (int err = Due(Call::kUnlink)) return -err;
     return inner_.Unlink(path);
   }
+  int Rename(const std::string& from, const std::string& to) override {
+    if (int err = Due(Call::kRename)) return -err;
+    return inner_.Rename(from, to);
+  }
+  int ReadLink(const std::string& path, std::string* target) override { return inner_.ReadLink(path, target); }
+  int SetMode(int fd, mode_t mode) override { return inner_.SetMode(fd, mode); }
+  int SetOwner(int fd, uid_t owner, gid_t group) override { return inner_.SetOwner(fd, owner, group); }
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return inner_.ListDirectory(path, names);
   }

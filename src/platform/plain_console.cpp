@@ -17,6 +17,7 @@ class PlainConsole final : public Console {
   int CursorColumn() const override { return sinceLineEnd_ + 1; }
   void MoveCursor(int, int) override {}
   void Flush() override {
+    if (held_) return;
     if (!buffer_.empty()) sink_.Put(buffer_);
     buffer_.clear();
   }

@@ -17,9 +17,16 @@ class PosixDisk final : public Disk {
  public:
   int Open(const std::string& path, int flags, mode_t mode) override {
     int fd;
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
     while (fd < 0 && errno == EINTR);
-    return Result(fd);
+    if (fd < 0) return -errno;
+    // Regular files ignore O_NONBLOCK; a device (the menu on /dev/null, say) gets it cleared.
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+      int status = ::fcntl(fd, F_GETFL);
+      if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
+    return fd;
   }
   ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) override {
     ssize_t n;
@@ -40,6 +47,19 @@ class PosixDisk final : public Disk {
   }
   int Close(int fd) override { return Result(::close(fd)); }
   int Unlink(const std::string& path) override { return Result(::unlink(path.c_str())); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Result(::rename(from.c_str(), to.c_str()));
+  }
+  int ReadLink(const std::string& path, std::string* target) override {
+    char buffer[4096];
+    ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (n < 0) return -errno;
+    if (static_cast<size_t>(n) == sizeof buffer) return -ENAMETOOLONG;
+    target->assign(buffer, static_cast<size_t>(n));
+    return 0;
+  }
+  int SetMode(int fd, mode_t mode) override { return Result(::fchmod(fd, mode)); }
+  int SetOwner(int fd, uid_t owner, gid_t group) override { return Result(::fchown(fd, owner, group)); }
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
     if (dir == nullptr) return -errno;

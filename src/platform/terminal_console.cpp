@@ -51,12 +51,14 @@ class TerminalConsole final : public Console {
     buffer_ += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "H";
   }
   void Flush() override {
-    if (!buffer_.empty()) sink_.Put(buffer_);
-    buffer_.clear();
-    lastFlushMs_ = MonotonicMs();
+    if (held_) return;
+    Send();
   }
   void Turning() override {
-    if (MonotonicMs() - lastFlushMs_ >= 50) Flush();
+    if (MonotonicMs() - lastFlushMs_ < 50) return;
+    // Under a lock the spinner still turns, but only what the terminal takes at once.
+    if (held_ && (buffer_.size() > kHeldFrameBytes || !sink_.WritableNow())) return;
+    Send();
   }
 
  protected:
@@ -79,6 +81,14 @@ class TerminalConsole final : public Console {
   int RoomColumn() const override { return column_; }
 
  private:
+  static constexpr std::size_t kHeldFrameBytes = 256;
+
+  void Send() {
+    if (!buffer_.empty()) sink_.Put(buffer_);
+    buffer_.clear();
+    lastFlushMs_ = MonotonicMs();
+  }
+
   void EmitColour() {
     if (foreground_ == shownForeground_ && background_ == shownBackground_) return;
     int fg = foreground_ & 15, bg = background_ & 15;

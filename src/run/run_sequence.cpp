@@ -24,6 +24,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
   CommandTail fields;
   std::string currentFilePath;
   int code = 0;
+  files.SetLockObserver([&console](bool held) { console.Hold(held); });
   // From here on every failure ends in the failure route.
   try {
     std::optional<CommandTail> split = SplitCommandTail(tail);

@@ -71,6 +71,13 @@ class RecordingDisk final : public kv::Disk {
     events_.push_back({Call::kUnlink, path, openings_[path]});
     return inner_.Unlink(path);
   }
+  int Rename(const std::string& from, const std::string& to) override {
+    events_.push_back({Call::kRename, from, openings_[from]});
+    return inner_.Rename(from, to);
+  }
+  int ReadLink(const std::string& path, std::string* target) override { return inner_.ReadLink(path, target); }
+  int SetMode(int fd, mode_t mode) override { return inner_.SetMode(fd, mode); }
+  int SetOwner(int fd, uid_t owner, gid_t group) override { return inner_.SetOwner(fd, owner, group); }
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return inner_.ListDirectory(path, names);
   }
@@ -139,7 +146,7 @@ InProcessRun RunIn(const Board& board, kv::Disk& disk) {
 }
 
 enum class DatabaseAfter { kUnchanged, kUsed, kSlotCutShort };
-enum class MenuAfter { kOld, kEmpty, kCutShort };
+enum class MenuAfter { kOld };
 
 struct Injection {
   const char* name;
@@ -162,7 +169,7 @@ void PrintTo(const Injection& injection, std::ostream* out) { *out << injection.
 
 void Nothing(const Board&) {}
 void NoCallerFile(const Board& board) { board.tree.Remove("userinfo.dat"); }
-void ShortDatabase(const Board& board) { board.tree.Write("kv/KORVANEL.DAT", Bytes(40, 'x')); }
+void NoDatabase(const Board& board) { board.tree.Remove("kv/KORVANEL.DAT"); }
 
 const std::vector<Injection>& Cases() {
   static const std::vector<Injection> cases = {
@@ -175,19 +182,22 @@ const std::vector<Injection>& Cases() {
        "Device I/O error (KV\\KORVANEL.DAT)", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
       {"EioReadingTheHeaderInTheMenuPass", Nothing, Call::kRead, "KORVANEL.DAT", 2, EIO, 0, Stage::kMenu, 0, 57,
        "Device I/O error (KV\\KORVANEL.DAT)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
-      {"EioWritingTheMenu", Nothing, Call::kWrite, "DOORS.BBS", 0, EIO, 0, Stage::kMenu, 4, 57,
-       "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kEmpty, ""},
-      {"EioEmptyingTheMenu", Nothing, Call::kTruncate, "DOORS.BBS", 0, EIO, 0, Stage::kMenu, 0, 57,
+      // The new menu goes to DOORS.BBS.KVTMP: whatever fails there, the old menu stays whole.
+      {"EioWritingTheMenu", Nothing, Call::kWrite, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
+       "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
+      {"EioEmptyingALeftTemporaryFile", Nothing, Call::kTruncate, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 0,
+       57, "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
+      {"RenameRefused", Nothing, Call::kRename, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
        "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // 61: the disk fills part way through a write, which keeps what reached the disk.
       {"DiskFillsDuringTheSlotWrite", Nothing, Call::kWrite, "KORVANEL.DAT", 1, ENOSPC, 20, Stage::kUpdating, 0,
        61, "Disk Full", DatabaseAfter::kSlotCutShort, MenuAfter::kOld, ""},
-      {"DiskFillsDuringTheMenu", Nothing, Call::kWrite, "DOORS.BBS", 0, ENOSPC, 100, Stage::kMenu, 4, 61,
-       "Disk Full", DatabaseAfter::kUsed, MenuAfter::kCutShort, ""},
+      {"DiskFillsDuringTheMenu", Nothing, Call::kWrite, "DOORS.BBS.KVTMP", 0, ENOSPC, 100, Stage::kMenu, 4, 61,
+       "Disk Full", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // 70: another node holds the lock past the wait (the real wait is the slow test's).
       {"SlotLockNotGiven", Nothing, Call::kLock, "KORVANEL.DAT", 1, EAGAIN, 0, Stage::kCalculating, 0, 70,
        "Permission Denied", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
-      {"MenuLockNotGivenLeavesTheOldMenuWhole", Nothing, Call::kLock, "DOORS.BBS", 0, EAGAIN, 0, Stage::kMenu, 0,
+      {"MenuLockNotGivenLeavesTheOldMenuWhole", Nothing, Call::kLock, "DOORS.BBS.KVTMP", 0, EAGAIN, 0, Stage::kMenu, 0,
        70, "Permission Denied", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // 67, 71, 72, 7: no handle, no medium, a medium of the wrong kind, no memory.
       {"NoHandleForTheMenu", Nothing, Call::kOpen, "DOORS.BBS", 0, EMFILE, 0, Stage::kMenu, 0, 67,
@@ -198,8 +208,8 @@ const std::vector<Injection>& Cases() {
        0, 72, "Disk Media Error", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
       {"NoMemoryOpeningTheDatabase", Nothing, Call::kOpen, "KORVANEL.DAT", 1, ENOMEM, 0, Stage::kCalculating, 0,
        7, "Out of memory (KV\\KORVANEL.DAT)", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
-      // 75: the setup end cannot delete the database that is too short to use.
-      {"DeleteRefusedAtTheSetupEnd", ShortDatabase, Call::kUnlink, "KORVANEL.DAT", 0, EACCES, 0,
+      // 75: the setup end cannot delete the empty database its own open has just made.
+      {"DeleteRefusedAtTheSetupEnd", NoDatabase, Call::kUnlink, "KORVANEL.DAT", 0, EACCES, 0,
        Stage::kCalculating, 0, 75, "Path/File Access Error", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
 
       // Failures inside the route, after a missing caller file (53).
@@ -248,7 +258,6 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
   RunIn(dry, recording);
   const int nth = NumberOfCall(recording.events(), injection);
   ASSERT_GT(nth, 0) << "the dry run made no such call";
-  const Bytes wholeMenu = dry.tree.Read("DOORS.BBS");
 
   Board board;
   injection.setup(board);
@@ -289,13 +298,15 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
 
   switch (injection.menu) {
     case MenuAfter::kOld: EXPECT_BYTES(kOldMenu, board.tree.Read("DOORS.BBS")); break;
-    case MenuAfter::kEmpty: EXPECT_BYTES("", board.tree.Read("DOORS.BBS")); break;
-    case MenuAfter::kCutShort:
-      ASSERT_GT(wholeMenu.size(), injection.shortBy);
-      EXPECT_BYTES(wholeMenu.substr(0, wholeMenu.size() - injection.shortBy), board.tree.Read("DOORS.BBS"));
-      break;
   }
-  EXPECT_EQ(others, othersBefore());
+  // Nothing else is left behind: no temporary menu, no other file touched. A lock that is
+  // not given leaves the empty temporary file to the node that holds it (the next pass
+  // reuses it).
+  auto after = othersBefore();
+  if (injection.call == Call::kLock && EndsWith(injection.file, ".KVTMP")) {
+    std::erase_if(after, [](const auto& e) { return e.first == "DOORS.BBS.KVTMP" && e.second.empty(); });
+  }
+  EXPECT_EQ(others, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Injected, InjectionTest, ::testing::ValuesIn(Cases()),

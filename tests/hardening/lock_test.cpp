@@ -18,7 +18,9 @@ namespace {
 // A write lock on part of a file, held by this process as another node's run would hold it.
 class HeldLock {
  public:
-  HeldLock(const std::string& path, off_t start, off_t length) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+  // Made when missing, as a node makes the temporary menu it locks.
+  HeldLock(const std::string& path, off_t start, off_t length)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
     EXPECT_GE(fd_, 0) << path;
     struct flock lock = {};
     lock.l_type = F_WRLCK;
@@ -60,6 +62,7 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
   Board board;
   holder.setup(board);
   const Bytes heldBefore = board.tree.Read(holder.file);
+  const Bytes menuBefore = board.tree.Read("DOORS.BBS");
   HeldLock lock(board.tree.Path(holder.file), holder.start, holder.length);
   RunOptions options;
   options.cwd = board.tree.Root();
@@ -69,6 +72,7 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
   // not written, the menu not emptied, the log not cut or appended to.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_BYTES(heldBefore, board.tree.Read(holder.file));
+  EXPECT_BYTES(menuBefore, board.tree.Read("DOORS.BBS"));
   lock.Release();
   const RunResult run = Finish(started);
 
@@ -88,7 +92,8 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Locks, LockHeldAMoment,
                          ::testing::Values(Holder{"DoorSlot", "kv/KORVANEL.DAT", 56, 56, Nothing},
-                                           Holder{"WholeMenu", "DOORS.BBS", 0, 0, Nothing},
+                                           // Passes are serialised on the temporary menu.
+                                           Holder{"WholeMenu", "DOORS.BBS.KVTMP", 0, 0, Nothing},
                                            Holder{"ErrorLog", "kv/ERROR.LOG", 0, 0, NoConfiguration}),
                          [](const ::testing::TestParamInfo<Holder>& info) { return std::string(info.param.name); });
 
@@ -97,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Locks, LockHeldAMoment,
 // meanwhile, and this pass's menu replaces that one.
 TEST(MenuLockHeldAMoment, ThePassListsTheDoorsAsTheyAreWhenItGetsTheLock) {
   Board board;
-  HeldLock menuLock(board.tree.Path("DOORS.BBS"), 0, 0);
+  HeldLock menuLock(board.tree.Path("DOORS.BBS.KVTMP"), 0, 0);
   RunOptions options;
   options.cwd = board.tree.Root();
   const Started started = StartKorvanel({"1", "kv", "userinfo.dat"}, options);

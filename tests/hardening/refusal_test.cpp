@@ -125,13 +125,13 @@ const std::vector<Refusal>& Cases() {
        "Bad file name specified", DatabaseAfter::kUnchanged, ""},
       {"MenuPathTooLong", [](const Board& b) { b.WriteConfig(OverlongPath()); }, {}, {}, Stage::kMenu, 0, 64,
        "Bad file name specified", DatabaseAfter::kUsed, ""},
-      // 68: a socket is no file that can be opened.
+      // 67: a socket is no file a menu can be written to; it is refused, not opened.
       {"MenuIsASocket",
        [](const Board& b) {
          BindSocket(b.tree.Path("doors.sock"));
          b.WriteConfig("DOORS.SOCK");
        },
-       {}, {}, Stage::kMenu, 0, 68, "Device unavailable (DOORS.SOCK)", DatabaseAfter::kUsed, ""},
+       {}, {}, Stage::kMenu, 0, 67, "Too many files (DOORS.SOCK)", DatabaseAfter::kUsed, ""},
       // 52 and 53, the two refusals of a name before anything is opened.
       {"EmptyMenuPath", [](const Board& b) { b.WriteConfig(""); }, {}, {}, Stage::kMenu, 0, 52,
        "Bad FileName or Number", DatabaseAfter::kUsed, ""},
