@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -59,8 +60,8 @@ std::string ModelSlot(std::string_view file, std::uint64_t slot) {
 
 struct Expected {
   int code = 0;           // 0: the pass completes
-  bool menuOpened = false;
-  std::string menu;       // what the menu file holds afterwards
+  bool written = false;   // the pass completed, so its menu replaced the old one
+  std::string menu;
 };
 
 Expected ModelPass(std::string_view database, const kv::Configuration& config) {
@@ -72,7 +73,6 @@ Expected ModelPass(std::string_view database, const kv::Configuration& config) {
     expected.code = failure.code;
     return expected;
   }
-  expected.menuOpened = true;
   const kv::PageLayout layout(config);
   std::string& out = expected.menu;
   out = "@CLS@";
@@ -88,19 +88,21 @@ Expected ModelPass(std::string_view database, const kv::Configuration& config) {
       kv::DecodeDoorRecord(text, record);
       if (door >= doorCount) break;
       if (kv::IsDeleted(text)) continue;
-      layout.WriteDoorRow(out, door, record);
-      if (++rowsOnPage == 16) {
+      if (rowsOnPage == 16) {
         rowsOnPage = 0;
-        layout.WriteTableBottom(out);
         layout.WritePageBreak(out);
         layout.WritePageHeader(out);
       }
+      layout.WriteDoorRow(out, door, record);
+      if (++rowsOnPage == 16) layout.WriteTableBottom(out);
     }
   } catch (const kv::Failure& failure) {
     expected.code = failure.code;
     return expected;
   }
-  layout.WriteTableBottom(out);
+  if (rowsOnPage < 16) layout.WriteTableBottom(out);
+  // Only a whole pass replaces the old menu.
+  expected.written = true;
   return expected;
 }
 
@@ -136,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = ModelPass(database, config);
   KVFUZZ_CHECK(code == expected.code);
   KVFUZZ_CHECK(code == 0 || code == kv::code::kIllegalFunctionCall || code == kv::code::kBadRecordLength);
-  KVFUZZ_CHECK(ReadWhole(config.Line(2)) == (expected.menuOpened ? expected.menu : stale));
+  KVFUZZ_CHECK(ReadWhole(config.Line(2)) == (expected.written ? expected.menu : stale));
+  KVFUZZ_CHECK(!std::filesystem::exists(config.Line(2) + ".KVTMP"));
   KVFUZZ_CHECK(ReadWhole(databasePath) == database);
   return 0;
 }

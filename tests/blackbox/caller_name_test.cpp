@@ -1,5 +1,7 @@
 // The caller's name, from PCBOARD.SYS or from a Wildcat text file, as it lands in the
 // door's record: KORVANEL.DAT compared byte for byte before and after.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "board.h"
@@ -82,18 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "JANE                  "}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
-TEST(CallerNameFile, MissingPcboardSysGivesZeroBytesAndIsLeftEmpty) {
+// A missing PCBOARD.SYS is a wrong caller path: code 53 naming it, and no file made.
+TEST(CallerNameFile, MissingPcboardSysIsCode53AndNothingIsCreated) {
   REQUIRE_FAKETIME();
   Board board(Dialect::PCBoard);
   board.WriteConfig(Config::For(Dialect::PCBoard));
   const Bytes before = Database(3, {kDoor, Door{"SECOND", "", 0, 0, 0, 1, 1}});
   board.WriteDatabase(before);
-  RunResult run = board.Run("1");
-  EXPECT_EQ(run.status, 0) << run.err << run.out;
-  EXPECT_BYTES(WithSlot(before, 2, UsedSlotText(Bytes(22, '\0'))), board.Database());
-  // Created under the name the program received.
-  EXPECT_TRUE(board.tree.Exists("PCBOARD.SYS"));
-  EXPECT_BYTES("", board.tree.Read("PCBOARD.SYS"));
+  const auto listing = board.tree.Listing();
+  RunResult run = board.RunArgs({"1", "kv", "pcbord.sys"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  PlainScreen screen;
+  screen.Raw(BannerOut() + kReadingLine);
+  EXPECT_BYTES(WithErrorLine(screen, "File PCBORD.SYS not found"), run.out);
+  EXPECT_BYTES(LogRecord(53, "File PCBORD.SYS not found"), board.Log());
+  EXPECT_BYTES(before, board.Database());
+  auto expected = listing;
+  expected.push_back("kv/ERROR.LOG");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, board.tree.Listing());
 }
 
 TEST(CallerNameFile, PcboardSysInAMissingDirectoryIsCode76AndNothingIsCreated) {

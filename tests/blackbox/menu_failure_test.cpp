@@ -1,9 +1,9 @@
 // Failures of the menu pass: where the error line lands on the console, what the log
-// says, and what the menu file and the database hold afterwards.
+// says, and what the menu file and the database hold afterwards. The new menu is written
+// aside, so a failed pass leaves the old one whole and no temporary file behind.
 #include <gtest/gtest.h>
 
 #include "board.h"
-#include "menu_model.h"
 
 namespace bb {
 namespace {
@@ -27,20 +27,26 @@ class MenuFailure : public ::testing::Test {
     board.WriteConfig(config);
     board.WriteCaller("JOHN SMITH");
   }
+  void WriteOldMenu() { board.tree.Write("DOORS.BBS", kOldMenu); }
+  void ExpectOldMenuKept() {
+    EXPECT_BYTES(kOldMenu, board.Menu());
+    EXPECT_FALSE(board.tree.Exists("DOORS.BBS.KVTMP"));
+  }
+
+  const Bytes kOldMenu = "the old menu\r\n";
   Board board{Dialect::PCBoard};
   Config config = Config::For(Dialect::PCBoard);
 };
 
-TEST_F(MenuFailure, BadLengthWordInSlotCStopsBeforeTheFinalBottom) {
+TEST_F(MenuFailure, BadLengthWordInSlotCKeepsTheOldMenu) {
   REQUIRE_FAKETIME();
   Bytes db = Database({HeaderText(3), DoorText(kOne), DoorText(kTwo), DoorText(kThree)});
   db[3 * 56] = 55;  // slot 4: door C
   board.WriteDatabase(db);
+  WriteOldMenu();
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
-  MenuModel model(config);
-  EXPECT_BYTES("@CLS@" + model.PageHeader() + model.DoorRow(RowOf(1, Used(kOne))) + model.DoorRow(RowOf(2, kTwo)),
-               board.Menu());
+  ExpectOldMenuKept();
   // Three ticks, then the error line fills the row to exactly 80 bytes.
   const Bytes expectedTail =
       "  \xFE Creating DOORS Menu for BBS...  \\|/  \xFE Error:  Bad record length (DOORS.BBS)\r\n";
@@ -51,17 +57,15 @@ TEST_F(MenuFailure, BadLengthWordInSlotCStopsBeforeTheFinalBottom) {
   EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), board.Database());
 }
 
-TEST_F(MenuFailure, BadLengthWordMidPassKeepsTheRowsWrittenAndWrapsTheErrorText) {
+TEST_F(MenuFailure, BadLengthWordMidPassKeepsTheOldMenuAndWrapsTheErrorText) {
   REQUIRE_FAKETIME();
   Bytes db = Database({HeaderText(6), DoorText(kOne), DoorText(kTwo), DoorText(kThree), DoorText(kOne)});
   db[4 * 56] = '\xFF';  // door 4: length word 255
   board.WriteDatabase(db);
+  WriteOldMenu();
   RunResult run = board.Run("2");
   EXPECT_EQ(run.status, 0) << run.err;
-  MenuModel model(config);
-  EXPECT_BYTES("@CLS@" + model.PageHeader() + model.DoorRow(RowOf(1, kOne)) + model.DoorRow(RowOf(2, Used(kTwo))) +
-                   model.DoorRow(RowOf(3, kThree)),
-               board.Menu());
+  ExpectOldMenuKept();
   // 36 + 4 spinner bytes + 3 of the bullet leave 37 columns, one short of the error text.
   EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine +
                    "  \xFE Creating DOORS Menu for BBS...  \\|/-  \xFE\r\n Error:  Bad record length (DOORS.BBS)\r\n",
@@ -142,45 +146,28 @@ TEST_F(MenuFailure, HeaderFaultsLeaveTheOldMenuUntouched) {
   }
 }
 
-TEST_F(MenuFailure, PopularityTooWideIsCode5WithTheRowUnfinished) {
+TEST_F(MenuFailure, PopularityTooWideIsCode5AndKeepsTheOldMenu) {
   REQUIRE_FAKETIME();
   const Bytes wide = Padded("TOO POPULAR", 25) + Padded("SOMEONE", 22) + "\x64\x00\x00" "\x01\x02\x03\x04"s;
   board.WriteDatabase(Database({HeaderText(4), DoorText(kOne), wide, DoorText(kThree)}));
+  WriteOldMenu();
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
-  MenuModel model(config);
-  const Bytes complete = "@CLS@" + model.PageHeader() + model.DoorRow(RowOf(1, Used(kOne)));
-  const Bytes menu = board.Menu();
-  ASSERT_GE(menu.size(), complete.size());
-  EXPECT_BYTES(complete, menu.substr(0, complete.size()));
-  // Whatever of the failing row was written is a start of that row, up to its popularity.
-  const Bytes rowStart = "@X14\xB3@X1A   2@X14\xB3@X1B" + Padded("TOO POPULAR", 25) + "@X14\xB3@X1C" +
-                         Padded("SOMEONE", 22) + " @X14\xB3@X1D    ";
-  const Bytes rest = menu.substr(complete.size());
-  EXPECT_TRUE(rest.size() <= rowStart.size() && rowStart.compare(0, rest.size(), rest) == 0) << Escaped(rest);
+  ExpectOldMenuKept();
   EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine +
                    "  \xFE Creating DOORS Menu for BBS...  \\|  \xFE\r\n Error:  Illegal function call (DOORS.BBS)\r\n",
                run.out);
   EXPECT_BYTES(LogRecord(5, "Illegal function call (DOORS.BBS)"), board.Log());
 }
 
-TEST_F(MenuFailure, DoorNumberTooWideIsCode5) {
+TEST_F(MenuFailure, DoorNumberTooWideIsCode5AndKeepsTheOldMenu) {
   REQUIRE_FAKETIME();
   // Header digit bytes 100 and 1 give the count 10001, so door 10000 would be listed.
   board.WriteDatabase(Database({"\x64\x01"s, DoorText(kOne)}));
+  WriteOldMenu();
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
-  MenuModel model(config);
-  std::vector<MenuRow> rows{RowOf(1, Used(kOne))};
-  for (unsigned n = 2; n <= 9999; ++n) rows.push_back(EmptyRow(n));
-  Bytes whole = model.Whole(rows);
-  const Bytes complete = whole.substr(0, whole.size() - model.TableBottom().size());
-  const Bytes menu = board.Menu();
-  ASSERT_GE(menu.size(), complete.size());
-  EXPECT_BYTES(complete, menu.substr(0, complete.size()));
-  const Bytes rest = menu.substr(complete.size());
-  const Bytes rowStart = "@X14\xB3@X1A";
-  EXPECT_TRUE(rest.size() <= rowStart.size() && rowStart.compare(0, rest.size(), rest) == 0) << Escaped(rest);
+  ExpectOldMenuKept();
   PlainScreen screen = UpToMenuStatus();
   for (char c : SpinnerChars(10000)) screen.Write(Bytes(1, c));
   EXPECT_BYTES(WithErrorLine(screen, "Illegal function call (DOORS.BBS)"), run.out);

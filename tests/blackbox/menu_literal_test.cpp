@@ -79,39 +79,47 @@ TEST(MenuLiteral, WildcatOneDoorWithEmptyColourLines) {
   EXPECT_EQ(tableLines, 5);
 }
 
-TEST(MenuLiteral, PcboardPageBreakLine) {
+TEST(MenuLiteral, PageBreakLineOnlyBeforeAPageThatHoldsADoor) {
   REQUIRE_FAKETIME();
-  // 16 listed doors: the page break, then a second page of header and bottom only.
+  const Bytes pcbCredits = "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software@X0F\r\n"
+                           "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software\r\n";
+  const Bytes wcCredits = "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE@0F@\r\n"
+                          "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software\r\n";
   for (Dialect dialect : {Dialect::PCBoard, Dialect::Wildcat}) {
-    Board board(dialect);
-    board.WriteConfig(Config::For(dialect));
-    board.WriteCaller("JOHN SMITH");
-    std::vector<Door> doors(16, Door{"SAME", "", 1, 1, 1, 1, 1});
-    board.WriteDatabase(Database(17, doors));
-    RunResult run = board.Run("1");
-    EXPECT_EQ(run.status, 0) << run.err;
-    Bytes menu = board.Menu();
-    const Bytes pcbTail = "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software@X0F\r\n"
-                          "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software\r\n";
-    const Bytes wcTail = "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE@0F@\r\n"
-                         "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software\r\n";
     const Bytes bottom = dialect == Dialect::PCBoard
                              ? "@X14\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@X0F\r\n"
                              : "@14@\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@0F@\r\n";
     const Bytes brk = dialect == Dialect::PCBoard ? "@MORE@\r\n" : "@PAUSE@\r\n";
-    const Bytes credits = dialect == Dialect::PCBoard ? pcbTail : wcTail;
-    std::size_t at = menu.find(bottom + brk + credits);
-    ASSERT_NE(at, Bytes::npos);
-    // The second page: credits, top, headings, separator, bottom; nothing after.
-    std::size_t page2 = at + bottom.size() + brk.size();
-    Bytes rest = menu.substr(page2);
-    int lines = 0;
-    for (std::size_t p = rest.find("\r\n"); p != Bytes::npos; p = rest.find("\r\n", p + 2)) ++lines;
-    EXPECT_EQ(lines, 6);
-    EXPECT_EQ(rest.substr(rest.size() - bottom.size()), bottom);
-    EXPECT_EQ(menu.find(brk, at + bottom.size() + brk.size()), Bytes::npos);
-    EXPECT_EQ(menu.substr(0, 5), "@CLS@");
-    EXPECT_EQ(menu.find("@CLS@", 1), Bytes::npos);
+    const Bytes credits = dialect == Dialect::PCBoard ? pcbCredits : wcCredits;
+    // 16 listed doors fill one page: it ends the file, with no page break and no empty page.
+    // 17: the page break, then a second page with the one door.
+    for (unsigned listed : {16u, 17u}) {
+      Board board(dialect);
+      board.WriteConfig(Config::For(dialect));
+      board.WriteCaller("JOHN SMITH");
+      std::vector<Door> doors(listed, Door{"SAME", "", 1, 1, 1, 1, 1});
+      board.WriteDatabase(Database(listed + 1, doors));
+      RunResult run = board.Run("1");
+      EXPECT_EQ(run.status, 0) << run.err;
+      const Bytes menu = board.Menu();
+      EXPECT_EQ(menu.substr(0, 5), "@CLS@");
+      EXPECT_EQ(menu.find("@CLS@", 1), Bytes::npos);
+      const std::size_t at = menu.find(bottom + brk + credits);
+      if (listed == 16) {
+        EXPECT_EQ(at, Bytes::npos);
+        EXPECT_EQ(menu.find(brk), Bytes::npos);
+        EXPECT_EQ(menu.substr(menu.size() - bottom.size()), bottom);
+        continue;
+      }
+      ASSERT_NE(at, Bytes::npos);
+      // The second page: credits, top, headings, separator, one row, bottom; nothing after.
+      const Bytes rest = menu.substr(at + bottom.size() + brk.size());
+      int lines = 0;
+      for (std::size_t p = rest.find("\r\n"); p != Bytes::npos; p = rest.find("\r\n", p + 2)) ++lines;
+      EXPECT_EQ(lines, 7);
+      EXPECT_EQ(rest.substr(rest.size() - bottom.size()), bottom);
+      EXPECT_EQ(menu.find(brk, at + bottom.size() + brk.size()), Bytes::npos);
+    }
   }
 }
 

@@ -77,14 +77,11 @@ Bytes MenuModel::TableBottom() const { return L(4) + Frame('\xC0', '\xC1', '\xD9
 Bytes MenuModel::PageBreak() const { return pcb_ ? "@MORE@\r\n" : "@PAUSE@\r\n"; }
 
 Bytes MenuModel::Whole(const std::vector<MenuRow>& rows) const {
+  // Pages of 16 rows; a page break and a new page only when a row is left for it.
   Bytes out = "@CLS@" + PageHeader();
-  std::size_t onPage = 0;
-  for (const MenuRow& row : rows) {
-    out += DoorRow(row);
-    if (++onPage == 16) {
-      out += TableBottom() + PageBreak() + PageHeader();
-      onPage = 0;
-    }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0 && i % 16 == 0) out += TableBottom() + PageBreak() + PageHeader();
+    out += DoorRow(rows[i]);
   }
   return out + TableBottom();
 }

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageCase{"CountZero", 0, 1, {}}, PageCase{"CountOne", 1, 1, {}},
                       PageCase{"CountTwo", 2, 1, {}}, PageCase{"CountTwoDoorDeleted", 2, 1, {1}},
                       PageCase{"CountThree", 3, 2, {}, 2},
-                      PageCase{"SixteenListedPageTwoEmpty", 17, 16, {}},
+                      PageCase{"SixteenListedNoEmptyPageTwo", 17, 16, {}},
                       PageCase{"SeventeenListed", 18, 17, {}},
                       PageCase{"DoorCIsNotListed", 5, 6, {}},
                       PageCase{"UsedDoorAtOrPastTheCount", 3, 4, {}, 4},

@@ -1,5 +1,6 @@
 // A door database that is missing or shorter than one slot ends the run with the setup
-// message; the file is gone afterwards and nothing else is touched.
+// message. A missing one is not left behind; a short one that is there (perhaps being
+// restored at this very moment) is never deleted; nothing else is touched.
 #include <gtest/gtest.h>
 
 #include "board.h"
@@ -15,7 +16,7 @@ struct SetupCase {
 
 class SetupEnd : public ::testing::TestWithParam<SetupCase> {};
 
-TEST_P(SetupEnd, ShowsTheMessageAndRemovesTheFile) {
+TEST_P(SetupEnd, ShowsTheMessageAndKeepsWhatWasThere) {
   REQUIRE_FAKETIME();
   for (Dialect dialect : {Dialect::PCBoard, Dialect::Wildcat}) {
     Board board(dialect);
@@ -33,13 +34,13 @@ TEST_P(SetupEnd, ShowsTheMessageAndRemovesTheFile) {
                            "  \xFE Please run SETUP first!\r\n" +
                            Rule(41) + "\r\n";
     EXPECT_BYTES(expected, run.out);
-    EXPECT_FALSE(board.tree.Exists("kv/KORVANEL.DAT"));
+    EXPECT_EQ(GetParam().present, board.tree.Exists("kv/KORVANEL.DAT"));
+    if (GetParam().present) {
+      EXPECT_BYTES(GetParam().db, board.Database());
+    }
     EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG"));
     EXPECT_BYTES("the old menu\r\n", board.Menu());
-    auto listingAfter = board.tree.Listing();
-    auto expectedListing = listingBefore;
-    std::erase(expectedListing, "kv/KORVANEL.DAT");
-    EXPECT_EQ(expectedListing, listingAfter);
+    EXPECT_EQ(listingBefore, board.tree.Listing());
   }
 }
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, SetupEnd,
                                            SetupCase{"FiftyFiveBytes", true, SlotBytes(HeaderText(2)).substr(0, 55)}),
                          [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
 
-TEST(SetupEndDatabase, FoundUnderAnotherCaseIsRemovedToo) {
+TEST(SetupEndDatabase, FoundUnderAnotherCaseIsKeptAndNoOtherIsMade) {
   REQUIRE_FAKETIME();
   Board board(Dialect::PCBoard);
   board.WriteConfig(Config::For(Dialect::PCBoard));
@@ -58,7 +59,9 @@ TEST(SetupEndDatabase, FoundUnderAnotherCaseIsRemovedToo) {
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kSetupLines, run.out);
-  EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "kv/KORVANEL.CFG", "pcboard.sys"}));
+  EXPECT_EQ(board.tree.Listing(),
+            (std::vector<std::string>{"kv/", "kv/KORVANEL.CFG", "kv/korvanel.dat", "pcboard.sys"}));
+  EXPECT_BYTES("short", board.tree.Read("kv/korvanel.dat"));
 }
 
 }  // namespace
