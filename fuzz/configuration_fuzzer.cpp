@@ -23,17 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> expected = kvfuzz::ModelLines(file, /*lineFeedEndsLine=*/false);
 
   kv::Channels files(kv::RealDisk());
-  std::string currentFilePath;
   kv::Configuration config;
   try {
-    config = kv::ReadConfiguration(files, directory, currentFilePath);
+    config = kv::ReadConfiguration(files, directory);
   } catch (const kv::Failure& failure) {
     KVFUZZ_CHECK(failure.code == kv::code::kInputPastEnd);
     KVFUZZ_CHECK(expected.size() < kv::kConfigLineCount);
     KVFUZZ_CHECK(files.CloseAll() == 0);
     return 0;
   }
-  KVFUZZ_CHECK(currentFilePath == directory + "\\KORVANEL.CFG");
+  KVFUZZ_CHECK(files.CurrentPath() == directory + "\\KORVANEL.CFG");
   KVFUZZ_CHECK(expected.size() >= kv::kConfigLineCount);
   KVFUZZ_CHECK(!files.IsOpen(kv::kRecordChannel));
   for (char& c : expected[0]) {

@@ -122,12 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvfuzz::DiscardingSink sink;
   std::unique_ptr<kv::Console> console = kv::MakePlainConsole(sink);
   kv::Spinner spinner(*console);
-  kv::DoorRecord record;
-  std::string currentFilePath;
   kv::Channels files(kv::RealDisk());
   int code = 0;
   try {
-    kv::GenerateMenu(files, config, directory, spinner, record, currentFilePath);
+    kv::GenerateMenu(files, config, directory, spinner);
     KVFUZZ_CHECK(!files.IsOpen(kv::kRecordChannel) && !files.IsOpen(kv::kMenuChannel));
   } catch (const kv::Failure& failure) {
     code = failure.code;

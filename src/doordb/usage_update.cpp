@@ -10,10 +10,6 @@
 namespace kv {
 namespace {
 
-int TwoDigitValue(const std::string& text, std::size_t at) {
-  return (text[at] - '0') * 10 + (text[at + 1] - '0');
-}
-
 }  // namespace
 
 std::array<unsigned char, 3> EncodePopularity(double newCount) {
@@ -25,15 +21,15 @@ std::array<unsigned char, 3> EncodePopularity(double newCount) {
 
 std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
                                               std::string_view programDirectory, float doorNumber,
-                                              std::string_view callerName, std::string& currentFilePath) {
-  currentFilePath = std::string(programDirectory) + "\\KORVANEL.DAT";
-  files.Open(kRecordChannel, currentFilePath, OpenMode::kRandom);
+                                              std::string_view callerName) {
+  const std::string path = std::string(programDirectory) + "\\KORVANEL.DAT";
+  files.Open(kRecordChannel, path, OpenMode::kRandom);
   if (files.Length(kRecordChannel) < kSlotBytes) {
     // Only a file this open has just made is removed: a short one that was there may be
     // a database being restored right now, and is never deleted.
     const bool created = files.Created(kRecordChannel);
     files.Close(kRecordChannel);
-    if (created) files.Delete(currentFilePath);
+    if (created) files.Delete(path);
     return std::nullopt;
   }
   UsageUpdate update;
@@ -51,18 +47,14 @@ std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
   std::string name(callerName.substr(0, kLastUserBytes));
   name.resize(kLastUserBytes, ' ');
 
-  const ClockReading now = clock.Now();
-  const std::string time = TimeText(now);
-  const std::string date = DateText(now);
+  // The stamp is the clock as the time text shows it: to the nearest second.
+  const ClockReading now = ToNearestSecond(clock.Now());
 
   std::string& text = update.newText;
   text.assign(oldText, 0, kDescriptionBytes);
   text += name;
   for (unsigned char digit : popularity) text += static_cast<char>(digit);
-  text += static_cast<char>(TwoDigitValue(time, 0));
-  text += static_cast<char>(TwoDigitValue(time, 3));
-  text += static_cast<char>(TwoDigitValue(date, 0));
-  text += static_cast<char>(TwoDigitValue(date, 3));
+  for (int field : {now.hour, now.minute, now.month, now.day}) text += static_cast<char>(field);
   return update;
 }
 

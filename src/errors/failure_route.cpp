@@ -46,10 +46,10 @@ int ReportFailure(int code, const FailureContext& context) {
   const std::string logPath = std::string(context.programDirectory) + "\\ERROR.LOG";
   std::string where = " while writing " + logPath;
   try {
-    const std::string message = MessageText(code, context.currentFilePath);
-    context.console.SetColour(12, 0);
-    context.console.Write("  \xFE");
-    context.console.SetColour(11, 0);
+    const std::string message = MessageText(code, context.files.CurrentPath());
+    context.console.SetColour(colour::kLightRed, colour::kBlack);
+    context.console.Write(kBullet);
+    context.console.SetColour(colour::kLightCyan, colour::kBlack);
     context.console.WriteLine(" Error:  " + message);
     context.console.Flush();
 

@@ -16,7 +16,6 @@ struct FailureContext {
   Clock& clock;
   ByteSink& standardOutput;
   std::string_view programDirectory;
-  std::string_view currentFilePath;
 };
 
 // Reports `code` and closes every file; returns the exit status: 0, or 255 when the route

@@ -11,9 +11,7 @@ constexpr std::size_t kNameBytes = 22;
 
 }  // namespace
 
-std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDialect dialect,
-                           std::string& currentFilePath) {
-  currentFilePath = std::string(callerPath);
+std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDialect dialect) {
   if (dialect == BoardDialect::kPcBoard) {
     // A missing PCBOARD.SYS is a wrong path on the door's command line: say so rather
     // than make an empty file of that name and record a blank caller.

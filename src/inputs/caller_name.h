@@ -10,8 +10,7 @@
 namespace kv {
 
 // PCBoard: 22 bytes at offset 84 of the 144-byte PCBOARD.SYS record (zeros past the end of
-// the file; a missing file is created empty). Wildcat: the first line of a text file.
-std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDialect dialect,
-                           std::string& currentFilePath);
+// the file; a missing file is code 53). Wildcat: the first line of a text file.
+std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDialect dialect);
 
 }  // namespace kv

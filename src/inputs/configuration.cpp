@@ -12,10 +12,8 @@ const DialectTable& DialectOf(BoardDialect dialect) {
   return dialect == BoardDialect::kPcBoard ? kPcBoard : kWildcat;
 }
 
-Configuration ReadConfiguration(Channels& files, std::string_view programDirectory,
-                                std::string& currentFilePath) {
-  currentFilePath = std::string(programDirectory) + "\\KORVANEL.CFG";
-  files.Open(kRecordChannel, currentFilePath, OpenMode::kRead);
+Configuration ReadConfiguration(Channels& files, std::string_view programDirectory) {
+  files.Open(kRecordChannel, std::string(programDirectory) + "\\KORVANEL.CFG", OpenMode::kRead);
   Configuration config;
   TextLineReader reader(files, kRecordChannel);
   for (std::string& line : config.lines) line = reader.ReadTextLine();

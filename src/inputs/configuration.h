@@ -36,8 +36,7 @@ struct Configuration {
   const std::string& Line(int number) const { return lines[number - 1]; }
 };
 
-// Reads the 15 lines from programDirectory + "\KORVANEL.CFG"; sets currentFilePath first.
-Configuration ReadConfiguration(Channels& files, std::string_view programDirectory,
-                                std::string& currentFilePath);
+// Reads the 15 lines from programDirectory + "\KORVANEL.CFG".
+Configuration ReadConfiguration(Channels& files, std::string_view programDirectory);
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "menu/menu_pass.h"
 
 #include "doordb/digits.h"
+#include "doordb/door_record.h"
 #include "doordb/slot.h"
 #include "errors/failure.h"
 #include "menu/page_layout.h"
@@ -22,20 +23,18 @@ void PadShortText(std::string& text) {
 }  // namespace
 
 void GenerateMenu(Channels& files, const Configuration& config, std::string_view programDirectory,
-                  Spinner& spinner, DoorRecord& record, std::string& currentFilePath) {
-  currentFilePath = std::string(programDirectory) + "\\KORVANEL.DAT";
-  files.Open(kRecordChannel, currentFilePath, OpenMode::kRandom);
+                  MenuProgress& progress) {
+  files.Open(kRecordChannel, std::string(programDirectory) + "\\KORVANEL.DAT", OpenMode::kRandom);
   std::string text;
   ReadSlot(files, kRecordChannel, 1, text);
   const std::uint64_t doorCount = ReadDoorCount(text);
 
-  currentFilePath = config.Line(2);
   // The menu must never land on another file of the run, not even on the log that a
   // failure of this very pass would append to.
   files.Protect(std::string(programDirectory) + "\\ERROR.LOG");
   // Written aside and put in place whole: a reader sees the old menu or the new one. The
   // open waits for another node's pass, so the file holds one whole pass.
-  files.Open(kMenuChannel, currentFilePath, OpenMode::kReplace);
+  files.Open(kMenuChannel, config.Line(2), OpenMode::kReplace);
   // The doors are read in large blocks only now, after the wait for the lock, so the
   // pass lists them as they are when it holds the menu, not as they were before.
   files.SetReadAhead(kRecordChannel, kDatabaseReadAhead);
@@ -44,6 +43,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   // On a failure nothing more is written: the unfinished menu is dropped with its
   // temporary file, and the old one stays as it was.
   const PageLayout layout(config);
+  DoorRecord record;
   std::string out;
   out.reserve(kMenuBuffer);
   out += "@CLS@";
@@ -52,7 +52,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   bool pageFull = false;
   layout.WritePageHeader(out);
   for (;;) {
-    spinner.TickSpinner();
+    progress.TickSpinner();
     ++doorCounter;
     ReadSlot(files, kRecordChannel, static_cast<std::int64_t>(doorCounter + 1), text);
     if (text.size() < kDoorRecordText) PadShortText(text);

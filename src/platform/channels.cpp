@@ -139,6 +139,7 @@ void Channels::Protect(std::string_view dosPath) {
 }
 
 void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing) {
+  currentPath_ = dosPath;
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
   if (channel < 1 || channel > 3 || files_[channel].fd >= 0) Fail(code::kFileAlreadyOpen);
   std::string hostPath = paths_.Map(dosPath);
@@ -488,6 +489,7 @@ int Channels::CloseAll() {
 }
 
 void Channels::Delete(std::string_view dosPath) {
+  currentPath_ = dosPath;
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
   std::string hostPath = paths_.Map(dosPath);
   struct stat info;

@@ -51,6 +51,9 @@ class Channels {
   // written in place, and so is a file whose directory refuses the temporary file.
   void Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing = Missing::kCreate);
   bool IsOpen(int channel) const;
+  // The DOS path of the last file the run opened or deleted (or tried to): the file a
+  // failure is about.
+  const std::string& CurrentPath() const { return currentPath_; }
   // Whether the open of the file now on `channel` created it.
   bool Created(int channel) const;
   // A file kReplace must never overwrite, though the run does not hold it open now.
@@ -143,6 +146,7 @@ class Channels {
   PathMapper paths_;
   std::array<File, 4> files_{};
   std::vector<Identity> runFiles_;  // every file opened or protected in this run
+  std::string currentPath_;
   int locksHeld_ = 0;
   std::function<void(bool)> lockObserver_;
 };

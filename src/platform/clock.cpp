@@ -48,21 +48,27 @@ std::string DateText(const ClockReading& reading) {
   return text;
 }
 
-std::string TimeText(const ClockReading& reading) {
-  int hour = reading.hour, minute = reading.minute, second = reading.second;
-  if (reading.hundredths >= 50 && ++second == 60) {
-    second = 0;
-    if (++minute == 60) {
-      minute = 0;
-      if (++hour == 24) hour = 23, minute = 59, second = 59;
+ClockReading ToNearestSecond(const ClockReading& reading) {
+  ClockReading rounded = reading;
+  rounded.hundredths = 0;
+  if (reading.hundredths >= 50 && ++rounded.second == 60) {
+    rounded.second = 0;
+    if (++rounded.minute == 60) {
+      rounded.minute = 0;
+      if (++rounded.hour == 24) rounded.hour = 23, rounded.minute = 59, rounded.second = 59;
     }
   }
+  return rounded;
+}
+
+std::string TimeText(const ClockReading& reading) {
+  const ClockReading rounded = ToNearestSecond(reading);
   std::string text;
-  AppendTwoDigits(text, hour);
+  AppendTwoDigits(text, rounded.hour);
   text += ':';
-  AppendTwoDigits(text, minute);
+  AppendTwoDigits(text, rounded.minute);
   text += ':';
-  AppendTwoDigits(text, second);
+  AppendTwoDigits(text, rounded.second);
   return text;
 }
 

@@ -29,11 +29,14 @@ class FixedClock final : public Clock {
   ClockReading reading_;
 };
 
+// The reading to the nearest second: 50 hundredths or more count as the next second,
+// the carry running into minutes and hours. The last half second before midnight
+// reads 23:59:59, so the time never leaves the day of its date.
+ClockReading ToNearestSecond(const ClockReading& reading);
+
 // "MM-DD-YYYY".
 std::string DateText(const ClockReading& reading);
-// "HH:MM:SS" to the nearest second: 50 hundredths or more count as the next second,
-// the carry running into minutes and hours. The last half second before midnight
-// reads 23:59:59, so the time never leaves the day of its date text.
+// "HH:MM:SS", to the nearest second.
 std::string TimeText(const ClockReading& reading);
 
 }  // namespace kv

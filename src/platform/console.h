@@ -12,6 +12,13 @@ namespace kv {
 
 inline constexpr int kScreenColumns = 80;
 
+// The PC palette numbers Korvanel draws with, and the bullet that opens its status lines.
+namespace colour {
+inline constexpr int kBlack = 0, kLightGreen = 10, kLightCyan = 11, kLightRed = 12,
+                     kLightMagenta = 13, kYellow = 14, kBrightWhite = 15;
+}
+inline constexpr std::string_view kBullet = "  \xFE";
+
 // Where console bytes go. Write errors (a closed, full or broken output) are ignored.
 class ByteSink {
  public:

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "doordb/door_number.h"
-#include "doordb/door_record.h"
 #include "doordb/usage_update.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
@@ -22,7 +21,6 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
                 ByteSink& standardOutput) {
   const std::string tail = TakeCommandTail(commandLine);
   CommandTail fields;
-  std::string currentFilePath;
   int code = 0;
   files.SetLockObserver([&console](bool held) { console.Hold(held); });
   // From here on every failure ends in the failure route.
@@ -36,14 +34,13 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
 
     ShowBanner(console);
     StatusLine(console, status::kReadingUserInformation);
-    const Configuration config = ReadConfiguration(files, fields.programDirectory, currentFilePath);
-    const std::string callerName =
-        ReadCallerName(files, fields.callerInfoPath, config.dialect, currentFilePath);
+    const Configuration config = ReadConfiguration(files, fields.programDirectory);
+    const std::string callerName = ReadCallerName(files, fields.callerInfoPath, config.dialect);
     const float doorNumber = DoorNumberFromText(fields.doorNumberText);
 
     StatusLine(console, status::kCalculatingDoorUse);
-    const std::optional<UsageUpdate> update = ComposeUsageUpdate(
-        files, clock, fields.programDirectory, doorNumber, callerName, currentFilePath);
+    const std::optional<UsageUpdate> update =
+        ComposeUsageUpdate(files, clock, fields.programDirectory, doorNumber, callerName);
     if (!update) {
       SetupMessage(console);
       return 0;
@@ -53,8 +50,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
 
     Spinner spinner(console);
     spinner.BeginMenuStatus();
-    DoorRecord record;
-    GenerateMenu(files, config, fields.programDirectory, spinner, record, currentFilePath);
+    GenerateMenu(files, config, fields.programDirectory, spinner);
     spinner.ShowClosingLines();
     if (int closing = files.CloseAll()) Fail(closing);
     return 0;
@@ -65,7 +61,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
   } catch (const std::length_error&) {
     code = code::kOutOfStringSpace;
   }
-  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory, currentFilePath});
+  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory});
 }
 
 }  // namespace kv

@@ -4,16 +4,10 @@
 
 #include <string_view>
 
+#include "menu/menu_progress.h"
 #include "platform/console.h"
 
 namespace kv {
-
-namespace colour {
-inline constexpr int kBlack = 0, kLightGreen = 10, kLightCyan = 11, kLightRed = 12,
-                     kLightMagenta = 13, kYellow = 14, kBrightWhite = 15;
-}
-
-inline constexpr std::string_view kBullet = "  \xFE";
 
 namespace status {
 inline constexpr std::string_view kReadingUserInformation = " Reading User Information...";
@@ -28,11 +22,11 @@ void StatusLine(Console& console, std::string_view text);
 void SetupMessage(Console& console);
 
 // The menu status line and its spinner, which turns once for every record the pass reads.
-class Spinner {
+class Spinner final : public MenuProgress {
  public:
   explicit Spinner(Console& console) : console_(console) {}
   void BeginMenuStatus();
-  void TickSpinner();
+  void TickSpinner() override;
   void ShowClosingLines();
 
  private:

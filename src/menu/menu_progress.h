@@ -1,0 +1,13 @@
+#pragma once
+// What the menu pass tells whoever shows its progress: one tick before every door record
+// it reads.
+
+namespace kv {
+
+class MenuProgress {
+ public:
+  virtual ~MenuProgress() = default;
+  virtual void TickSpinner() = 0;
+};
+
+}  // namespace kv
