@@ -232,6 +232,7 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
   file.mode = OpenMode::kReplace;
   file.writable = true;
   bool inPlace = exists && S_ISCHR(old.st_mode);
+  struct stat temp = {};
   if (!inPlace) {
     const std::string tempPath = target + ".KVTMP";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
@@ -265,6 +266,8 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
       if (disk_.StatPath(tempPath, &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino) {
         file.tempPath = tempPath;
         file.targetPath = target;
+        file.created = created;
+        temp = info;
         break;
       }
       Discard(file);
@@ -292,15 +295,16 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
   files_[channel] = std::move(file);
   File& placed = files_[channel];
   // A temporary file a killed run left behind is taken over, emptied first.
-  int result = disk_.Truncate(placed.fd, 0);
-  if (result != 0) {
-    Discard(placed);
-    Fail(ErrorCodeFor(-result, FileOp::kWrite));
+  if (!placed.created && temp.st_size != 0) {
+    int result = disk_.Truncate(placed.fd, 0);
+    if (result != 0) {
+      Discard(placed);
+      Fail(ErrorCodeFor(-result, FileOp::kWrite));
+    }
   }
   if (exists) {
-    disk_.SetMode(placed.fd, old.st_mode & 07777);
-    struct stat mine;
-    if (disk_.Stat(placed.fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
+    if ((temp.st_mode & 07777) != (old.st_mode & 07777)) disk_.SetMode(placed.fd, old.st_mode & 07777);
+    if (temp.st_uid != old.st_uid || temp.st_gid != old.st_gid) {
       disk_.SetOwner(placed.fd, old.st_uid, old.st_gid);  // only where the run may: else its own
     }
   }

@@ -170,6 +170,7 @@ void PrintTo(const Injection& injection, std::ostream* out) { *out << injection.
 void Nothing(const Board&) {}
 void NoCallerFile(const Board& board) { board.tree.Remove("userinfo.dat"); }
 void NoDatabase(const Board& board) { board.tree.Remove("kv/KORVANEL.DAT"); }
+void StaleTemporaryMenu(const Board& board) { board.tree.Write("DOORS.BBS.KVTMP", "half a menu of a killed run"); }
 
 const std::vector<Injection>& Cases() {
   static const std::vector<Injection> cases = {
@@ -185,7 +186,7 @@ const std::vector<Injection>& Cases() {
       // The new menu goes to DOORS.BBS.KVTMP: whatever fails there, the old menu stays whole.
       {"EioWritingTheMenu", Nothing, Call::kWrite, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
        "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
-      {"EioEmptyingALeftTemporaryFile", Nothing, Call::kTruncate, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 0,
+      {"EioEmptyingALeftTemporaryFile", StaleTemporaryMenu, Call::kTruncate, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 0,
        57, "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       {"RenameRefused", Nothing, Call::kRename, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
        "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
@@ -265,7 +266,8 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
   const auto othersBefore = [&] {
     auto files = board.tree.Snapshot();
     std::erase_if(files, [](const auto& e) {
-      return e.first == "kv/KORVANEL.DAT" || e.first == "kv/ERROR.LOG" || e.first == "DOORS.BBS";
+      return e.first == "kv/KORVANEL.DAT" || e.first == "kv/ERROR.LOG" || e.first == "DOORS.BBS" ||
+             e.first == "DOORS.BBS.KVTMP";
     });
     return files;
   };
@@ -300,13 +302,11 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
     case MenuAfter::kOld: EXPECT_BYTES(kOldMenu, board.tree.Read("DOORS.BBS")); break;
   }
   // Nothing else is left behind: no temporary menu, no other file touched. A lock that is
-  // not given leaves the empty temporary file to the node that holds it (the next pass
-  // reuses it).
-  auto after = othersBefore();
-  if (injection.call == Call::kLock && EndsWith(injection.file, ".KVTMP")) {
-    std::erase_if(after, [](const auto& e) { return e.first == "DOORS.BBS.KVTMP" && e.second.empty(); });
+  // not given leaves the temporary file to the node that holds it (the next pass reuses it).
+  EXPECT_EQ(others, othersBefore());
+  if (injection.call != Call::kLock) {
+    EXPECT_FALSE(board.tree.Exists("DOORS.BBS.KVTMP"));
   }
-  EXPECT_EQ(others, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Injected, InjectionTest, ::testing::ValuesIn(Cases()),
