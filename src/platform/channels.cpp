@@ -267,7 +267,7 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
         file.tempPath = tempPath;
         file.targetPath = target;
         file.created = created;
-        temp = info;
+        temp = now;  // as it is under the lock: a killed node may have written to it meanwhile
         break;
       }
       Discard(file);
@@ -295,7 +295,7 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
   files_[channel] = std::move(file);
   File& placed = files_[channel];
   // A temporary file a killed run left behind is taken over, emptied first.
-  if (!placed.created && temp.st_size != 0) {
+  if (temp.st_size != 0) {
     int result = disk_.Truncate(placed.fd, 0);
     if (result != 0) {
       Discard(placed);
