@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -42,6 +46,10 @@ bool OnPath(const char* program) {
     if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
   }
   return false;
+}
+
+bool Digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 Bytes TwoDigits(int value) {
@@ -162,6 +170,14 @@ std::vector<std::pair<std::string, Bytes>> Tree::Snapshot() const {
 
 const char* KorvanelBinary() { return KORVANEL_BINARY; }
 
+const char* KorvanelSetupBinary() {
+#ifdef KORVANEL_SETUP_BINARY
+  return KORVANEL_SETUP_BINARY;
+#else
+  return nullptr;
+#endif
+}
+
 bool CanDropPrivileges() {
   if (::geteuid() != 0) return true;
   return OnPath("setpriv") && ::getpwnam("nobody") != nullptr && ::getgrnam("nogroup") != nullptr;
@@ -177,6 +193,10 @@ bool CanWriteProtect() {
 }
 
 Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options) {
+  return StartProgram(KorvanelBinary(), args, options);
+}
+
+Started StartProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   Started started;
   char outName[] = "/tmp/kvhd-out-XXXXXX";
   char errName[] = "/tmp/kvhd-err-XXXXXX";
@@ -199,30 +219,41 @@ Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& op
   if (options.fileLimit > 0) {
     argv.insert(argv.end(), {"sh", "-c", "ulimit -n " + std::to_string(options.fileLimit) + " && exec \"$@\"", "sh"});
   }
-  argv.push_back(KorvanelBinary());
+  argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> rawArgv;
   for (std::string& arg : argv) rawArgv.push_back(arg.data());
   rawArgv.push_back(nullptr);
 
+  const int stdoutFd = options.stdoutFd >= 0 ? options.stdoutFd : outFd;
   started.started = std::time(nullptr);
+  started.timeoutSeconds = options.timeoutSeconds;
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     int nullFd = ::open("/dev/null", O_RDONLY);
-    if (nullFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) _exit(120);
+    if (nullFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(stdoutFd, 1) < 0 || ::dup2(errFd, 2) < 0) _exit(120);
     // Only the three standard descriptors reach the program, so a handle limit means
     // exactly what it says.
     ::close_range(3, ~0u, 0);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(121);
     ::setenv("TZ", "UTC", 1);
+    if (options.fileSizeLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+    }
+    for (int fd : options.closedDescriptors) ::close(fd);
     ::execvp(rawArgv[0], rawArgv.data());
     _exit(122);
   }
   ::close(outFd);
   ::close(errFd);
   started.pid = child;
-  started.outPath = outName;
+  if (options.stdoutFd >= 0) {
+    ::unlink(outName);
+  } else {
+    started.outPath = outName;
+  }
   started.errPath = errName;
   return started;
 }
@@ -230,13 +261,31 @@ Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& op
 RunResult Finish(const Started& started) {
   RunResult result;
   int status = 0;
-  while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
+  bool collected = false;
+  if (started.timeoutSeconds > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(started.timeoutSeconds);
+    for (;;) {
+      if (::waitpid(started.pid, &status, WNOHANG) == started.pid) {
+        collected = true;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        result.hung = true;
+        ::kill(started.pid, SIGKILL);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  if (!collected) {
+    while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   result.started = started.started;
   result.ended = std::time(nullptr);
   result.out = Slurp(started.outPath);
   result.err = Slurp(started.errPath);
-  ::unlink(started.outPath.c_str());
+  if (!started.outPath.empty()) ::unlink(started.outPath.c_str());
   ::unlink(started.errPath.c_str());
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
@@ -251,6 +300,10 @@ RunResult Finish(const Started& started) {
 
 RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options) {
   return Finish(StartKorvanel(args, options));
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+  return Finish(StartProgram(program, args, options));
 }
 
 // ---- a board ------------------------------------------------------------------------------
@@ -280,6 +333,22 @@ Bytes Database(unsigned count, const std::vector<Door>& doors) {
   return out;
 }
 
+std::vector<Door> NumberedDoors(unsigned count) {
+  std::vector<Door> doors;
+  for (unsigned n = 1; n <= count; ++n) {
+    Door door;
+    door.description = "Door number " + std::to_string(n);
+    door.lastUser = "CALLER " + std::to_string(n % 97);
+    door.popularity = n * 37 % 10000;
+    door.hour = static_cast<int>(n % 24);
+    door.minute = static_cast<int>(n % 60);
+    door.month = static_cast<int>(1 + n % 12);
+    door.day = static_cast<int>(1 + n % 28);
+    doors.push_back(door);
+  }
+  return doors;
+}
+
 std::vector<Bytes> ConfigLines(const Bytes& menuPath) {
   std::vector<Bytes> lines{"WILDCAT", menuPath, ""};
   for (int n = 4; n <= 15; ++n) {
@@ -307,7 +376,12 @@ Board::Board()
   tree.Write("DOORS.BBS", kOldMenu);
 }
 
-Bytes Board::InitialDatabase() const { return hd::Database(4, doors); }
+void Board::UseDoors(std::vector<Door> newDoors) {
+  doors = std::move(newDoors);
+  tree.Write("kv/KORVANEL.DAT", InitialDatabase());
+}
+
+Bytes Board::InitialDatabase() const { return hd::Database(static_cast<unsigned>(doors.size() + 1), doors); }
 
 void Board::WriteConfig(const Bytes& menuPath) const {
   tree.Write("kv/KORVANEL.CFG", ConfigText(ConfigLines(menuPath)));
@@ -385,6 +459,98 @@ Bytes NormalOut(unsigned ticks) {
   return screen.Out();
 }
 
+// ---- the menu file ------------------------------------------------------------------------
+
+namespace {
+
+// A frame line of the table: its ends and the joints between the five columns.
+Bytes FrameLine(const Bytes& colour, char left, char joint, char right) {
+  Bytes line = colour + left;
+  const std::size_t widths[] = {4, 25, 23, 10, 11};
+  for (std::size_t i = 0; i < 5; ++i) line += Rule(widths[i]) + (i < 4 ? joint : right);
+  return line + "@0F@";  // the Wildcat reset macro
+}
+
+}  // namespace
+
+::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config,
+                                     std::vector<unsigned>* rows) {
+  rows->clear();
+  if (menu.size() < 2 || menu.compare(menu.size() - 2, 2, "\r\n") != 0) {
+    return ::testing::AssertionFailure() << "the menu (" << menu.size() << " bytes) does not end with a whole line: ..."
+                                         << Escaped(menu.substr(menu.size() > 80 ? menu.size() - 80 : 0));
+  }
+  std::vector<Bytes> lines;
+  for (std::size_t at = 0; at < menu.size();) {
+    const std::size_t end = menu.find("\r\n", at);
+    lines.push_back(menu.substr(at, end - at));
+    at = end + 2;
+  }
+  const Bytes frame = config[3];
+  const Bytes rowStart = frame + "\xB3" + config[9];
+  const Bytes rowEnd = frame + "\xB3@0F@";
+  const Bytes bottom = FrameLine(frame, '\xC0', '\xC1', '\xD9');
+  auto fail = [&](std::size_t line, const char* what) {
+    return ::testing::AssertionFailure() << "line " << line + 1 << " of " << lines.size() << ": " << what << ": "
+                                         << Escaped(line < lines.size() ? lines[line] : "(end of file)");
+  };
+  std::size_t i = 0;
+  for (bool firstPage = true;; firstPage = false) {
+    const Bytes credit = (firstPage ? "@CLS@" : "") + Bytes("@NOPAUSE@@0C@Korvanel v2.3 - ");
+    if (i >= lines.size() || lines[i].rfind(credit, 0) != 0) return fail(i, "not the first credit line");
+    if (++i >= lines.size() || lines[i].rfind("@NOPAUSE@@03@Compiled ", 0) != 0) return fail(i, "not the second credit line");
+    if (++i >= lines.size() || lines[i] != FrameLine(frame, '\xDA', '\xC2', '\xBF')) return fail(i, "not the table top");
+    if (++i >= lines.size() || lines[i].find("Last Access") == Bytes::npos) return fail(i, "not the headings");
+    if (++i >= lines.size() || lines[i] != FrameLine(frame, '\xC3', '\xC5', '\xB4')) return fail(i, "not the separator");
+    ++i;
+    int onPage = 0;
+    while (i < lines.size() && lines[i].rfind(rowStart, 0) == 0) {
+      const Bytes& row = lines[i];
+      const Bytes number = row.substr(rowStart.size(), 4);
+      const std::size_t digits = number.find_first_not_of(' ');
+      if (number.size() != 4 || digits == Bytes::npos || !Digits(number.substr(digits)) ||
+          row.size() < rowEnd.size() || row.compare(row.size() - rowEnd.size(), rowEnd.size(), rowEnd) != 0) {
+        return fail(i, "not a whole door row");
+      }
+      rows->push_back(static_cast<unsigned>(std::stoul(number.substr(digits))));
+      ++onPage;
+      ++i;
+    }
+    if (onPage > 16) return fail(i - 1, "a page with more than 16 rows");
+    if (i >= lines.size() || lines[i] != bottom) return fail(i, "not the table bottom");
+    if (++i == lines.size()) {
+      if (onPage == 16) return fail(i, "a full page without the page break after it");
+      return ::testing::AssertionSuccess();
+    }
+    if (onPage != 16) return fail(i, "more after a page that is not full");
+    if (lines[i] != "@PAUSE@") return fail(i, "not the page break");
+    ++i;
+  }
+}
+
+::testing::AssertionResult WholePass(const Bytes& menu, const std::vector<Bytes>& config,
+                                     const std::vector<unsigned>& listed) {
+  std::vector<unsigned> rows;
+  ::testing::AssertionResult parsed = ParseMenu(menu, config, &rows);
+  if (!parsed) return parsed;
+  if (rows != listed) {
+    return ::testing::AssertionFailure() << "the menu lists " << rows.size() << " doors, not the "
+                                         << listed.size() << " expected";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> TemporaryMenus(const Tree& tree) {
+  // Names only: a test tree may hold a FIFO or a sparse file of many gigabytes.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(tree.Root())) {
+    const std::string name = fs::relative(entry.path(), tree.Root()).string();
+    if (name.find(".KVTMP") != std::string::npos) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // ---- ERROR.LOG and the clock --------------------------------------------------------------
 
 Bytes LogRecord(int code, const Bytes& message, const Bytes& date, const Bytes& time) {
@@ -420,10 +586,6 @@ std::vector<Bytes> ClockTexts(std::time_t from, std::time_t to) {
 }
 
 namespace {
-
-bool Digits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // "MM-DD-YYYY HH:MM:SS  Error in Korvanel:  N": the code, or -1 for any other line.
 int StampedCode(std::string_view line) {

@@ -59,6 +59,14 @@ struct RunOptions {
   // A file or directory (relative to cwd) that the run sees on a write-protected disk:
   // bound read-only onto itself in a mount namespace of the run's own.
   std::string writeProtect;
+  // Standard descriptors (0, 1, 2) the run starts without, as a shell's ">&-" leaves them.
+  std::vector<int> closedDescriptors;
+  // Standard output on this descriptor of ours instead of a file; RunResult::out stays empty.
+  int stdoutFd = -1;
+  // RLIMIT_FSIZE for the run ("ulimit -f" in bytes); 0: unchanged.
+  long long fileSizeLimit = 0;
+  // A run not ended after this many seconds is killed and counts as hung; 0: no limit.
+  int timeoutSeconds = 0;
 };
 
 struct RunResult {
@@ -66,19 +74,25 @@ struct RunResult {
   Bytes err;       // standard error, for diagnostics
   int status = -1; // exit status, or 128 + signal
   std::time_t started = 0, ended = 0;  // wall clock around the run
+  bool hung = false;  // killed after RunOptions::timeoutSeconds
 };
 
 const char* KorvanelBinary();
+const char* KorvanelSetupBinary();  // nullptr when the companion tools are not built
 // Runs korvanel with argv[1..] = args; TZ=UTC, stdin /dev/null, no other descriptors.
 RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options);
 // Starts the same run without waiting; Finish collects it.
 struct Started {
   int pid = -1;
-  std::string outPath, errPath;
+  std::string outPath, errPath;  // outPath empty with RunOptions::stdoutFd
   std::time_t started = 0;
+  int timeoutSeconds = 0;
 };
 Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options);
 RunResult Finish(const Started& started);
+// The same for another program (korvanel-setup), in the same surroundings.
+Started StartProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
 
 bool CanDropPrivileges();  // not root, or setpriv with nobody/nogroup available
 bool CanWriteProtect();    // unshare may make a mount namespace and bind mounts in it
@@ -107,6 +121,8 @@ Bytes DoorText(const Door& door);
 Bytes HeaderText(unsigned count);
 Bytes Slot(const Bytes& text);  // length word, text, zero fill to 56
 Bytes Database(unsigned count, const std::vector<Door>& doors);
+// `count` doors "Door number N", no two alike, none deleted.
+std::vector<Door> NumberedDoors(unsigned count);
 
 // The Wildcat configuration of the tests: menu file `menuPath`, a colour macro of its own
 // on each of lines 4 to 15.
@@ -123,6 +139,8 @@ struct Board {
   std::vector<Door> doors;
 
   Board();
+  // The database holds `doors` (their count + 1 in the header) from now on.
+  void UseDoors(std::vector<Door> newDoors);
   Bytes InitialDatabase() const;
   void WriteConfig(const Bytes& menuPath) const;
   Bytes Database() const { return tree.Read("kv/KORVANEL.DAT"); }
@@ -159,6 +177,20 @@ Bytes Banner();
 Bytes ErrorOut(Stage stage, const Bytes& message, unsigned ticks = 0);
 // The console of a run that ends normally after `ticks` spinner characters.
 Bytes NormalOut(unsigned ticks);
+
+// ---- the menu file ---------------------------------------------------------------------
+
+// Reads a menu as a board pages through it: "@CLS@" first, then pages of credit lines,
+// table top, headings, separator, at most 16 rows, table bottom, each full page followed
+// by the page break, and nothing after the last table bottom's line end. Gives the door
+// numbers of the rows in file order; fails with the first line that does not fit.
+::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config,
+                                     std::vector<unsigned>* rows);
+// The menu is one whole pass that lists exactly these doors.
+::testing::AssertionResult WholePass(const Bytes& menu, const std::vector<Bytes>& config,
+                                     const std::vector<unsigned>& listed);
+// The names of the temporary menus (".KVTMP") anywhere in the tree.
+std::vector<std::string> TemporaryMenus(const Tree& tree);
 
 // ---- ERROR.LOG and the clock ------------------------------------------------------------
 

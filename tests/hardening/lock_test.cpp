@@ -1,12 +1,15 @@
 // Another node holding a lock for a moment: the run waits for it instead of failing, and
-// while it waits the locked file is as it was: the door's slot unwritten, the menu (which
-// the run has opened) not yet emptied, the log not appended to.
+// while it waits the file the lock guards is as it was: the door's slot unwritten, the
+// menu not yet replaced, the log not appended to. Passes over the menu are serialised on
+// its temporary file DOORS.BBS.KVTMP, which outlives the rename of each new menu over the
+// old one.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +21,7 @@ namespace {
 // A write lock on part of a file, held by this process as another node's run would hold it.
 class HeldLock {
  public:
-  // Made when missing, as a node makes the temporary menu it locks.
-  HeldLock(const std::string& path, off_t start, off_t length)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+  HeldLock(const std::string& path, off_t start, off_t length) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
     EXPECT_GE(fd_, 0) << path;
     struct flock lock = {};
     lock.l_type = F_WRLCK;
@@ -42,14 +43,17 @@ class HeldLock {
 
 struct Holder {
   const char* name;
-  const char* file;
+  const char* file;     // the file locked
   off_t start, length;
+  const char* guarded;  // the file the lock guards
   void (*setup)(const Board&);
 };
 
 void PrintTo(const Holder& holder, std::ostream* out) { *out << holder.name; }
 
 void Nothing(const Board&) {}
+// The other node's pass has created the temporary menu and holds it.
+void MenuPassUnderWay(const Board& board) { board.tree.Write("DOORS.BBS.KVTMP", ""); }
 void NoConfiguration(const Board& board) {
   board.tree.Write("kv/ERROR.LOG", LogRecord(62, "an earlier failure", "01-02-2023", "03:04:05"));
   board.tree.Remove("kv/KORVANEL.CFG");
@@ -61,8 +65,7 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
   const Holder& holder = GetParam();
   Board board;
   holder.setup(board);
-  const Bytes heldBefore = board.tree.Read(holder.file);
-  const Bytes menuBefore = board.tree.Read("DOORS.BBS");
+  const Bytes guardedBefore = board.tree.Read(holder.guarded);
   HeldLock lock(board.tree.Path(holder.file), holder.start, holder.length);
   RunOptions options;
   options.cwd = board.tree.Root();
@@ -71,8 +74,7 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
   // Whether or not the run has reached the lock yet, the file must be as it was: the slot
   // not written, the menu not emptied, the log not cut or appended to.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_BYTES(heldBefore, board.tree.Read(holder.file));
-  EXPECT_BYTES(menuBefore, board.tree.Read("DOORS.BBS"));
+  EXPECT_BYTES(guardedBefore, board.tree.Read(holder.guarded));
   lock.Release();
   const RunResult run = Finish(started);
 
@@ -84,17 +86,17 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
     EXPECT_EQ(menu.rfind("@CLS@", 0), 0u) << Escaped(menu);
     EXPECT_NE(menu.find(Padded(kCaller, 22)), Bytes::npos) << Escaped(menu);
     EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG"));
+    EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
   } else {
     EXPECT_BYTES(ErrorOut(Stage::kReading, "File KV\\KORVANEL.CFG not found"), run.out);
-    EXPECT_TRUE(HoldsOneNewRecord(board.Log(), heldBefore, 53, "File KV\\KORVANEL.CFG not found", run));
+    EXPECT_TRUE(HoldsOneNewRecord(board.Log(), guardedBefore, 53, "File KV\\KORVANEL.CFG not found", run));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, LockHeldAMoment,
-                         ::testing::Values(Holder{"DoorSlot", "kv/KORVANEL.DAT", 56, 56, Nothing},
-                                           // Passes are serialised on the temporary menu.
-                                           Holder{"WholeMenu", "DOORS.BBS.KVTMP", 0, 0, Nothing},
-                                           Holder{"ErrorLog", "kv/ERROR.LOG", 0, 0, NoConfiguration}),
+                         ::testing::Values(Holder{"DoorSlot", "kv/KORVANEL.DAT", 56, 56, "kv/KORVANEL.DAT", Nothing},
+                                           Holder{"MenuPass", "DOORS.BBS.KVTMP", 0, 0, "DOORS.BBS", MenuPassUnderWay},
+                                           Holder{"ErrorLog", "kv/ERROR.LOG", 0, 0, "kv/ERROR.LOG", NoConfiguration}),
                          [](const ::testing::TestParamInfo<Holder>& info) { return std::string(info.param.name); });
 
 // A pass that had to wait for the menu lists the doors as they are once it has the lock, not
@@ -102,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Locks, LockHeldAMoment,
 // meanwhile, and this pass's menu replaces that one.
 TEST(MenuLockHeldAMoment, ThePassListsTheDoorsAsTheyAreWhenItGetsTheLock) {
   Board board;
+  MenuPassUnderWay(board);
   HeldLock menuLock(board.tree.Path("DOORS.BBS.KVTMP"), 0, 0);
   RunOptions options;
   options.cwd = board.tree.Root();

@@ -162,55 +162,6 @@ Bytes MenuOf(const Bytes& database, const kv::Configuration& config) {
   return menu;
 }
 
-// Reads the menu's lines as a board would page through them: "@CLS@" first, then pages of
-// credit lines, table top, headings, separator, at most 16 rows, table bottom, each full
-// page followed by the page break. Gives the door numbers of the rows in file order.
-::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config,
-                                     std::vector<unsigned>* rows) {
-  if (menu.size() < 2 || menu.compare(menu.size() - 2, 2, "\r\n") != 0) {
-    return ::testing::AssertionFailure() << "the menu does not end with a whole line";
-  }
-  std::vector<Bytes> lines;
-  for (std::size_t at = 0; at < menu.size();) {
-    const std::size_t end = menu.find("\r\n", at);
-    lines.push_back(menu.substr(at, end - at));
-    at = end + 2;
-  }
-  const Bytes frame = config[3];
-  const Bytes rowStart = frame + "\xB3" + config[9];
-  auto fail = [&](std::size_t line, const char* what) {
-    return ::testing::AssertionFailure() << "line " << line + 1 << ": " << what << ": "
-                                         << Escaped(line < lines.size() ? lines[line] : "(end of file)");
-  };
-  std::size_t i = 0;
-  rows->clear();
-  for (bool firstPage = true;; firstPage = false) {
-    const Bytes credit = (firstPage ? "@CLS@" : "") + Bytes("@NOPAUSE@@0C@Korvanel v2.3 - ");
-    if (i >= lines.size() || lines[i].rfind(credit, 0) != 0) return fail(i, "not the first credit line");
-    if (++i >= lines.size() || lines[i].rfind("@NOPAUSE@@03@Compiled ", 0) != 0) return fail(i, "not the second credit line");
-    if (++i >= lines.size() || lines[i].rfind(frame + "\xDA", 0) != 0) return fail(i, "not the table top");
-    if (++i >= lines.size() || lines[i].find("Last Access") == Bytes::npos) return fail(i, "not the headings");
-    if (++i >= lines.size() || lines[i].rfind(frame + "\xC3", 0) != 0) return fail(i, "not the separator");
-    ++i;
-    int onPage = 0;
-    while (i < lines.size() && lines[i].rfind(rowStart, 0) == 0) {
-      const Bytes number = lines[i].substr(rowStart.size(), 4);
-      rows->push_back(static_cast<unsigned>(std::stoul(number)));
-      ++onPage;
-      ++i;
-    }
-    if (onPage > 16) return fail(i - 1, "a page with more than 16 rows");
-    if (i >= lines.size() || lines[i].rfind(frame + "\xC0", 0) != 0) return fail(i, "not the table bottom");
-    if (++i == lines.size()) {
-      if (onPage == 16) return fail(i, "a full page without the page break after it");
-      return ::testing::AssertionSuccess();
-    }
-    if (onPage != 16) return fail(i, "more after a page that is not full");
-    if (lines[i] != "@PAUSE@") return fail(i, "not the page break");
-    ++i;
-  }
-}
-
 TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
   Tree tree;
   tree.MakeDir("kv");
