@@ -518,12 +518,11 @@ Bytes FrameLine(const Bytes& colour, char left, char joint, char right) {
     }
     if (onPage > 16) return fail(i - 1, "a page with more than 16 rows");
     if (i >= lines.size() || lines[i] != bottom) return fail(i, "not the table bottom");
-    if (++i == lines.size()) {
-      if (onPage == 16) return fail(i, "a full page without the page break after it");
-      return ::testing::AssertionSuccess();
-    }
+    // A full last page ends the file: a page break comes only before a page with a door.
+    if (++i == lines.size()) return ::testing::AssertionSuccess();
     if (onPage != 16) return fail(i, "more after a page that is not full");
     if (lines[i] != "@PAUSE@") return fail(i, "not the page break");
+    if (i + 6 < lines.size() && lines[i + 6].rfind(rowStart, 0) != 0) return fail(i + 6, "an empty page");
     ++i;
   }
 }
