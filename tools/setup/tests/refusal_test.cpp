@@ -19,7 +19,10 @@ struct Refusal {
 
 std::string Expand(std::string text, const std::string& dir) {
   for (auto [token, value] : {std::pair<std::string, std::string>{"DB", dir + "/KORVANEL.DAT"}, {"DIR", dir}}) {
-    for (std::size_t at; (at = text.find(token)) != std::string::npos;) text.replace(at, token.size(), value);
+    // Search on after each replacement: the directory's random name may itself hold "DB".
+    for (std::size_t at = 0; (at = text.find(token, at)) != std::string::npos; at += value.size()) {
+      text.replace(at, token.size(), value);
+    }
   }
   return text;
 }
