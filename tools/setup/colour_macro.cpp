@@ -1,7 +1,7 @@
 #include "colour_macro.h"
 
 #include "board_config.h"
-#include "platform/cp437.h"
+#include "quoted.h"
 
 namespace kv::setup {
 namespace {
@@ -25,8 +25,6 @@ BoardDialect Other(BoardDialect dialect) {
   return dialect == BoardDialect::kPcBoard ? BoardDialect::kWildcat : BoardDialect::kPcBoard;
 }
 
-std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
-
 }  // namespace
 
 std::optional<std::string> ColourLineProblem(BoardDialect dialect, std::string_view line) {
@@ -35,11 +33,11 @@ std::optional<std::string> ColourLineProblem(BoardDialect dialect, std::string_v
     if (MacroAt(dialect, line, pos)) continue;
     const std::string column = std::to_string(pos + 1);
     if (MacroAt(Other(dialect), line, pos)) {
-      return Quoted(line.substr(pos, kMacroBytes)) + " at column " + column + " is a " +
+      return QuotedCp437(line.substr(pos, kMacroBytes)) + " at column " + column + " is a " +
              std::string(BoardDisplayName(Other(dialect))) + " colour macro; " +
              std::string(BoardDisplayName(dialect)) + " writes them as " + example;
     }
-    return Quoted(line.substr(pos)) + " at column " + column + " is not a " +
+    return QuotedCp437(line.substr(pos)) + " at column " + column + " is not a " +
            std::string(BoardDisplayName(dialect)) + " colour macro (such as " + example +
            ") and would show on the menu as text";
   }

@@ -15,6 +15,7 @@
 #include "line_ends.h"
 #include "platform/channels.h"
 #include "platform/cp437.h"
+#include "quoted.h"
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 
@@ -25,8 +26,6 @@ constexpr std::array<std::string_view, 12> kColourRoles = {
     "frame",        "heading \"Door\"", "heading \"Description\"", "heading \"Last User\"",
     "heading \"Popularity\"", "heading \"Last Access\"", "door number", "description",
     "last user",    "popularity",      "access time",             "access date"};
-
-std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -97,10 +96,10 @@ class ConfigChecker {
     if (type.empty()) {
       Problem("line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)");
     } else if (type.find("PCB") != std::string::npos) {
-      Problem("line 1: board type " + Quoted(line) + " selects Wildcat: only PCB, with nothing around it, selects PCBoard");
+      Problem("line 1: board type " + QuotedCp437(line) + " selects Wildcat: only PCB, with nothing around it, selects PCBoard");
       return BoardDialect::kPcBoard;
     } else {
-      Problem("line 1: board type " + Quoted(line) + " is neither PCB nor WILDCAT; Korvanel takes it for Wildcat");
+      Problem("line 1: board type " + QuotedCp437(line) + " is neither PCB nor WILDCAT; Korvanel takes it for Wildcat");
     }
     return BoardDialect::kWildcat;
   }
@@ -114,16 +113,16 @@ class ConfigChecker {
     const std::string directory = ParentOf(host);
     struct stat info;
     if (RealDisk().StatPath(directory.empty() ? "." : directory, &info) != 0 || !S_ISDIR(info.st_mode)) {
-      Problem("line 2: the menu file's directory " + Quoted(directory) + " does not exist (Korvanel stops with error 76)");
+      Problem("line 2: the menu file's directory " + QuotedCp437(directory) + " does not exist (Korvanel stops with error 76)");
       return;
     }
     if (RealDisk().StatPath(host, &info) != 0) return;
     if (S_ISDIR(info.st_mode)) {
-      Problem("line 2: " + Quoted(menu) + " is a directory, not a file (Korvanel stops with error 75)");
+      Problem("line 2: " + QuotedCp437(menu) + " is a directory, not a file (Korvanel stops with error 75)");
     } else if (SameFile(info, paths_.database)) {
-      Problem("line 2: " + Quoted(menu) + " is KORVANEL.DAT itself (Korvanel stops with error 55)");
+      Problem("line 2: " + QuotedCp437(menu) + " is KORVANEL.DAT itself (Korvanel stops with error 55)");
     } else if (SameFile(info, paths_.configuration)) {
-      Problem("line 2: " + Quoted(menu) + " is KORVANEL.CFG itself: the first run would overwrite it with the menu");
+      Problem("line 2: " + QuotedCp437(menu) + " is KORVANEL.CFG itself: the first run would overwrite it with the menu");
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include "doordb/door_record.h"
 #include "platform/cp437.h"
+#include "quoted.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -14,8 +15,6 @@ std::string CodePointName(char32_t codePoint) {
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
   return name;
 }
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace
 
