@@ -1,7 +1,5 @@
 #include "config_check.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -13,11 +11,11 @@
 #include "inputs/configuration.h"
 #include "inputs/text_line.h"
 #include "line_ends.h"
+#include "menu_target.h"
 #include "platform/channels.h"
 #include "platform/cp437.h"
 #include "quoted.h"
 #include "platform/disk.h"
-#include "platform/dos_path.h"
 
 namespace kv::setup {
 namespace {
@@ -109,35 +107,17 @@ class ConfigChecker {
       Problem("line 2: no menu file path (Korvanel stops with error 52)");
       return;
     }
-    const std::string host = MenuHostPath(menu);
-    const std::string directory = ParentOf(host);
-    struct stat info;
-    if (RealDisk().StatPath(directory.empty() ? "." : directory, &info) != 0 || !S_ISDIR(info.st_mode)) {
-      Problem("line 2: the menu file's directory " + QuotedCp437(directory) + " does not exist (Korvanel stops with error 76)");
-      return;
+    // Korvanel takes a relative path from its working directory, and so does this check.
+    if (IsRelativeMenuPath(menu)) {
+      report_.warnings.push_back("line 2: " + QuotedCp437(menu) +
+                                 " is relative, so where the menu goes depends on the directory the board starts "
+                                 "Korvanel in (from here: " +
+                                 Quoted(AbsoluteMenuPath(CurrentDirectory(), Cp437ToUtf8(menu))) +
+                                 "); an absolute path does not");
     }
-    if (RealDisk().StatPath(host, &info) != 0) return;
-    if (S_ISDIR(info.st_mode)) {
-      Problem("line 2: " + QuotedCp437(menu) + " is a directory, not a file (Korvanel stops with error 75)");
-    } else if (SameFile(info, paths_.database)) {
-      Problem("line 2: " + QuotedCp437(menu) + " is KORVANEL.DAT itself (Korvanel stops with error 55)");
-    } else if (SameFile(info, paths_.configuration)) {
-      Problem("line 2: " + QuotedCp437(menu) + " is KORVANEL.CFG itself: the first run would overwrite it with the menu");
+    if (std::optional<std::string> problem = MenuTargetProblem(paths_, menu, Cp437ToUtf8(menu))) {
+      Problem("line 2: " + *problem);
     }
-  }
-
-  // A relative path (a drive letter without a separator after it included) from DIR.
-  std::string MenuHostPath(std::string_view menu) const {
-    std::string_view rest = menu;
-    if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
-    const bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-    return MapDosPath(RealDisk(), absolute ? std::string(menu) : paths_.directory + "/" + std::string(rest));
-  }
-
-  static bool SameFile(const struct stat& info, const std::string& path) {
-    struct stat other;
-    return RealDisk().StatPath(MapDosPath(RealDisk(), path), &other) == 0 && other.st_dev == info.st_dev &&
-           other.st_ino == info.st_ino;
   }
 
   const BoardPaths& paths_;
