@@ -60,6 +60,7 @@ std::string HelpText() {
     text += command.summary;
     text += '\n';
   }
+  text += "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n";
   return text;
 }
 
