@@ -250,7 +250,10 @@ int RunImport(const Arguments& args) {
                                                           std::to_string(door.door - 1);
       Refuse(name + ": line " + std::to_string(door.line) + ": door " + std::to_string(door.door) + " would leave " +
              gap + " without a record (" + database.path() +
-             (count <= 1 ? " has no doors yet" : " has doors 1 to " + std::to_string(count - 1)) + ")");
+             (count <= 1   ? " has no doors yet"
+              : count == 2 ? " has door 1 only"
+                           : " has doors 1 to " + std::to_string(count - 1)) +
+             ")");
     }
     ++next;
   }

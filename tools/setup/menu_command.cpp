@@ -2,6 +2,7 @@
 // after a change to the doors, for the commands given --menu.
 
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "commands.h"
@@ -52,7 +53,12 @@ std::string RebuildMenu(const BoardPaths& paths) {
   try {
     const Configuration config = ReadConfiguration(files, paths.directory, currentFilePath);
     const std::string& menu = config.Line(2);
-    if (!menu.empty() && IsRelativeMenuPath(menu)) {
+    // What check reports as unusable is refused before the pass can empty anything.
+    if (menu.empty()) Refuse(paths.configuration + ": line 2: no menu file path (Korvanel stops with error 52)");
+    if (std::optional<std::string> problem = MenuTargetProblem(paths, menu, Cp437ToUtf8(menu))) {
+      Refuse(paths.configuration + ": line 2: " + *problem);
+    }
+    if (IsRelativeMenuPath(menu)) {
       std::cerr << "korvanel-setup: " << paths.configuration << ": warning: line 2: " << QuotedCp437(menu)
                 << " is relative: the menu is written from the current directory, as Korvanel would write it "
                    "from the one the board starts it in\n";
