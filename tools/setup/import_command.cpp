@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include "commands.h"
 #include "csv.h"
@@ -204,11 +203,6 @@ std::vector<ImportedDoor> ReadDoors(const std::string& text, const std::string& 
 }
 
 std::string ReadInput(const std::string& name) {
-  std::ostringstream bytes;
-  if (name == "-") {
-    bytes << std::cin.rdbuf();
-    return bytes.str();
-  }
   std::ifstream in(name, std::ios::binary);
   std::error_code error;
   if (!in) {
