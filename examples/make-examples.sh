@@ -53,9 +53,12 @@ caller_file() {  # BOARD NAME FILE
 make_board() {  # BOARD MENU CALLERFILE DESTINATION
   local board=$1 menu=$2 caller=$3 destination=$4 work
   work=$(mktemp -d)
-  "$setup" init "$work" --board "$board" --menu "$menu" >/dev/null
+  "$setup" init "$work" --board "$board" --menu "$work/$menu" >/dev/null
+  # The example boards keep a relative menu path, so a copy anywhere gets its menu beside
+  # it when Korvanel runs in it; init itself always writes an absolute one.
+  sed -i "2s|.*|$menu\r|" "$work/KORVANEL.CFG"
   for description in "${doors[@]}"; do "$setup" add "$work" "$description" >/dev/null; done
-  for door in "${deleted[@]}"; do "$setup" delete "$work" "$door"; done
+  for door in "${deleted[@]}"; do "$setup" delete -q "$work" "$door"; done
   for call in "${calls[@]}"; do
     read -r door times name <<<"${call%%|*}"
     for _ in $(seq "$times"); do
@@ -64,7 +67,7 @@ make_board() {  # BOARD MENU CALLERFILE DESTINATION
     done
   done
   [ ! -e "$work/ERROR.LOG" ] || { cat "$work/ERROR.LOG" >&2; exit 1; }
-  "$setup" check "$work" >/dev/null
+  "$setup" check "$work" 2> >(grep -v ": warning: line 2: " >&2) >/dev/null
   caller_file "$board" "SYSOP" "$work/$caller"
   mkdir -p "$destination"
   rm -f "$destination"/*

@@ -74,5 +74,21 @@ TEST(TerminalConsole, TracksWrapAndScrollWithoutAskingTheTerminal) {
   EXPECT_EQ(sink.text, "\x1b[0;37;40m\x1b[H\x1b[2J" + std::string(80, 'x') + "\r\n-|\r\n\r\n");
 }
 
+// The shell prompt after a run must not stay bright white on black: the terminal driver
+// resets the attributes once, when it goes; redirected output gets no sequence at all.
+TEST(Console, OnlyTheTerminalResetsItsColoursAtTheEnd) {
+  for (bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal" : "plain");
+    StringSink sink;
+    {
+      auto console = terminal ? MakeTerminalConsole(sink, 25, /*utf8=*/true) : MakePlainConsole(sink);
+      console->SetColour(15, 0);
+      console->WriteLine("end");
+      console->Flush();
+    }
+    EXPECT_EQ(sink.text, terminal ? "\x1b[0;97;40mend\r\n\x1b[0m" : "end\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -36,7 +36,11 @@ class TerminalConsole final : public Console {
  public:
   TerminalConsole(ByteSink& sink, int rows, bool utf8)
       : sink_(sink), rows_(rows < 1 ? 25 : rows), utf8_(utf8) {}
-  ~TerminalConsole() override { Flush(); }
+  // The caller's shell gets its own colours back: Korvanel ends in 15 on 0 and would leave them.
+  ~TerminalConsole() override {
+    buffer_ += "\x1b[0m";
+    Flush();
+  }
 
   void ClearScreen() override {
     EmitColour();

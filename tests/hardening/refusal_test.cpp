@@ -171,6 +171,33 @@ void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; 
 
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 
+// UBSan tests whether memory can be read through a pipe; with no handle left for the pipe it
+// takes every object for unreadable and reports a vptr it could not check. Only stderr made
+// of such reports (with their stack frames and summary) is that shortage: any other report
+// is a real one, and fails the test.
+bool OnlyHandleShortageReports(const Bytes& err) {
+  std::vector<Bytes> lines;
+  for (std::size_t start = 0, end; start < err.size(); start = end + 1) {
+    end = err.find('\n', start);
+    if (end == Bytes::npos) end = err.size();
+    lines.push_back(err.substr(start, end - start));
+  }
+  std::size_t reports = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Bytes& line = lines[i];
+    if (line.find(": runtime error: member access within address ") != Bytes::npos &&
+        line.find(" which does not point to an object of type ") != Bytes::npos && i + 2 < lines.size() &&
+        lines[i + 1].ends_with(": note: object has invalid vptr") && lines[i + 2] == "<memory cannot be printed>") {
+      ++reports;
+      i += 2;
+    } else if (!line.empty() && !line.starts_with("    #") &&
+               !line.starts_with("SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior ")) {
+      return false;
+    }
+  }
+  return reports > 0;
+}
+
 // Everything in the tree but the database and the log.
 std::vector<std::pair<std::string, Bytes>> OtherFiles(const Board& board) {
   std::vector<std::pair<std::string, Bytes>> files = board.tree.Snapshot();
@@ -190,8 +217,7 @@ TEST_P(RefusalTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
 
   const RunResult run = refusal.args.empty() ? board.Run(refusal.options) : board.RunArgs(refusal.args, refusal.options);
 
-  if (refusal.options.fileLimit > 0 &&
-      (run.err.find("Sanitizer") != Bytes::npos || run.err.find("runtime error") != Bytes::npos)) {
+  if (refusal.options.fileLimit > 0 && OnlyHandleShortageReports(run.err)) {
     GTEST_SKIP() << "the sanitizer runtime in this build needs file handles of its own: " << run.err;
   }
   const bool routeFails = !refusal.routeFailure.empty();

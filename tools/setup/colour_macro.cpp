@@ -1,7 +1,7 @@
 #include "colour_macro.h"
 
 #include "board_config.h"
-#include "platform/cp437.h"
+#include "quoted.h"
 
 namespace kv::setup {
 namespace {
@@ -25,23 +25,39 @@ BoardDialect Other(BoardDialect dialect) {
   return dialect == BoardDialect::kPcBoard ? BoardDialect::kWildcat : BoardDialect::kPcBoard;
 }
 
-std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+// At most this much of a line is quoted: a colour line may be a megabyte long.
+constexpr std::size_t kQuotedBytes = 16;
+
+std::string Excerpt(std::string_view text) {
+  return text.size() <= kQuotedBytes ? QuotedCp437(text) : QuotedCp437(text.substr(0, kQuotedBytes)) + "...";
+}
 
 }  // namespace
 
 std::optional<std::string> ColourLineProblem(BoardDialect dialect, std::string_view line) {
   const std::string example = ColourMacro(dialect, 0, 0xB);
-  for (std::size_t pos = 0; pos < line.size(); pos += kMacroBytes) {
+  const std::string board(BoardDisplayName(dialect));
+  std::size_t macros = 0;
+  for (std::size_t pos = 0; pos < line.size(); pos += kMacroBytes, ++macros) {
     if (MacroAt(dialect, line, pos)) continue;
     const std::string column = std::to_string(pos + 1);
     if (MacroAt(Other(dialect), line, pos)) {
-      return Quoted(line.substr(pos, kMacroBytes)) + " at column " + column + " is a " +
-             std::string(BoardDisplayName(Other(dialect))) + " colour macro; " +
-             std::string(BoardDisplayName(dialect)) + " writes them as " + example;
+      return QuotedCp437(line.substr(pos, kMacroBytes)) + " at column " + column + " is a " +
+             std::string(BoardDisplayName(Other(dialect))) + " colour macro; " + board + " writes them as " + example;
     }
-    return Quoted(line.substr(pos)) + " at column " + column + " is not a " +
-           std::string(BoardDisplayName(dialect)) + " colour macro (such as " + example +
-           ") and would show on the menu as text";
+    return Excerpt(line.substr(pos)) + " at column " + column + " is not a " + board + " colour macro (such as " +
+           example + ") and would show on the menu as text";
+  }
+  if (macros == 0) {
+    return "empty, so the menu shows this part in whatever colour came before it (write one " + board +
+           " colour macro, such as " + example + ")";
+  }
+  if (macros > 1) {
+    // The line is written before every field it colours, so each macro too many is
+    // written once for every door on every page.
+    return std::to_string(macros) + " colour macros where one is meant: Korvanel writes the whole line into the "
+           "menu each time it uses the colour, so only the last one shows and the others only make the menu "
+           "bigger (keep one, such as " + example + ")";
   }
   return std::nullopt;
 }

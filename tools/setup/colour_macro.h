@@ -1,7 +1,8 @@
 #pragma once
-// Whether a colour line of KORVANEL.CFG (lines 4 to 15) holds nothing but colour macros of
-// the board's dialect. Korvanel copies these lines into the menu unchanged, so a stray
-// blank or a macro of the other board shows up as text on the callers' screens.
+// Whether a colour line of KORVANEL.CFG (lines 4 to 15) is exactly one colour macro of the
+// board's dialect. Korvanel copies these lines into the menu unchanged, each time it uses
+// the colour: a stray blank or a macro of the other board shows up as text on the callers'
+// screens, and a line of many macros makes every row of the menu that much longer.
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace kv::setup {
 
-// Nothing for an empty line or a line of well-formed macros; otherwise what is wrong, first.
+// Nothing for one well-formed macro; otherwise what is wrong, the first fault first.
 std::optional<std::string> ColourLineProblem(BoardDialect dialect, std::string_view line);
 
 }  // namespace kv::setup

@@ -13,12 +13,18 @@ const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> kCommands = {
       {"init", "init DIR --board pcb|wildcat --menu PATH [--force]",
        "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu"}, {"--force"}, RunInit},
-      {"add", "add DIR DESCRIPTION", "add a door and print its number", 2, {}, {}, RunAdd},
-      {"describe", "describe DIR N DESCRIPTION", "give door N a new description", 3, {}, {}, RunDescribe},
-      {"delete", "delete DIR N", "mark door N deleted (the number stays taken)", 2, {}, {}, RunDelete},
-      {"undelete", "undelete DIR N DESCRIPTION", "bring deleted door N back with a new description", 3, {}, {},
-       RunUndelete},
-      {"reset", "reset DIR N", "clear door N's last user, popularity and last access", 2, {}, {}, RunReset},
+      {"add", "add DIR DESCRIPTION [--menu]", "add a door and print its number", 2, {}, {"--menu"}, RunAdd},
+      {"describe", "describe DIR N DESCRIPTION [--menu] [-q]", "give door N a new description", 3, {},
+       {"--menu", "-q"}, RunDescribe},
+      {"delete", "delete DIR N [--menu] [-q]", "mark door N deleted (the number stays taken)", 2, {},
+       {"--menu", "-q"}, RunDelete},
+      {"undelete", "undelete DIR N DESCRIPTION [--menu] [-q]", "bring deleted door N back with a new description",
+       3, {}, {"--menu", "-q"}, RunUndelete},
+      {"reset", "reset DIR N [--menu] [-q]", "clear door N's last user, popularity and last access", 2, {},
+       {"--menu", "-q"}, RunReset},
+      {"import", "import DIR FILE.csv [--menu] [-q]", "add or change the doors of a CSV file as list --csv writes it",
+       2, {}, {"--menu", "-q"}, RunImport},
+      {"menu", "menu DIR [-q]", "rebuild the menu file as a run does, counting no use", 1, {}, {"-q"}, RunMenu},
       {"list", "list DIR [--csv|--json]", "show every door", 1, {}, {"--csv", "--json"}, RunList},
       {"check", "check DIR", "report damage in KORVANEL.DAT and KORVANEL.CFG", 1, {}, {}, RunCheck},
   };
@@ -54,6 +60,7 @@ std::string HelpText() {
     text += command.summary;
     text += '\n';
   }
+  text += "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n";
   return text;
 }
 
@@ -70,7 +77,9 @@ Arguments ParseArguments(const CommandSpec& command, std::span<const std::string
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (optionsEnded || arg.size() < 3 || arg.substr(0, 2) != "--") {
+    if (!optionsEnded && (arg == "-q" || arg == "--quiet")) arg = "-q";
+    const bool option = arg == "-q" || (arg.size() >= 3 && arg.substr(0, 2) == "--");
+    if (optionsEnded || !option) {
       if (arg == "--") {
         optionsEnded = true;
       } else {

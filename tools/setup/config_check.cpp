@@ -1,7 +1,5 @@
 #include "config_check.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -13,10 +11,11 @@
 #include "inputs/configuration.h"
 #include "inputs/text_line.h"
 #include "line_ends.h"
+#include "menu_target.h"
 #include "platform/channels.h"
 #include "platform/cp437.h"
+#include "quoted.h"
 #include "platform/disk.h"
-#include "platform/dos_path.h"
 
 namespace kv::setup {
 namespace {
@@ -25,8 +24,6 @@ constexpr std::array<std::string_view, 12> kColourRoles = {
     "frame",        "heading \"Door\"", "heading \"Description\"", "heading \"Last User\"",
     "heading \"Popularity\"", "heading \"Last Access\"", "door number", "description",
     "last user",    "popularity",      "access time",             "access date"};
-
-std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -97,10 +94,10 @@ class ConfigChecker {
     if (type.empty()) {
       Problem("line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)");
     } else if (type.find("PCB") != std::string::npos) {
-      Problem("line 1: board type " + Quoted(line) + " selects Wildcat: only PCB, with nothing around it, selects PCBoard");
+      Problem("line 1: board type " + QuotedCp437(line) + " selects Wildcat: only PCB, with nothing around it, selects PCBoard");
       return BoardDialect::kPcBoard;
     } else {
-      Problem("line 1: board type " + Quoted(line) + " is neither PCB nor WILDCAT; Korvanel takes it for Wildcat");
+      Problem("line 1: board type " + QuotedCp437(line) + " is neither PCB nor WILDCAT; Korvanel takes it for Wildcat");
     }
     return BoardDialect::kWildcat;
   }
@@ -110,35 +107,17 @@ class ConfigChecker {
       Problem("line 2: no menu file path (Korvanel stops with error 52)");
       return;
     }
-    const std::string host = MenuHostPath(menu);
-    const std::string directory = ParentOf(host);
-    struct stat info;
-    if (RealDisk().StatPath(directory.empty() ? "." : directory, &info) != 0 || !S_ISDIR(info.st_mode)) {
-      Problem("line 2: the menu file's directory " + Quoted(directory) + " does not exist (Korvanel stops with error 76)");
-      return;
+    // Korvanel takes a relative path from its working directory, and so does this check.
+    if (IsRelativeMenuPath(menu)) {
+      report_.warnings.push_back("line 2: " + QuotedCp437(menu) +
+                                 " is relative, so where the menu goes depends on the directory the board starts "
+                                 "Korvanel in (from here: " +
+                                 Quoted(AbsoluteMenuPath(CurrentDirectory(), Cp437ToUtf8(menu))) +
+                                 "); an absolute path does not");
     }
-    if (RealDisk().StatPath(host, &info) != 0) return;
-    if (S_ISDIR(info.st_mode)) {
-      Problem("line 2: " + Quoted(menu) + " is a directory, not a file (Korvanel stops with error 75)");
-    } else if (SameFile(info, paths_.database)) {
-      Problem("line 2: " + Quoted(menu) + " is KORVANEL.DAT itself (Korvanel stops with error 55)");
-    } else if (SameFile(info, paths_.configuration)) {
-      Problem("line 2: " + Quoted(menu) + " is KORVANEL.CFG itself: the first run would overwrite it with the menu");
+    if (std::optional<std::string> problem = MenuTargetProblem(paths_, menu, Cp437ToUtf8(menu))) {
+      Problem("line 2: " + *problem);
     }
-  }
-
-  // A relative path (a drive letter without a separator after it included) from DIR.
-  std::string MenuHostPath(std::string_view menu) const {
-    std::string_view rest = menu;
-    if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
-    const bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-    return MapDosPath(RealDisk(), absolute ? std::string(menu) : paths_.directory + "/" + std::string(rest));
-  }
-
-  static bool SameFile(const struct stat& info, const std::string& path) {
-    struct stat other;
-    return RealDisk().StatPath(MapDosPath(RealDisk(), path), &other) == 0 && other.st_dev == info.st_dev &&
-           other.st_ino == info.st_ino;
   }
 
   const BoardPaths& paths_;

@@ -7,8 +7,8 @@
 
 namespace kv::setup {
 
-// A relative menu path is checked from the program directory: the board should start
-// Korvanel there, as the example boards do.
+// A relative menu path is checked from the current directory, as Korvanel takes it, with a
+// warning that it depends on where the board starts Korvanel.
 CheckReport CheckConfiguration(const BoardPaths& paths);
 
 }  // namespace kv::setup

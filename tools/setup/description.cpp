@@ -4,6 +4,7 @@
 
 #include "doordb/door_record.h"
 #include "platform/cp437.h"
+#include "quoted.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -15,11 +16,9 @@ std::string CodePointName(char32_t codePoint) {
   return name;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
-std::string DescriptionField(std::string_view utf8) {
+std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
   const std::string subject = "description " + Quoted(utf8);
   std::string stored;
   std::size_t characters = 0;
@@ -49,7 +48,10 @@ std::string DescriptionField(std::string_view utf8) {
     Refuse(subject + " is " + std::to_string(characters) + " characters long; a description holds at most " +
            std::to_string(kDescriptionBytes));
   }
-  if (IsDeleted(stored)) {
+  if (stored.find_first_not_of(' ') == std::string::npos) {
+    Refuse(subject + " is " + (stored.empty() ? "empty" : "all blanks") + ": the menu would show the door as a blank row");
+  }
+  if (marker == DeletedMarker::kRefused && IsDeleted(stored)) {
     Refuse(subject + " starts with DELETED, which marks a deleted door: the menu would not list it");
   }
   stored.resize(kDescriptionBytes, ' ');

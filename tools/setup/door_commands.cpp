@@ -1,5 +1,7 @@
 // add, describe, delete, undelete and reset: each changes one door's slot (add also the
-// header), locking every slot it changes from before its read to after its write.
+// header), locking every slot it changes from before its read to after its write. Each
+// says what it changed in one line (add: the new number), and with --menu rebuilds the
+// menu right after.
 
 #include <algorithm>
 #include <iostream>
@@ -7,8 +9,11 @@
 #include "commands.h"
 #include "description.h"
 #include "door_database.h"
+#include "door_listing.h"
 #include "door_text.h"
 #include "doordb/door_record.h"
+#include "menu_rebuild.h"
+#include "quoted.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -26,11 +31,24 @@ std::string LockAndReadDoor(DoorDatabase& database, std::int64_t door) {
   return database.ReadText(SlotOfDoor(door));
 }
 
+// The description a record holds, as list shows it.
+std::string DescriptionOf(std::int64_t door, std::string_view text) {
+  return Quoted(ListingOf(door, text).description);
+}
+
+// The one line of a command that changed door N, then the menu when asked for.
+void Done(const Arguments& args, const BoardPaths& paths, const std::string& line) {
+  const bool quiet = args.Has("-q");
+  if (!quiet) std::cout << line << '\n';
+  RebuildMenuIfAsked(paths, args.Has("--menu"), quiet);
+}
+
 }  // namespace
 
 int RunAdd(const Arguments& args) {
   const std::string description = DescriptionField(args.positional[1]);
-  DoorDatabase database(PathsOf(args.positional[0]), Access::kReadWrite);
+  const BoardPaths paths = PathsOf(args.positional[0]);
+  DoorDatabase database(paths, Access::kReadWrite);
   database.LockSlot(1);
   const Header header = database.ReadHeader();
   // The next number past both the count and the file, so no slot is ever overwritten.
@@ -46,45 +64,58 @@ int RunAdd(const Arguments& args) {
   database.WriteText(SlotOfDoor(door), NewDoorText(description));
   database.WriteText(1, WithDoorCount(header.text, newCount));
   database.Close();
+  // The number is the whole output, so a script can take it; the menu is rebuilt quietly.
   std::cout << door << '\n';
+  RebuildMenuIfAsked(paths, args.Has("--menu"), /*quiet=*/true);
   return 0;
 }
 
 int RunDescribe(const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string description = DescriptionField(args.positional[2]);
-  DoorDatabase database(PathsOf(args.positional[0]), Access::kReadWrite);
+  const BoardPaths paths = PathsOf(args.positional[0]);
+  DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
   if (IsDeleted(old)) Refuse(DoorName(database, door) + " is deleted (korvanel-setup undelete brings it back)");
-  database.WriteText(SlotOfDoor(door), Redescribed(old, description));
+  const std::string now = Redescribed(old, description);
+  database.WriteText(SlotOfDoor(door), now);
   database.Close();
+  Done(args, paths, "door " + std::to_string(door) + ": " + DescriptionOf(door, old) + " is now " +
+                        DescriptionOf(door, now));
   return 0;
 }
 
 int RunDelete(const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
-  DoorDatabase database(PathsOf(args.positional[0]), Access::kReadWrite);
+  const BoardPaths paths = PathsOf(args.positional[0]);
+  DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
   if (IsDeleted(old)) Refuse(DoorName(database, door) + " is already deleted");
   database.WriteText(SlotOfDoor(door), MarkedDeleted(old));
   database.Close();
+  Done(args, paths, "door " + std::to_string(door) + " " + DescriptionOf(door, old) +
+                        " deleted (the number stays taken)");
   return 0;
 }
 
 int RunUndelete(const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string description = DescriptionField(args.positional[2]);
-  DoorDatabase database(PathsOf(args.positional[0]), Access::kReadWrite);
+  const BoardPaths paths = PathsOf(args.positional[0]);
+  DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
   if (!IsDeleted(old)) Refuse(DoorName(database, door) + " is not deleted");
-  database.WriteText(SlotOfDoor(door), Redescribed(old, description));
+  const std::string now = Redescribed(old, description);
+  database.WriteText(SlotOfDoor(door), now);
   database.Close();
+  Done(args, paths, "door " + std::to_string(door) + " is back as " + DescriptionOf(door, now));
   return 0;
 }
 
 int RunReset(const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
-  DoorDatabase database(PathsOf(args.positional[0]), Access::kReadWrite);
+  const BoardPaths paths = PathsOf(args.positional[0]);
+  DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
   if (old.size() != kDoorRecordText) {
     Refuse(DoorName(database, door) + ": the record is " + std::to_string(old.size()) +
@@ -92,6 +123,8 @@ int RunReset(const Arguments& args) {
   }
   database.WriteText(SlotOfDoor(door), UsageCleared(old));
   database.Close();
+  Done(args, paths, "door " + std::to_string(door) + " " + DescriptionOf(door, old) +
+                        ": last user, popularity and last access cleared");
   return 0;
 }
 

@@ -63,6 +63,18 @@ void DoorDatabase::LockSlot(std::int64_t slot) {
   }
 }
 
+void DoorDatabase::LockAll() {
+  try {
+    files_.Lock(kChannel, 0, 0, kLockWaitMs);
+  } catch (const Failure& failure) {
+    if (failure.code == code::kPermissionDenied) {
+      Fail(failure.code, "a slot stayed locked by another program for " + std::to_string(kLockWaitMs / 1000) +
+                             " seconds");
+    }
+    Fail(failure.code, "cannot lock the file");
+  }
+}
+
 std::string DoorDatabase::ReadText(std::int64_t slot) {
   try {
     return ReadSlot(files_, kChannel, slot);

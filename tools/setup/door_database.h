@@ -37,6 +37,8 @@ class DoorDatabase {
 
   // Takes the slot's write lock (held until Close) before anything reads it.
   void LockSlot(std::int64_t slot);
+  // The same for every slot, those past the end of the file included.
+  void LockAll();
   std::string ReadText(std::int64_t slot);
   void WriteText(std::int64_t slot, std::string_view text);
   // Raw bytes at an offset, zeros past the end of the file.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 #include "board_config.h"
@@ -11,6 +12,7 @@
 #include "doordb/slot.h"
 #include "errors/failure.h"
 #include "file_failure.h"
+#include "menu_target.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
 #include "setup_error.h"
@@ -91,12 +93,27 @@ void WriteConfiguration(const std::string& path, const std::string& text) {
 int RunInit(const Arguments& args) {
   const BoardPaths paths = PathsOf(args.positional[0]);
   const BoardDialect dialect = BoardArgument(args);
-  const std::string menu = MenuArgument(args);
+  const std::string given = MenuArgument(args);
+  if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
+    Refuse(paths.directory + ": " + *problem);
+  }
   RefuseExisting(paths.database, args.Has("--force"));
   RefuseExisting(paths.configuration, args.Has("--force"));
+  // Korvanel would take a relative path from whatever directory the board starts it in;
+  // the sysop means the one they are in now.
+  const bool relative = IsRelativeMenuPath(given);
+  const std::string menu = relative ? AbsoluteMenuPath(CurrentDirectory(), given) : given;
+  const std::string created = Exists(paths.directory) ? "" : HostPathOf(paths.directory);
+  if (std::optional<std::string> problem = MenuTargetProblem(paths, menu, menu, created)) {
+    Refuse("--menu " + given + ": " + *problem);
+  }
   CreateDirectory(paths);
   WriteDatabase(paths.database);
   WriteConfiguration(paths.configuration, ConfigurationText(dialect, menu));
+  if (relative) {
+    std::cout << "menu path " << given << " is relative: stored as " << menu
+              << ", taken from the current directory\n";
+  }
   std::cout << "created " << paths.database << " (no doors) and " << paths.configuration << " ("
             << BoardDisplayName(dialect) << ", menu " << menu << ")\n";
   return 0;

@@ -1,5 +1,8 @@
 // list: every door of the menu (1 to the header count - 1) as a table, CSV or JSON.
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "commands.h"
 #include "door_database.h"
 #include "door_listing.h"
+#include "platform/disk.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -72,7 +76,7 @@ std::string JsonString(const std::string& text) {
   return json + "\"";
 }
 
-void PrintJson(const std::vector<DoorListing>& doors) {
+void PrintJson(const std::vector<DoorListing>& doors, std::time_t latest) {
   if (doors.empty()) {
     std::cout << "[]\n";
     return;
@@ -80,14 +84,22 @@ void PrintJson(const std::vector<DoorListing>& doors) {
   std::cout << "[\n";
   for (std::size_t i = 0; i < doors.size(); ++i) {
     const DoorListing& door = doors[i];
+    const std::string iso = IsoAccessTime(door, latest);
     std::cout << "  {\"door\": " << door.door << ", \"description\": " << JsonString(door.description)
               << ", \"last_user\": " << JsonString(door.lastUser)
               << ", \"popularity\": " << (door.complete ? std::to_string(door.popularity) : "null")
               << ", \"last_access\": " << (door.lastAccess.empty() ? "null" : JsonString(door.lastAccess))
+              << ", \"last_access_iso\": " << (iso.empty() ? "null" : JsonString(iso))
               << ", \"deleted\": " << (door.deleted ? "true" : "false") << "}" << (i + 1 < doors.size() ? "," : "")
               << '\n';
   }
   std::cout << "]\n";
+}
+
+// When the database last changed: no door's last use can be later.
+std::time_t ModificationTime(const std::string& path) {
+  struct stat info;
+  return RealDisk().StatPath(HostPathOf(path), &info) == 0 ? info.st_mtime : std::time(nullptr);
 }
 
 }  // namespace
@@ -104,7 +116,7 @@ int RunList(const Arguments& args) {
   if (args.Has("--csv")) {
     PrintCsv(doors);
   } else if (args.Has("--json")) {
-    PrintJson(doors);
+    PrintJson(doors, ModificationTime(database.path()));
   } else {
     PrintTable(doors);
   }

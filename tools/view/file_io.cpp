@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/disk.h"
+#include "platform/dos_path.h"
+
 namespace kv::view {
 namespace {
 
@@ -15,7 +18,11 @@ std::string Reason(int error) { return std::strerror(error); }
 
 FileResult ReadWholeFile(const std::string& path) {
   FileResult result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    const std::string found = MapDosPath(RealDisk(), path);
+    if (found != path) fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) {
     result.error = Reason(errno);
     return result;

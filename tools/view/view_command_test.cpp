@@ -57,6 +57,17 @@ TEST_F(ViewCommand, ShowsTheMenuOfTheBoardItNames) {
   EXPECT_EQ(out_.str(), "\x1b[91;40mtwo\x1b[0m\n");
 }
 
+// Korvanel wrote DOORS.MNU; the sysop types the name as the other two programs take it.
+TEST_F(ViewCommand, FindsTheMenuWhateverTheLetterCase) {
+  File("DOORS.MNU", kPcbMenu);
+  EXPECT_EQ(Run({dir_ + "/doors.mnu", "--page", "2"}), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), "\x1b[91;40mtwo\x1b[0m\n");
+  // A file of exactly the name given comes first.
+  File("doors.mnu", "@POFF@exact\r\n");
+  EXPECT_EQ(Run({dir_ + "/doors.mnu"}), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), "exact\n");
+}
+
 TEST_F(ViewCommand, BoardGivenOverridesTheCreditLines) {
   const std::string menu = File("DOORS.MNU", kPcbMenu);
   EXPECT_EQ(Run({menu, "--board", "wildcat"}), kExitOk);

@@ -1,6 +1,9 @@
 // check: every kind of damage in a hand-broken KORVANEL.DAT or KORVANEL.CFG is named, on
 // stderr with its door or line number, and makes the exit status 1.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
@@ -15,16 +18,28 @@ std::vector<std::string> ProblemsOf(const std::string& err, const std::string& p
   const std::string prefix = "korvanel-setup: " + path + ": ";
   for (std::size_t start = 0, end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = err.substr(start, end - start);
-    if (line.rfind(prefix, 0) == 0) problems.push_back(line.substr(prefix.size()));
+    if (line.rfind(prefix, 0) == 0 && line.rfind(prefix + "warning: ", 0) != 0) {
+      problems.push_back(line.substr(prefix.size()));
+    }
   }
   return problems;
+}
+
+std::vector<std::string> WarningsOf(const std::string& err, const std::string& path) {
+  std::vector<std::string> warnings;
+  const std::string prefix = "korvanel-setup: " + path + ": warning: ";
+  for (std::size_t start = 0, end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = err.substr(start, end - start);
+    if (line.rfind(prefix, 0) == 0) warnings.push_back(line.substr(prefix.size()));
+  }
+  return warnings;
 }
 
 TEST(Check, AFreshBoardOfEachKindHasNoProblems) {
   for (const char* board : {"pcb", "wildcat"}) {
     SCOPED_TRACE(board);
     TempDir temp;
-    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", board, "--menu", "DOORS.MNU"}).status, 0);
+    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", board, "--menu", temp / "DOORS.MNU"}).status, 0);
     ASSERT_EQ(RunSetup({"add", temp.path(), "One"}).status, 0);
     ASSERT_EQ(RunSetup({"add", temp.path(), "Two"}).status, 0);
     ASSERT_EQ(RunSetup({"delete", temp.path(), "1"}).status, 0);
@@ -33,7 +48,7 @@ TEST(Check, AFreshBoardOfEachKindHasNoProblems) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, temp.path() + "/KORVANEL.DAT: 2 doors (1 deleted), no problems\n" + temp.path() +
                            "/KORVANEL.CFG: " + (board == std::string("pcb") ? "PCBoard" : "Wildcat") +
-                           ", menu DOORS.MNU, no problems\n");
+                           ", menu " + temp.path() + "/DOORS.MNU, no problems\n");
   }
 }
 
@@ -79,7 +94,7 @@ TEST(Check, NamesEveryKindOfDatabaseDamage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir temp;
-    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
+    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", temp / "DOORS.MNU"}).status, 0);
     WriteFile(temp / "KORVANEL.DAT", c.bytes);
     Result run = RunSetup({"check", temp.path()});
     EXPECT_EQ(run.status, 1);
@@ -87,14 +102,15 @@ TEST(Check, NamesEveryKindOfDatabaseDamage) {
     EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.CFG"), std::vector<std::string>{});
     EXPECT_EQ(run.out, temp.path() + "/KORVANEL.DAT: " + std::to_string(c.problems.size()) +
                            (c.problems.size() == 1 ? " problem\n" : " problems\n") + temp.path() +
-                           "/KORVANEL.CFG: PCBoard, menu DOORS.MNU, no problems\n");
+                           "/KORVANEL.CFG: PCBoard, menu " + temp.path() + "/DOORS.MNU, no problems\n");
     EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), c.bytes) << "check only reads";
   }
 }
 
 // A PCBoard configuration with one line changed (or the whole file reshaped).
+// "DIR" stands for the board's directory.
 std::string PcbWith(int line, std::string_view text) {
-  std::string config = PcBoardConfig("DOORS.MNU");
+  std::string config = PcBoardConfig("DIR/DOORS.MNU");
   std::size_t start = 0;
   for (int i = 1; i < line; ++i) start = config.find("\r\n", start) + 2;
   config.replace(start, config.find("\r\n", start) - start, text);
@@ -114,7 +130,7 @@ TEST(Check, NamesEveryKindOfConfigurationProblem) {
     std::string config;
     std::vector<std::string> problems;
   };
-  const std::string good = PcBoardConfig("DOORS.MNU");
+  const std::string good = PcBoardConfig("DIR/DOORS.MNU");
   const std::vector<Case> cases = {
       {"line feeds alone", Replaced(good, "\r\n", "\n"),
        {"holds only 1 line; Korvanel reads 15 and stops with error 62",
@@ -128,16 +144,22 @@ TEST(Check, NamesEveryKindOfConfigurationProblem) {
         "line 12 holds an end-of-file mark (0x1A): Korvanel reads nothing after it"}},
       {"PCBOARD for PCB", PcbWith(1, "PCBoard"),
        {"line 1: board type \"PCBoard\" selects Wildcat: only PCB, with nothing around it, selects PCBoard"}},
-      {"unknown board type", Replaced(WildcatConfig("DOORS.MNU"), "WILDCAT", "Wildcat 4"),
+      {"unknown board type", Replaced(WildcatConfig("DIR/DOORS.MNU"), "WILDCAT", "Wildcat 4"),
        {"line 1: board type \"Wildcat 4\" is neither PCB nor WILDCAT; Korvanel takes it for Wildcat"}},
-      {"no board type", Replaced(WildcatConfig("DOORS.MNU"), "WILDCAT", ""),
+      {"no board type", Replaced(WildcatConfig("DIR/DOORS.MNU"), "WILDCAT", ""),
        {"line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)"}},
       {"no menu path", PcbWith(2, ""), {"line 2: no menu file path (Korvanel stops with error 52)"}},
       {"menu directory missing", PcbWith(2, "C:\\NOWHERE\\DOORS.MNU"),
        {"line 2: the menu file's directory \"/NOWHERE\" does not exist (Korvanel stops with error 76)"}},
-      {"menu is a directory", PcbWith(2, "."), {"line 2: \".\" is a directory, not a file (Korvanel stops with error 75)"}},
-      {"menu is the database", PcbWith(2, "korvanel.dat"),
-       {"line 2: \"korvanel.dat\" is KORVANEL.DAT itself (Korvanel stops with error 55)"}},
+      {"menu is a directory", PcbWith(2, "DIR"), {"line 2: \"DIR\" is a directory, not a file (Korvanel stops with error 75)"}},
+      {"menu is the database", PcbWith(2, "DIR/korvanel.dat"),
+       {"line 2: \"DIR/korvanel.dat\" is KORVANEL.DAT of the program directory (Korvanel stops with error 55)"}},
+      {"menu is the configuration", PcbWith(2, "DIR\\Korvanel.Cfg"),
+       {"line 2: \"DIR\\Korvanel.Cfg\" is KORVANEL.CFG of the program directory (the first run would write the "
+        "menu over the configuration)"}},
+      {"menu is the error log, not there yet", PcbWith(2, "DIR/error.log"),
+       {"line 2: \"DIR/error.log\" is ERROR.LOG of the program directory (every run would write the menu over the "
+        "error log)"}},
       {"Wildcat macro on PCBoard", PcbWith(7, "@0A@"),
        {"line 7 (heading \"Last User\" colour): \"@0A@\" at column 1 is a Wildcat colour macro; PCBoard writes "
         "them as @X0B"}},
@@ -147,33 +169,115 @@ TEST(Check, NamesEveryKindOfConfigurationProblem) {
       {"not hexadecimal", PcbWith(15, "@x1f@X0G"),
        {"line 15 (access date colour): \"@X0G\" at column 5 is not a PCBoard colour macro (such as @X0B) and "
         "would show on the menu as text"}},
-      {"PCBoard macro on Wildcat", Replaced(WildcatConfig("DOORS.MNU"), "@0D@", "@X0D"),
+      // A colour line is written each time its colour is used: exactly one macro.
+      {"empty colour line", PcbWith(5, ""),
+       {"line 5 (heading \"Door\" colour): empty, so the menu shows this part in whatever colour came before it "
+        "(write one PCBoard colour macro, such as @X0B)"}},
+      {"two macros", PcbWith(10, "@x1e@X0e"),
+       {"line 10 (door number colour): 2 colour macros where one is meant: Korvanel writes the whole line into the "
+        "menu each time it uses the colour, so only the last one shows and the others only make the menu bigger "
+        "(keep one, such as @X0B)"}},
+      {"a megabyte of macros", PcbWith(4, Replaced(std::string(262144, '.'), ".", "@X0B")),
+       {"line 4 (frame colour): 262144 colour macros where one is meant: Korvanel writes the whole line into the "
+        "menu each time it uses the colour, so only the last one shows and the others only make the menu bigger "
+        "(keep one, such as @X0B)"}},
+      {"long line of text quoted in part", PcbWith(11, "@X0B" + std::string(100000, 'x')),
+       {"line 11 (description colour): \"xxxxxxxxxxxxxxxx\"... at column 5 is not a PCBoard colour macro (such as "
+        "@X0B) and would show on the menu as text"}},
+      {"PCBoard macro on Wildcat", Replaced(WildcatConfig("DIR/DOORS.MNU"), "@0D@", "@X0D"),
        {"line 13 (popularity colour): \"@X0D\" at column 1 is a PCBoard colour macro; Wildcat writes them as @0B@"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir temp;
     ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
-    WriteFile(temp / "KORVANEL.CFG", c.config);
+    WriteFile(temp / "KORVANEL.CFG", Replaced(c.config, "DIR", temp.path()));
     Result run = RunSetup({"check", temp.path()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.CFG"), c.problems);
+    std::vector<std::string> problems;
+    for (const std::string& problem : c.problems) problems.push_back(Replaced(problem, "DIR", temp.path()));
+    EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.CFG"), problems);
     EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.DAT"), std::vector<std::string>{});
   }
 }
 
-// Well-formed lines that are easy to take for mistakes: empty colour lines, two macros on
-// a line, small hexadecimal digits, lines after the fifteenth, no line end on the last.
+// Well-formed lines that are easy to take for mistakes: small hexadecimal digits and a
+// small x, lines after the fifteenth, no line end on the last.
 TEST(Check, AcceptsWhatKorvanelReadsWell) {
   TempDir temp;
-  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
-  std::string config = PcbWith(1, "pcb");
-  config = Replaced(config, "@X0E\r\n@X0E\r\n@X0E\r\n", "\r\n@x1e@X0e\r\n@X8F\r\n");
+  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", temp / "DOORS.MNU"}).status, 0);
+  std::string config = Replaced(PcbWith(1, "pcb"), "DIR", temp.path());
+  config = Replaced(config, "@X0E\r\n@X0E\r\n@X0E\r\n", "@x1e\r\n@X0e\r\n@X8F\r\n");
   WriteFile(temp / "KORVANEL.CFG", config + "anything\nat all\x1a");
-  EXPECT_EQ(RunSetup({"check", temp.path()}).status, 0);
-  WriteFile(temp / "KORVANEL.CFG", config.substr(0, config.size() - 2));
   Result run = RunSetup({"check", temp.path()});
   EXPECT_EQ(run.status, 0) << run.err;
+  WriteFile(temp / "KORVANEL.CFG", config.substr(0, config.size() - 2));
+  run = RunSetup({"check", temp.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+// Korvanel takes a relative menu path from the directory the board starts it in, and so
+// does check: from where it runs, with a warning, which alone does not fail the check.
+TEST(Check, RelativeMenuPathIsTakenFromTheCurrentDirectory) {
+  TempDir temp;
+  MakeBoard(temp / "kv", {"One"});
+  ASSERT_EQ(::mkdir((temp / "kv/menus").c_str(), 0755), 0);
+  WriteFile(temp / "kv/KORVANEL.CFG", PcBoardConfig("menus/DOORS.MNU"));
+  const std::string warning = "line 2: \"menus/DOORS.MNU\" is relative, so where the menu goes depends on the "
+                              "directory the board starts Korvanel in (from here: \"";
+  const std::string warningEnd = "/menus/DOORS.MNU\"); an absolute path does not";
+
+  Result inBoard = RunSetupIn(temp / "kv", {"check", temp / "kv"});
+  EXPECT_EQ(inBoard.status, 0) << inBoard.err;
+  EXPECT_EQ(ProblemsOf(inBoard.err, temp / "kv/KORVANEL.CFG"), std::vector<std::string>{});
+  EXPECT_EQ(WarningsOf(inBoard.err, temp / "kv/KORVANEL.CFG"), std::vector<std::string>{warning + temp.path() + "/kv" + warningEnd});
+  EXPECT_EQ(inBoard.out, temp.path() + "/kv/KORVANEL.DAT: 1 door, no problems\n" + temp.path() +
+                             "/kv/KORVANEL.CFG: PCBoard, menu menus/DOORS.MNU, no problems, 1 warning\n");
+
+  Result elsewhere = RunSetupIn(temp.path(), {"check", temp / "kv"});
+  EXPECT_EQ(elsewhere.status, 1);
+  EXPECT_EQ(ProblemsOf(elsewhere.err, temp / "kv/KORVANEL.CFG"),
+            std::vector<std::string>{"line 2: the menu file's directory \"menus\" does not exist (Korvanel stops with "
+                                     "error 76)"});
+  EXPECT_EQ(WarningsOf(elsewhere.err, temp / "kv/KORVANEL.CFG"), std::vector<std::string>{warning + temp.path() + warningEnd});
+}
+
+// A board laid out by hand in a directory the board's command line cannot carry.
+TEST(Check, ProgramDirectoryWithABlank) {
+  TempDir temp;
+  ASSERT_EQ(::mkdir((temp / "my bbs").c_str(), 0755), 0);
+  WriteFile(temp / "my bbs/KORVANEL.DAT", HeaderSlot(1));
+  WriteFile(temp / "my bbs/KORVANEL.CFG", PcBoardConfig(temp / "DOORS.MNU"));
+  Result run = RunSetup({"check", temp / "my bbs"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ProblemsOf(run.err, temp / "my bbs"),
+            std::vector<std::string>{"the program directory holds a blank: the board hands Korvanel one command "
+                                     "line, cut at its blanks, so this directory can never reach it and every run "
+                                     "would end with exit status 255 (choose one without blanks)"});
+  EXPECT_EQ(run.out, temp.path() + "/my bbs: 1 problem\n" + temp.path() + "/my bbs/KORVANEL.DAT: 0 doors, no problems\n" +
+                         temp.path() + "/my bbs/KORVANEL.CFG: PCBoard, menu " + temp.path() + "/DOORS.MNU, no problems\n");
+}
+
+// The same file under another name: a hard link, a symbolic link.
+TEST(Check, MenuLinkedToOneOfKorvanelsFiles) {
+  TempDir temp;
+  MakeBoard(temp / "kv", {"One"});
+  ASSERT_EQ(::link((temp / "kv/KORVANEL.CFG").c_str(), (temp / "hard").c_str()), 0);
+  ASSERT_EQ(::symlink((temp / "kv/KORVANEL.DAT").c_str(), (temp / "soft").c_str()), 0);
+  for (const char* name : {"hard", "soft"}) {
+    SCOPED_TRACE(name);
+    const std::string link = temp / name;
+    WriteFile(temp / "kv/KORVANEL.CFG", PcBoardConfig(link));  // in place: the hard link sees it too
+    Result run = RunSetup({"check", temp / "kv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ProblemsOf(run.err, temp / "kv/KORVANEL.CFG"),
+              std::vector<std::string>{"line 2: \"" + link + "\" is " +
+                                       (name == std::string("hard")
+                                            ? "KORVANEL.CFG of the program directory (the first run would write the "
+                                              "menu over the configuration)"
+                                            : "KORVANEL.DAT of the program directory (Korvanel stops with error 55)")});
+  }
 }
 
 TEST(Check, MissingFiles) {

@@ -1,5 +1,7 @@
 // add, describe, delete, undelete and reset: the exact bytes they leave in KORVANEL.DAT.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
@@ -10,7 +12,7 @@ namespace {
 
 TEST(Add, AppendsNeverUsedDoorsAndRaisesTheCount) {
   TempDir temp;
-  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
+  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", temp / "DOORS.MNU"}).status, 0);
   // The last one is 25 characters, most of them two or three bytes in UTF-8: the limit counts
   // characters, and each maps to its one code page 437 byte.
   const std::vector<std::string> descriptions = {"Dragon Hollow", "Café ░▒▓ ½ Ω", "ÄÖÜäöüéèêàâçñ┌─┐│└┘├┤┬┴┼■"};
@@ -85,6 +87,7 @@ TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
 
   struct Step {
     std::vector<std::string> args;
+    std::string out;
     std::string file;
   };
   const std::string described2 = Slot(DoorText("Star Merchants 2200", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
@@ -93,18 +96,60 @@ TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
   const std::string undeleted1 = Slot(DoorText("Ember Returns", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
   const std::string reset2 = Slot(DoorText("Star Merchants 2200"));
   const std::vector<Step> steps = {
-      {{"describe", temp.path(), "2", "Star Merchants 2200"}, header + door1 + described2 + door3},
-      {{"delete", temp.path(), "1"}, header + deleted1 + described2 + door3},
-      {{"undelete", temp.path(), "1", "Ember Returns"}, header + undeleted1 + described2 + door3},
-      {{"reset", temp.path(), "02"}, header + undeleted1 + reset2 + door3},
+      {{"describe", temp.path(), "2", "Star Merchants 2200"},
+       "door 2: \"Star Merchants\" is now \"Star Merchants 2200\"\n", header + door1 + described2 + door3},
+      {{"delete", temp.path(), "1"}, "door 1 \"Legend of Embers\" deleted (the number stays taken)\n",
+       header + deleted1 + described2 + door3},
+      {{"undelete", temp.path(), "1", "Ember Returns"}, "door 1 is back as \"Ember Returns\"\n",
+       header + undeleted1 + described2 + door3},
+      {{"reset", temp.path(), "02"}, "door 2 \"Star Merchants 2200\": last user, popularity and last access cleared\n",
+       header + undeleted1 + reset2 + door3},
+      // -q: the same change, nothing said.
+      {{"describe", "-q", temp.path(), "3", "Quiet"}, "", header + undeleted1 + reset2 + Slot(DoorText("Quiet"))},
+      {{"delete", temp.path(), "3", "--quiet"}, "",
+       header + undeleted1 + reset2 + Slot("DELETED" + DoorText("Quiet").substr(7))},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.args[0] + " " + step.args[2]);
+    Result run = RunSetup(step.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, step.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), step.file);
+  }
+}
+
+// --menu: the menu is rebuilt right after the change, as korvanel-setup menu builds it.
+TEST(DoorCommands, MenuOptionRebuildsTheMenuAfterTheChange) {
+  TempDir temp;
+  MakeBoard(temp.path(), {"Dragon Hollow", "Star Merchants"});
+  struct Step {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::string rebuilt = "rebuilt the menu " + temp.path() + "/DOORS.MNU\n";
+  const std::vector<Step> steps = {
+      {{"add", temp.path(), "Tower of Embers", "--menu"}, "3\n"},
+      {{"describe", temp.path(), "1", "Dragon Hollow II", "--menu"}, "door 1: \"Dragon Hollow\" is now \"Dragon Hollow II\"\n" + rebuilt},
+      {{"delete", temp.path(), "2", "--menu"}, "door 2 \"Star Merchants\" deleted (the number stays taken)\n" + rebuilt},
+      {{"undelete", temp.path(), "2", "Star Traders", "--menu", "-q"}, ""},
+      {{"reset", temp.path(), "1", "--menu"}, "door 1 \"Dragon Hollow II\": last user, popularity and last access cleared\n" + rebuilt},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.args[0]);
+    ::unlink((temp / "DOORS.MNU").c_str());
     Result run = RunSetup(step.args);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), step.file);
+    EXPECT_EQ(run.out, step.out);
+    const std::string menu = ReadFile(temp / "DOORS.MNU");
+    ASSERT_NE(menu, "");
+    ASSERT_EQ(RunSetup({"menu", temp.path(), "-q"}).status, 0);
+    EXPECT_EQ(menu, ReadFile(temp / "DOORS.MNU"));
   }
+  const std::string menu = ReadFile(temp / "DOORS.MNU");
+  EXPECT_NE(menu.find("Dragon Hollow II"), std::string::npos);
+  EXPECT_NE(menu.find("Star Traders"), std::string::npos);
+  EXPECT_NE(menu.find("Tower of Embers"), std::string::npos);
 }
 
 // A record that is not a full 54 bytes cannot keep its usage; describe and undelete build

@@ -52,7 +52,7 @@ std::string PcBoardConfig(std::string_view menu) { return Config("PCB", menu, "@
 std::string WildcatConfig(std::string_view menu) { return Config("WILDCAT", menu, "@0?@"); }
 
 void MakeBoard(const std::string& dir, std::initializer_list<std::string_view> descriptions) {
-  Result init = RunSetup({"init", dir, "--board", "pcb", "--menu", "DOORS.MNU"});
+  Result init = RunSetup({"init", dir, "--board", "pcb", "--menu", dir + "/DOORS.MNU"});
   ASSERT_EQ(init.status, 0) << init.err;
   for (std::string_view description : descriptions) {
     Result add = RunSetup({"add", dir, std::string(description)});

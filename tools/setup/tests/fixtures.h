@@ -25,7 +25,8 @@ std::string DoorText(std::string_view description, std::string_view lastUser = "
 std::string PcBoardConfig(std::string_view menu);
 std::string WildcatConfig(std::string_view menu);
 
-// A board made by init (PCBoard, menu DOORS.MNU) with the doors added in order.
+// A board made by init (PCBoard, menu DOORS.MNU in the board's directory) with the doors
+// added in order.
 void MakeBoard(const std::string& dir, std::initializer_list<std::string_view> descriptions);
 
 }  // namespace kvtest

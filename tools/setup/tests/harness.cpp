@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,7 @@ Result RunProgram(const std::string& binary, const std::vector<std::string>& arg
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    ::setenv("TZ", "UTC", 1);
     std::vector<char*> raw;
     for (std::string& arg : argv) raw.push_back(arg.data());
     raw.push_back(nullptr);
@@ -66,6 +68,10 @@ Result RunProgram(const std::string& binary, const std::vector<std::string>& arg
 
 Result RunSetup(const std::vector<std::string>& args, bool asNobody) {
   return RunProgram(KORVANEL_SETUP_BINARY, args, "", asNobody);
+}
+
+Result RunSetupIn(const std::string& cwd, const std::vector<std::string>& args) {
+  return RunProgram(KORVANEL_SETUP_BINARY, args, cwd);
 }
 
 Result RunKorvanel(const std::vector<std::string>& args, const std::string& cwd) {
@@ -109,6 +115,11 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void SetLastChange(const std::string& path, std::time_t when) {
+  const struct timeval times[2] = {{when, 0}, {when, 0}};
+  if (::utimes(path.c_str(), times) != 0) throw std::runtime_error("utimes failed on " + path);
 }
 
 bool FileExists(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real korvanel-setup and korvanel binaries on temporary directory trees.
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ struct Result {
 Result RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd = "",
                bool asNobody = false);
 Result RunSetup(const std::vector<std::string>& args, bool asNobody = false);
+Result RunSetupIn(const std::string& cwd, const std::vector<std::string>& args);
 Result RunKorvanel(const std::vector<std::string>& args, const std::string& cwd);
 
 // Whether the tests can drop to another user for permission tests; the reason when not.
@@ -40,5 +42,7 @@ class TempDir {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 bool FileExists(const std::string& path);
+// Sets the file's modification time; korvanel-setup runs with TZ=UTC, so local time is UTC.
+void SetLastChange(const std::string& path, std::time_t when);
 
 }  // namespace kvtest

@@ -1,5 +1,7 @@
 // init: the exact files for both boards, and what it refuses.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
@@ -8,28 +10,35 @@
 namespace kvtest {
 namespace {
 
+// A relative --menu is taken from where init runs, as the sysop means it, and stored
+// absolute: Korvanel would take it from whatever directory the board starts it in.
 TEST(Init, PcBoardCreatesTheDirectoryAndBothFiles) {
   TempDir temp;
   const std::string board = temp / "bbs/kv";  // neither directory exists yet
-  Result run = RunSetup({"init", board, "--board", "pcb", "--menu", "DOORS.MNU"});
+  Result run = RunSetupIn(temp.path(), {"init", board, "--board", "pcb", "--menu", "DOORS.MNU"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "created " + board + "/KORVANEL.DAT (no doors) and " + board +
-                         "/KORVANEL.CFG (PCBoard, menu DOORS.MNU)\n");
+  EXPECT_EQ(run.out, "menu path DOORS.MNU is relative: stored as " + temp.path() +
+                         "/DOORS.MNU, taken from the current directory\n"
+                         "created " + board + "/KORVANEL.DAT (no doors) and " + board +
+                         "/KORVANEL.CFG (PCBoard, menu " + temp.path() + "/DOORS.MNU)\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadFile(board + "/KORVANEL.DAT"),
             std::string("\x1c\x00\x00\x01KORVANEL.DAT door database", 30) + std::string(26, '\0'));
   EXPECT_EQ(ReadFile(board + "/KORVANEL.CFG"),
-            "PCB\r\nDOORS.MNU\r\n\r\n@X09\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n"
+            "PCB\r\n" + temp.path() + "/DOORS.MNU\r\n\r\n@X09\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n"
             "@X0F\r\n@X0B\r\n@X0A\r\n@X0D\r\n@X0C\r\n@X0C\r\n");
 }
 
+// "C:" and backslashes are Korvanel's path forms; the menu may go into the directory init creates.
 TEST(Init, WildcatWritesItsOwnMacroFormAndTakesOptionsInAnyOrder) {
   TempDir temp;
-  Result run = RunSetup({"init", "--menu=C:\\WC30\\DISP\\DOORS.BBS", temp.path(), "--board", "WILDCAT"});
+  std::string menu = "C:" + temp.path() + "/kv/DOORS.BBS";
+  for (char& c : menu) c = c == '/' ? '\\' : c;
+  Result run = RunSetup({"init", "--menu=" + menu, temp / "kv", "--board", "WILDCAT"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(1));
-  EXPECT_EQ(ReadFile(temp / "KORVANEL.CFG"),
-            "WILDCAT\r\nC:\\WC30\\DISP\\DOORS.BBS\r\n\r\n@09@\r\n@0E@\r\n@0E@\r\n@0E@\r\n@0E@\r\n@0E@\r\n"
+  EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.DAT"), HeaderSlot(1));
+  EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.CFG"),
+            "WILDCAT\r\n" + menu + "\r\n\r\n@09@\r\n@0E@\r\n@0E@\r\n@0E@\r\n@0E@\r\n@0E@\r\n"
             "@0F@\r\n@0B@\r\n@0A@\r\n@0D@\r\n@0C@\r\n@0C@\r\n");
 }
 
@@ -43,7 +52,7 @@ TEST(Init, RefusesAnyExistingFileUnlessForced) {
     SCOPED_TRACE(c.existing);
     TempDir temp;
     WriteFile(temp / c.existing, "old contents\r\n");
-    Result refused = RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"});
+    Result refused = RunSetup({"init", temp.path(), "--board", "pcb", "--menu", temp / "DOORS.MNU"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "korvanel-setup: " + temp.path() + "/" + c.refused +
@@ -58,10 +67,10 @@ TEST(Init, ForceStartsBothFilesAgainInPlace) {
   TempDir temp;
   MakeBoard(temp.path(), {"One", "Two", "Three"});
   WriteFile(temp / "KORVANEL.CFG", std::string(2000, 'x'));  // longer than the new file
-  Result run = RunSetup({"init", temp.path(), "--board", "wildcat", "--menu", "DOORS.BBS", "--force"});
+  Result run = RunSetup({"init", temp.path(), "--board", "wildcat", "--menu", temp / "DOORS.BBS", "--force"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(1));
-  EXPECT_EQ(ReadFile(temp / "KORVANEL.CFG"), WildcatConfig("DOORS.BBS"));
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.CFG"), WildcatConfig(temp / "DOORS.BBS"));
 }
 
 TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
@@ -89,6 +98,69 @@ TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
     EXPECT_EQ(run.err, "korvanel-setup: " + c.message +
                            "\nusage: korvanel-setup init DIR --board pcb|wildcat --menu PATH [--force]\n");
     EXPECT_FALSE(FileExists(temp / "kv"));
+  }
+}
+
+// Paths Korvanel could never use, refused before anything is written: a program directory
+// the board cannot hand over, a menu that cannot be written or that is one of Korvanel's
+// own files, however it is spelt or linked. "T" stands for the temporary directory.
+TEST(Init, RefusesPathsKorvanelCannotUse) {
+  struct Case {
+    const char* what;
+    std::string dir;
+    std::string menu;
+    std::string message;  // after "korvanel-setup: "
+    bool force = false;
+  };
+  const std::vector<Case> cases = {
+      {"blank in the program directory", "T/my bbs/kv", "T/DOORS.MNU",
+       "T/my bbs/kv: the program directory holds a blank: the board hands Korvanel one command line, cut at its "
+       "blanks, so this directory can never reach it and every run would end with exit status 255 (choose one "
+       "without blanks)"},
+      {"menu directory missing", "T/kv", "T/menus/DOORS.MNU",
+       "--menu T/menus/DOORS.MNU: the menu file's directory \"T/menus\" does not exist (Korvanel stops with error 76)"},
+      {"menu is a directory", "T/kv", "T/old",
+       "--menu T/old: \"T/old\" is a directory, not a file (Korvanel stops with error 75)"},
+      {"database of a new board, another spelling", "T/kv", "T/kv/korvanel.dat",
+       "--menu T/kv/korvanel.dat: \"T/kv/korvanel.dat\" is KORVANEL.DAT of the program directory (Korvanel stops "
+       "with error 55)"},
+      {"configuration, another way there", "T/old/kv", "T/old/../old/kv/./Korvanel.Cfg",
+       "--menu T/old/../old/kv/./Korvanel.Cfg: \"T/old/../old/kv/./Korvanel.Cfg\" is KORVANEL.CFG of the program "
+       "directory (the first run would write the menu over the configuration)", true},
+      {"error log", "T/old/kv", "T/old/kv/ERROR.LOG",
+       "--menu T/old/kv/ERROR.LOG: \"T/old/kv/ERROR.LOG\" is ERROR.LOG of the program directory (every run would "
+       "write the menu over the error log)", true},
+      {"hard link to the log", "T/old/kv", "T/log-link",
+       "--menu T/log-link: \"T/log-link\" is ERROR.LOG of the program directory (every run would write the menu "
+       "over the error log)", true},
+      {"symbolic link to the database", "T/old/kv", "T/dat-link",
+       "--menu T/dat-link: \"T/dat-link\" is KORVANEL.DAT of the program directory (Korvanel stops with error 55)",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    const auto expand = [&](std::string text) {
+      for (std::size_t at = 0; (at = text.find("T/", at)) != std::string::npos; at += temp.path().size()) {
+        text.replace(at, 1, temp.path());
+      }
+      return text;
+    };
+    MakeBoard(temp / "old/kv", {"Dragon Hollow"});
+    WriteFile(temp / "old/kv/ERROR.LOG", "old log\r\n");
+    ASSERT_EQ(::link((temp / "old/kv/ERROR.LOG").c_str(), (temp / "log-link").c_str()), 0);
+    ASSERT_EQ(::symlink((temp / "old/kv/KORVANEL.DAT").c_str(), (temp / "dat-link").c_str()), 0);
+    const std::string before = ReadFile(temp / "old/kv/KORVANEL.DAT") + ReadFile(temp / "old/kv/KORVANEL.CFG");
+    std::vector<std::string> args = {"init", expand(c.dir), "--board", "pcb", "--menu", expand(c.menu)};
+    if (c.force) args.push_back("--force");
+    Result run = RunSetup(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "korvanel-setup: " + expand(c.message) + "\n");
+    EXPECT_FALSE(FileExists(temp / "kv")) << "nothing may be created";
+    EXPECT_FALSE(FileExists(temp / "my bbs"));
+    EXPECT_EQ(ReadFile(temp / "old/kv/KORVANEL.DAT") + ReadFile(temp / "old/kv/KORVANEL.CFG"), before);
+    EXPECT_EQ(ReadFile(temp / "old/kv/ERROR.LOG"), "old log\r\n");
   }
 }
 

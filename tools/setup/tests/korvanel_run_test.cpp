@@ -56,7 +56,7 @@ TEST(KorvanelRun, ListsEveryDoorThatInitAndAddMade) {
   for (const Board& board : boards) {
     SCOPED_TRACE(board.name);
     TempDir temp;
-    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", board.name, "--menu", board.menu}).status, 0);
+    ASSERT_EQ(RunSetupIn(temp.path(), {"init", temp.path(), "--board", board.name, "--menu", board.menu}).status, 0);
     // Eighteen doors, one deleted: sixteen rows fill page 1 and the last one goes to page 2.
     std::vector<std::string> stored;
     for (int door = 1; door <= 18; ++door) {

@@ -19,7 +19,10 @@ class ListTest : public ::testing::Test {
                   FullSlot(DoorText("Caf\x82 \"Solitaire\", Inc.", std::string("J\x94RG \0\0", 7))) +
                   FullSlot("Short") +  // a damaged record: no popularity or stamp to show
                   Slot(DoorText("Popular", std::string(22, 'X'), {99, 99, 99}, {0, 0, 1, 1})));
+    SetLastChange(temp_ / "KORVANEL.DAT", kLastChange);
   }
+  // 1994-03-14 22:00:00 UTC: the stamps hold no year, the database's last change gives it.
+  static constexpr std::time_t kLastChange = 763682400;
   Result List(std::vector<std::string> options) {
     std::vector<std::string> args = {"list", temp_.path()};
     args.insert(args.end(), options.begin(), options.end());
@@ -58,16 +61,46 @@ TEST_F(ListTest, Json) {
   EXPECT_EQ(run.out,
             "[\n"
             "  {\"door\": 1, \"description\": \"Dragon Hollow\", \"last_user\": \"ALICE MARTINS\", \"popularity\": 124, "
-            "\"last_access\": \"21:05 03-14\", \"deleted\": false},\n"
+            "\"last_access\": \"21:05 03-14\", \"last_access_iso\": \"1994-03-14T21:05\", \"deleted\": false},\n"
             "  {\"door\": 2, \"description\": \"DELETEDrchants 2200\", \"last_user\": \"BOB\", \"popularity\": 7, "
-            "\"last_access\": \"09:30 12-01\", \"deleted\": true},\n"
+            "\"last_access\": \"09:30 12-01\", \"last_access_iso\": \"1993-12-01T09:30\", \"deleted\": true},\n"
             "  {\"door\": 3, \"description\": \"Café \\\"Solitaire\\\", Inc.\", \"last_user\": \"JöRG\", "
-            "\"popularity\": 0, \"last_access\": null, \"deleted\": false},\n"
+            "\"popularity\": 0, \"last_access\": null, \"last_access_iso\": null, \"deleted\": false},\n"
             "  {\"door\": 4, \"description\": \"Short\", \"last_user\": \"\", \"popularity\": null, "
-            "\"last_access\": null, \"deleted\": false},\n"
+            "\"last_access\": null, \"last_access_iso\": null, \"deleted\": false},\n"
             "  {\"door\": 5, \"description\": \"Popular\", \"last_user\": \"XXXXXXXXXXXXXXXXXXXXXX\", "
-            "\"popularity\": 999999, \"last_access\": \"00:00 01-01\", \"deleted\": false}\n"
+            "\"popularity\": 999999, \"last_access\": \"00:00 01-01\", \"last_access_iso\": \"1994-01-01T00:00\", "
+            "\"deleted\": false}\n"
             "]\n");
+}
+
+// The year is the latest that puts the stamp no later than the database's last change.
+TEST(List, JsonDatesTakeTheirYearFromTheLastChange) {
+  struct Case {
+    std::array<int, 4> stamp;  // hour, minute, month, day
+    const char* iso;           // null: none
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 3, 1}, "\"2025-03-01T00:00\""},    // the moment of the change itself
+      {{0, 1, 3, 1}, "\"2024-03-01T00:01\""},    // a minute later: the year before
+      {{23, 59, 12, 31}, "\"2024-12-31T23:59\""},
+      {{12, 0, 2, 29}, "\"2024-02-29T12:00\""},  // 2025 has no 29th of February
+      {{12, 0, 2, 30}, "null"},                  // no year has a 30th
+      {{12, 0, 13, 1}, "null"},                  // check reports it
+  };
+  TempDir temp;
+  std::string bytes = HeaderSlot(static_cast<int>(cases.size()) + 1);
+  for (const Case& c : cases) bytes += FullSlot(DoorText("Door", "", {0, 0, 1}, c.stamp));
+  WriteFile(temp / "KORVANEL.DAT", bytes);
+  SetLastChange(temp / "KORVANEL.DAT", 1740787200);  // 2025-03-01 00:00:00 UTC
+  const std::string json = RunSetup({"list", temp.path(), "--json"}).out;
+  std::size_t at = 0;
+  for (const Case& c : cases) {
+    at = json.find("\"last_access_iso\": ", at);
+    ASSERT_NE(at, std::string::npos);
+    at += 19;
+    EXPECT_EQ(json.substr(at, json.find(',', at) - at), c.iso);
+  }
 }
 
 // Only doors below the header count are the board's doors, as in the menu.

@@ -56,6 +56,10 @@ TEST(Refusals, DescriptionsThatCannotBeStored) {
       {{"add", "DIR", "☺ Fun"}, 1, "description \"☺ Fun\": \"☺\" (U+263A) has no code page 437 byte"},
       {{"add", "DIR", "Tab\there"}, 1, "description \"Tab\there\": character 4 is a control character (U+0009)"},
       {{"add", "DIR", "Caf\xe9"}, 1, "description \"Caf\xe9\": byte 0xE9 at character 4 is not UTF-8"},
+      // A door without a description is a blank row in the menu.
+      {{"add", "DIR", ""}, 1, "description \"\" is empty: the menu would show the door as a blank row"},
+      {{"add", "DIR", "   "}, 1, "description \"   \" is all blanks: the menu would show the door as a blank row"},
+      {{"describe", "DIR", "1", ""}, 1, "description \"\" is empty: the menu would show the door as a blank row"},
       {{"add", "DIR", "DELETED soon"}, 1,
        "description \"DELETED soon\" starts with DELETED, which marks a deleted door: the menu would not list it"},
       {{"describe", "DIR", "1", "Trade Routes → West"}, 1,
@@ -138,13 +142,17 @@ TEST(CommandLine, HelpAndUsageErrors) {
   EXPECT_EQ(help.out,
             "usage: korvanel-setup COMMAND DIR [ARGUMENTS]   (DIR: the board's Korvanel directory)\n"
             "  init DIR --board pcb|wildcat --menu PATH [--force]  create KORVANEL.DAT (no doors) and KORVANEL.CFG\n"
-            "  add DIR DESCRIPTION                                 add a door and print its number\n"
-            "  describe DIR N DESCRIPTION                          give door N a new description\n"
-            "  delete DIR N                                        mark door N deleted (the number stays taken)\n"
-            "  undelete DIR N DESCRIPTION                          bring deleted door N back with a new description\n"
-            "  reset DIR N                                         clear door N's last user, popularity and last access\n"
+            "  add DIR DESCRIPTION [--menu]                        add a door and print its number\n"
+            "  describe DIR N DESCRIPTION [--menu] [-q]            give door N a new description\n"
+            "  delete DIR N [--menu] [-q]                          mark door N deleted (the number stays taken)\n"
+            "  undelete DIR N DESCRIPTION [--menu] [-q]            bring deleted door N back with a new description\n"
+            "  reset DIR N [--menu] [-q]                           clear door N's last user, popularity and last access\n"
+            "  import DIR FILE.csv [--menu] [-q]                   add or change the doors of a CSV file as list --csv "
+            "writes it\n"
+            "  menu DIR [-q]                                       rebuild the menu file as a run does, counting no use\n"
             "  list DIR [--csv|--json]                             show every door\n"
-            "  check DIR                                           report damage in KORVANEL.DAT and KORVANEL.CFG\n");
+            "  check DIR                                           report damage in KORVANEL.DAT and KORVANEL.CFG\n"
+            "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
     Result run = RunSetup(args);
     EXPECT_EQ(run.status, 2);
