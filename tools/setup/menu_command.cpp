@@ -7,7 +7,6 @@
 
 #include "commands.h"
 #include "door_database.h"
-#include "doordb/door_record.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "inputs/configuration.h"
@@ -48,10 +47,8 @@ std::string RebuildMenu(const BoardPaths& paths) {
   const std::unique_ptr<Console> console = MakePlainConsole(nowhere);
   Spinner spinner(*console);
   Channels files(RealDisk());
-  DoorRecord record;
-  std::string currentFilePath;
   try {
-    const Configuration config = ReadConfiguration(files, paths.directory, currentFilePath);
+    const Configuration config = ReadConfiguration(files, paths.directory);
     const std::string& menu = config.Line(2);
     // What check reports as unusable is refused before the pass can empty anything.
     if (menu.empty()) Refuse(paths.configuration + ": line 2: no menu file path (Korvanel stops with error 52)");
@@ -63,12 +60,12 @@ std::string RebuildMenu(const BoardPaths& paths) {
                 << " is relative: the menu is written from the current directory, as Korvanel would write it "
                    "from the one the board starts it in\n";
     }
-    GenerateMenu(files, config, paths.directory, spinner, record, currentFilePath);
+    GenerateMenu(files, config, paths.directory, spinner);
     if (int code = files.CloseAll()) throw Failure{code};
     return Cp437ToUtf8(menu);
   } catch (const Failure& failure) {
     files.CloseAll();
-    Refuse(Shown(paths, currentFilePath) + ": " + StandardText(failure.code) + " (error " +
+    Refuse(Shown(paths, files.CurrentPath()) + ": " + StandardText(failure.code) + " (error " +
            std::to_string(failure.code) + ")");
   }
 }
