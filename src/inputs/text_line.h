@@ -18,6 +18,8 @@ class TextLineReader {
  public:
   TextLineReader(Channels& files, int channel) : files_(files), channel_(channel) {}
   std::string ReadTextLine(bool lineFeedEndsLine = false);
+  // After a code 62: whether the data had ended (rather than a line grown past the bound).
+  bool DataEnded() const { return ended_; }
 
  private:
   int Next();  // -1 once the data has ended

@@ -37,6 +37,7 @@ std::string Upper(std::string_view text) {
 struct ConfigFile {
   std::vector<std::string> lines;
   std::string bytes;
+  bool lineTooLong = false;  // the reading stopped at a line with no end in its first MiB
 };
 
 ConfigFile ReadConfigFile(const std::string& path) {
@@ -48,6 +49,7 @@ ConfigFile ReadConfigFile(const std::string& path) {
     while (file.lines.size() < kConfigLineCount) file.lines.push_back(reader.ReadTextLine());
   } catch (const Failure& failure) {
     if (failure.code != code::kInputPastEnd) throw;
+    file.lineTooLong = !reader.DataEnded();
   }
   files.Close(kRecordChannel);
   files.Open(kRecordChannel, path, OpenMode::kRead);
@@ -61,7 +63,10 @@ class ConfigChecker {
   ConfigChecker(const BoardPaths& paths, CheckReport& report) : paths_(paths), report_(report) {}
 
   void Run(const ConfigFile& file) {
-    if (file.lines.size() < kConfigLineCount) {
+    if (file.lineTooLong) {
+      Problem("line " + std::to_string(file.lines.size() + 1) +
+              " has no line end in its first MiB; Korvanel stops there with error 62");
+    } else if (file.lines.size() < kConfigLineCount) {
       Problem("holds only " + std::to_string(file.lines.size()) + (file.lines.size() == 1 ? " line" : " lines") +
               "; Korvanel reads 15 and stops with error 62");
     }
