@@ -26,6 +26,11 @@ void Console::Write(std::string_view text) {
   PutText(text);
 }
 
+void Console::Overdraw(int row, int column, char byte) {
+  MoveCursor(row, column);
+  Write(std::string_view(&byte, 1));
+}
+
 void Console::WriteLine(std::string_view text) {
   Write(text);
   LineEnd();

@@ -44,6 +44,12 @@ class Console {
   virtual int CursorColumn() const = 0;
   virtual void MoveCursor(int row, int column) = 0;
 
+  // Draws `byte` over the cell at (row, column) in the current colours and leaves the
+  // cursor right of it, as MoveCursor and Write would: the spinner. Redirected output gets
+  // every such byte; a terminal draws only the last one at its next output, since what it
+  // has to show is the screen's state, not every tick.
+  virtual void Overdraw(int row, int column, char byte);
+
   // Output is buffered: Flush at every phase boundary and at the end; Turning while the
   // spinner turns, which a terminal driver uses to flush now and then.
   virtual void Flush() = 0;

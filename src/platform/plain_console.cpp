@@ -16,6 +16,13 @@ class PlainConsole final : public Console {
   int CursorRow() const override { return row_; }
   int CursorColumn() const override { return sinceLineEnd_ + 1; }
   void MoveCursor(int, int) override {}
+  // Once a tick of the spinner: Write's rule on the room left, for one byte, inline.
+  void Overdraw(int, int, char byte) override {
+    if (sinceLineEnd_ >= kScreenColumns) LineEnd();
+    buffer_ += byte;
+    ++sinceLineEnd_;
+    if (buffer_.size() >= bufferBytes_) Flush();
+  }
   void Flush() override {
     if (!buffer_.empty()) sink_.Put(buffer_);
     buffer_.clear();

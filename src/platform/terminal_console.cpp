@@ -39,6 +39,7 @@ class TerminalConsole final : public Console {
   ~TerminalConsole() override { Flush(); }
 
   void ClearScreen() override {
+    DrawPendingCell();
     EmitColour();
     buffer_ += "\x1b[H\x1b[2J";
     row_ = column_ = 1;
@@ -46,32 +47,47 @@ class TerminalConsole final : public Console {
   int CursorRow() const override { return row_; }
   int CursorColumn() const override { return column_; }
   void MoveCursor(int row, int column) override {
-    row_ = row < 1 ? 1 : (row > rows_ ? rows_ : row);
-    column_ = column < 1 ? 1 : (column > kScreenColumns ? kScreenColumns : column);
-    buffer_ += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "H";
+    DrawPendingCell();
+    row_ = ClampRow(row);
+    column_ = ClampColumn(column);
+    AppendCursorMove(row_, column_);
+  }
+  // Ticks only note the cell; it is drawn once, with the next output or flush. A cell in
+  // the last column would move the cursor to the next row: drawn at once, as any text.
+  void Overdraw(int row, int column, char byte) override {
+    row = ClampRow(row);
+    column = ClampColumn(column);
+    if (column == kScreenColumns) {
+      Console::Overdraw(row, column, byte);
+      return;
+    }
+    if (pending_.noted && (pending_.row != row || pending_.column != column)) DrawPendingCell();
+    pending_ = {true, row, column, byte, foreground_, background_};
+    row_ = row;
+    column_ = column + 1;
   }
   void Flush() override {
+    DrawPendingCell();
     if (!buffer_.empty()) sink_.Put(buffer_);
     buffer_.clear();
     lastFlushMs_ = MonotonicMs();
   }
+  // While the spinner turns, its latest state reaches the screen at most every 50 ms.
   void Turning() override {
-    if (MonotonicMs() - lastFlushMs_ >= 50) Flush();
+    if (pending_.noted && MonotonicMs() - lastFlushMs_ >= 50) Flush();
   }
 
  protected:
   void PutText(std::string_view text) override {
+    DrawPendingCell();
     EmitColour();
     for (unsigned char byte : text) {
-      if (utf8_) {
-        AppendUtf8(buffer_, Cp437ToUnicode(byte));
-      } else {
-        buffer_ += AsciiLookAlike(byte);
-      }
+      AppendGlyph(byte);
       if (++column_ > kScreenColumns) LineEnd();
     }
   }
   void LineEnd() override {
+    DrawPendingCell();
     buffer_ += "\r\n";  // on the bottom row the terminal scrolls, and so does our model
     column_ = 1;
     if (row_ < rows_) ++row_;
@@ -79,16 +95,54 @@ class TerminalConsole final : public Console {
   int RoomColumn() const override { return column_; }
 
  private:
-  void EmitColour() {
-    if (foreground_ == shownForeground_ && background_ == shownBackground_) return;
-    int fg = foreground_ & 15, bg = background_ & 15;
+  // The cell the spinner last drew, not yet put into the output.
+  struct PendingCell {
+    bool noted = false;
+    int row = 1, column = 1;
+    char byte = ' ';
+    int foreground = 7, background = 0;
+  };
+
+  int ClampRow(int row) const { return row < 1 ? 1 : (row > rows_ ? rows_ : row); }
+  static int ClampColumn(int column) { return column < 1 ? 1 : (column > kScreenColumns ? kScreenColumns : column); }
+
+  void AppendCursorMove(int row, int column) {
+    buffer_ += "\x1b[";
+    buffer_ += std::to_string(row);
+    buffer_ += ';';
+    buffer_ += std::to_string(column);
+    buffer_ += 'H';
+  }
+
+  void AppendGlyph(unsigned char byte) {
+    if (utf8_) {
+      AppendUtf8(buffer_, Cp437ToUnicode(byte));
+    } else {
+      buffer_ += AsciiLookAlike(byte);
+    }
+  }
+
+  // The bytes MoveCursor, SetColour and Write would have given for the cell; the cursor
+  // model already stands right of it.
+  void DrawPendingCell() {
+    if (!pending_.noted) return;
+    pending_.noted = false;
+    AppendCursorMove(pending_.row, pending_.column);
+    EmitColour(pending_.foreground, pending_.background);
+    AppendGlyph(static_cast<unsigned char>(pending_.byte));
+  }
+
+  void EmitColour() { EmitColour(foreground_, background_); }
+  void EmitColour(int foreground, int background) {
+    if (foreground == shownForeground_ && background == shownBackground_) return;
+    int fg = foreground & 15, bg = background & 15;
     buffer_ += "\x1b[0;";
     buffer_ += std::to_string((fg >= 8 ? 90 : 30) + kAnsiOfPc[fg & 7]);
     buffer_ += ';';
     buffer_ += std::to_string((bg >= 8 ? 100 : 40) + kAnsiOfPc[bg & 7]);
     buffer_ += 'm';
-    shownForeground_ = foreground_;
-    shownBackground_ = background_;
+    shownForeground_ = foreground;
+    shownBackground_ = background;
   }
 
   ByteSink& sink_;
@@ -97,6 +151,7 @@ class TerminalConsole final : public Console {
   std::string buffer_;
   int row_ = 1, column_ = 1;
   int shownForeground_ = -1, shownBackground_ = -1;
+  PendingCell pending_;
   long lastFlushMs_ = 0;
 };
 
