@@ -40,6 +40,9 @@ class Channels {
   // Record access: bytes past the end of the file read as zeros. Reads are served from
   // a read-ahead block of `readAhead` bytes when one is set.
   void ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count);
+  // The `count` bytes at `offset` where the read-ahead block already holds them (valid until
+  // the next call on the channel), else nullptr: ReadAt without a copy, for the menu pass.
+  const char* Peek(int channel, std::uint64_t offset, std::size_t count);
   void WriteAt(int channel, std::uint64_t offset, std::string_view bytes);
   std::uint64_t Length(int channel);
   void SetReadAhead(int channel, std::size_t bytes);
@@ -104,5 +107,17 @@ class Channels {
   PathMapper paths_;
   std::array<File, 4> files_{};
 };
+
+// Inline: the menu pass calls it once a door. A channel that is not open gives nullptr
+// here and its failure in ReadAt.
+inline const char* Channels::Peek(int channel, std::uint64_t offset, std::size_t count) {
+  if (channel < 1 || channel > 3) return nullptr;
+  const File& file = files_[channel];
+  if (file.fd < 0 || !file.blockValid || offset < file.blockOffset ||
+      offset - file.blockOffset > file.blockSize || count > file.blockSize - (offset - file.blockOffset)) {
+    return nullptr;
+  }
+  return file.block.get() + (offset - file.blockOffset);
+}
 
 }  // namespace kv

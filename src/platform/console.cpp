@@ -15,11 +15,6 @@ void FdSink::Put(std::string_view bytes) {
   }
 }
 
-void Console::SetColour(int foreground, int background) {
-  foreground_ = foreground;
-  background_ = background;
-}
-
 void Console::Write(std::string_view text) {
   const int room = kScreenColumns - RoomColumn() + 1;
   if (static_cast<int>(text.size()) > room && RoomColumn() != 1) LineEnd();

@@ -34,7 +34,10 @@ class Console {
   virtual ~Console() = default;
 
   virtual void ClearScreen() = 0;
-  void SetColour(int foreground, int background);
+  void SetColour(int foreground, int background) {
+    foreground_ = foreground;
+    background_ = background;
+  }
   void SetForeground(int foreground) { SetColour(foreground, background_); }
   // Text longer than the room left on the row starts on a row of its own, unless the
   // cursor already stands at column 1.
