@@ -155,6 +155,18 @@ std::size_t Channels::ReadFully(File& file, char* into, std::size_t want, std::u
   return got;
 }
 
+// A reader that goes on from inside or the end of its last block reads on through the file:
+// each next block is twice as large, up to 256 KiB, so a whole database listed slot by slot
+// costs a handful of reads, not one every 4 KiB.
+std::size_t Channels::ReadAheadAt(const File& file, std::uint64_t offset) const {
+  constexpr std::size_t kLargestGrowth = 256 * 1024;
+  const std::uint64_t blockEnd = file.blockOffset + file.blockSize;
+  if (!file.blockValid || offset < file.blockOffset || offset > blockEnd || file.blockSize < file.readAhead) {
+    return file.readAhead;
+  }
+  return std::max(file.readAhead, std::min(file.blockSize * 2, kLargestGrowth));
+}
+
 // A large read-ahead block is cut to what the file holds, one byte more so that a short
 // read still tells its end: a 112-byte database costs no 256 KiB block. The block is not
 // zero-filled, since only the bytes read into it are ever used.
@@ -188,7 +200,7 @@ void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size
   // A block that ended at the end of the file answers for everything after it too.
   const bool hit = file.blockValid && offset >= file.blockOffset &&
                    (offset + count <= blockEnd || file.blockAtEnd);
-  if (!hit) LoadBlock(file, offset, std::max(file.readAhead, count), count);
+  if (!hit) LoadBlock(file, offset, std::max(ReadAheadAt(file, offset), count), count);
   const std::uint64_t end = file.blockOffset + file.blockSize;
   const std::size_t fromBlock =
       offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(count, end - offset));
@@ -202,7 +214,7 @@ int Channels::ReadByte(int channel) {
   const bool inBlock = file.blockValid && file.readPosition >= file.blockOffset && file.readPosition < blockEnd;
   if (!inBlock) {
     if (file.blockValid && file.blockAtEnd && file.readPosition >= blockEnd) return -1;
-    LoadBlock(file, file.readPosition, std::max<std::size_t>(file.readAhead, 1), 1);
+    LoadBlock(file, file.readPosition, std::max<std::size_t>(ReadAheadAt(file, file.readPosition), 1), 1);
     if (file.blockSize == 0) return -1;
   }
   auto byte = static_cast<unsigned char>(file.block[file.readPosition - file.blockOffset]);

@@ -100,6 +100,7 @@ class Channels {
   void WriteOut(File& file, std::string_view bytes);  // at the sequential write position
   void WriteFully(File& file, std::string_view bytes, std::uint64_t offset);
   std::size_t ReadFully(File& file, char* into, std::size_t want, std::uint64_t at);
+  std::size_t ReadAheadAt(const File& file, std::uint64_t offset) const;
   void LoadBlock(File& file, std::uint64_t offset, std::size_t want, std::size_t need);
   void Discard(File& file);
 

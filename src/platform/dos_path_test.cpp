@@ -4,43 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "testing/counting_disk.h"
 #include "testing/temp_dir.h"
 
 namespace kv {
 namespace {
-
-// The real disk, with the lookups the mapper makes counted.
-class CountingDisk final : public Disk {
- public:
-  int Open(const std::string& path, int flags, mode_t mode) override { return real_.Open(path, flags, mode); }
-  ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) override {
-    return real_.ReadAt(fd, buffer, count, offset);
-  }
-  ssize_t WriteAt(int fd, const void* buffer, size_t count, off_t offset) override {
-    return real_.WriteAt(fd, buffer, count, offset);
-  }
-  int Truncate(int fd, off_t length) override { return real_.Truncate(fd, length); }
-  int Stat(int fd, struct stat* info) override { return real_.Stat(fd, info); }
-  int StatPath(const std::string& path, struct stat* info) override {
-    ++stats;
-    return real_.StatPath(path, info);
-  }
-  int Close(int fd) override { return real_.Close(fd); }
-  int Unlink(const std::string& path) override { return real_.Unlink(path); }
-  int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
-    listed.push_back(path);
-    return real_.ListDirectory(path, names);
-  }
-  int LockRange(int fd, off_t start, off_t length, int timeoutMs) override {
-    return real_.LockRange(fd, start, length, timeoutMs);
-  }
-
-  int stats = 0;
-  std::vector<std::string> listed;
-
- private:
-  Disk& real_ = RealDisk();
-};
 
 TEST(DosPath, FindsExistingComponentsWhateverTheirCase) {
   testing::TempDir dir;
@@ -89,7 +57,7 @@ TEST(DosPath, APathSpelledAsOnDiskCostsOneStatAndNoListing) {
   }
   dir.Write("A/B/C/D/E/F/KV/KORVANEL.CFG", "");
   dir.Write("A/B/C/D/E/F/KV/PCBOARD.SYS", "");
-  CountingDisk disk;
+  testing::CountingDisk disk;
   PathMapper mapper(disk);
   EXPECT_EQ(mapper.Map(deep + "\\KORVANEL.CFG"), deep + "/KORVANEL.CFG");
   EXPECT_EQ(disk.stats, 1);
@@ -104,7 +72,7 @@ TEST(DosPath, EachDirectoryIsListedAtMostOnceARun) {
   ASSERT_EQ(::mkdir((dir / "kv/Gen").c_str(), 0755), 0);
   dir.Write("kv/Gen/Korvanel.Cfg", "");
   dir.Write("kv/Gen/pcboard.sys", "");
-  CountingDisk disk;
+  testing::CountingDisk disk;
   PathMapper mapper(disk);
   const std::vector<std::string> everyLevel = {dir.path(), dir / "kv", dir / "kv/Gen"};
   EXPECT_EQ(mapper.Map(dir.path() + "/KV/GEN\\KORVANEL.CFG"), dir / "kv/Gen/Korvanel.Cfg");
