@@ -263,7 +263,7 @@ def process_state(pid):
 
 
 def spinner_watch(socket, target, pid_file):
-    """Runs the stopped process of pid_file in slices (0.5 ms every 25 ms), so a run lasts
+    """Runs the stopped process of pid_file in slices (0.25 ms every 20 ms), so a run lasts
     long enough for the spinner to matter, and samples the tmux screen between slices: the
     first cell of the menu status line is the spinner."""
     import signal
@@ -282,7 +282,7 @@ def spinner_watch(socket, target, pid_file):
         time.sleep(0.005)
     else:
         raise SystemExit("spinner-watch: the run never stopped itself")
-    on, period = 0.0005, 0.025
+    on, period = 0.00025, 0.02
     samples = []
     start = time.monotonic()
     while True:

@@ -64,7 +64,9 @@ class TableLine {
 };
 
 void AppendTableLine(std::string& out, TableLine& line, const DoorListing& door) {
-  const std::string_view access = !door.complete ? "?" : door.lastAccess.empty() ? "never" : door.lastAccess;
+  const std::string_view access = !door.complete              ? std::string_view("?")
+                                  : door.lastAccess.empty() ? std::string_view("never")
+                                                            : std::string_view(door.lastAccess);
   line.Padded(std::to_string(door.door), 4, true);
   line.Blanks(2);
   line.Padded(door.description, 25);
