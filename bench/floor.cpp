@@ -6,8 +6,8 @@
 //
 //   floor CONFIGURATION CALLERFILE DATABASE SLOT MENUFILE MENUBYTES
 //
-// Built by bench/run.sh with g++ -O2. It uses only the C library, so the linker leaves the
-// C++ runtime out: loading it is part of what the floor does not pay for.
+// Built by bench/run.sh with g++ -O2 -static, as the release programs are linked: loading
+// shared libraries is not I/O a run needs. It uses only the C library.
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -263,7 +263,7 @@ def process_state(pid):
 
 
 def spinner_watch(socket, target, pid_file):
-    """Runs the stopped process of pid_file in slices (0.25 ms every 20 ms), so a run lasts
+    """Runs the stopped process of pid_file in slices (0.1 ms every 12 ms), so a run lasts
     long enough for the spinner to matter, and samples the tmux screen between slices: the
     first cell of the menu status line is the spinner."""
     import signal
@@ -282,14 +282,17 @@ def spinner_watch(socket, target, pid_file):
         time.sleep(0.005)
     else:
         raise SystemExit("spinner-watch: the run never stopped itself")
-    on, period = 0.00025, 0.02
+    on, period = 0.0001, 0.012
     samples = []
     start = time.monotonic()
     while True:
         slice_start = time.monotonic()
         try:
             os.kill(pid, signal.SIGCONT)
-            time.sleep(on)
+            # A busy wait: a sleep this short would often oversleep by several slices.
+            until = time.perf_counter() + on
+            while time.perf_counter() < until:
+                pass
             os.kill(pid, signal.SIGSTOP)
         except ProcessLookupError:
             pass
@@ -455,7 +458,8 @@ def report(work, markdown_path):
               "the database restored before every run. The floor program (`bench/floor.cpp`) does the "
               "I/O a run needs and nothing more: it reads the configuration and the caller file, reads "
               "the clock, reads the database whole, rewrites one slot, and writes a file as large as "
-              "the menu beside it and renames it over the menu.")
+              f"the menu beside it and renames it over the menu; it is linked {fig.get('floor_link', '?')}ally "
+              "(the release programs are linked statically).")
     md.append("")
     md.append("## Goals")
     md.append("")

@@ -85,8 +85,14 @@ say "work directory: $work"
 # the path it gets (upper-cased, as every command line is) is spelled as on disk.
 cd "$work"
 
+# The floor is linked statically like the release programs: loading shared libraries is
+# not I/O a run needs. Without a static C library it is linked dynamically, and says so.
 floor=$work/floor
-g++ -std=c++20 -O2 -Wall -Wextra -o "$floor" "$here/floor.cpp"
+floor_link=static
+g++ -std=c++20 -O2 -Wall -Wextra -static -o "$floor" "$here/floor.cpp" 2>/dev/null || {
+  floor_link=dynamic
+  g++ -std=c++20 -O2 -Wall -Wextra -o "$floor" "$here/floor.cpp"
+}
 
 revision=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo unknown)
 if [[ $revision != unknown ]] && ! git -C "$repo" diff --quiet HEAD -- src tools 2>/dev/null; then
@@ -104,6 +110,7 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | cut -d: -f2- | sed 's/^ 
   echo "revision=$revision"
   echo "date=$(date '+%Y-%m-%d %H:%M')"
   echo "cores=$(nproc)"
+  echo "floor_link=$floor_link"
   echo "machine=${cpu:-unknown CPU}, $(nproc) cores, Linux $(uname -r)"
   echo "load_start=$(cut -d' ' -f1-3 /proc/loadavg)"
 } >"$work/meta"
