@@ -1,11 +1,13 @@
-// The floor for bench/run.sh: a program that only moves the bytes a Korvanel run has to
-// move, and does nothing else. It reads the door database whole, rewrites one slot (the
-// used door's popularity plus one) and writes a file of the given size where the menu goes.
+// The floor for bench/run.sh: a program that does the I/O a Korvanel run has to do, and
+// nothing else. It reads the configuration and the caller file whole, reads the local
+// clock, reads the door database whole and rewrites one slot (the used door's popularity
+// plus one), then writes a file of the given size into "<menu>.KVTMP" beside the menu and
+// renames it over the menu, the way a run replaces the menu.
 //
-//   floor DATABASE SLOT MENUFILE MENUBYTES
+//   floor CONFIGURATION CALLERFILE DATABASE SLOT MENUFILE MENUBYTES
 //
-// Built by bench/run.sh with g++ -O2. It uses only the C library, so the linker leaves the
-// C++ runtime out: loading it is part of what the floor does not pay for.
+// Built by bench/run.sh with g++ -O2 -static, as the release programs are linked: loading
+// shared libraries is not I/O a run needs. It uses only the C library.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -33,19 +36,40 @@ void WriteAll(int fd, const char* bytes, size_t count, const char* what) {
   }
 }
 
+// A small text file, read whole into `buffer`.
+void ReadSmallFile(const char* path, char* buffer, size_t capacity) {
+  int fd = ::open(path, O_RDONLY);
+  if (fd < 0) Die(path);
+  size_t got = 0;
+  for (ssize_t n; got < capacity && (n = ::read(fd, buffer + got, capacity - got)) != 0; got += static_cast<size_t>(n)) {
+    if (n < 0) Die(path);
+  }
+  if (::close(fd) != 0) Die("close");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: floor DATABASE SLOT MENUFILE MENUBYTES\n");
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: floor CONFIGURATION CALLERFILE DATABASE SLOT MENUFILE MENUBYTES\n");
     return 2;
   }
-  const long slotNumber = std::atol(argv[2]);
-  const size_t menuBytes = static_cast<size_t>(std::atol(argv[4]));
+  const char* menuPath = argv[5];
+  const long slotNumber = std::atol(argv[4]);
+  const size_t menuBytes = static_cast<size_t>(std::atol(argv[6]));
+
+  static char text[4096];
+  ReadSmallFile(argv[1], text, sizeof text);
+  ReadSmallFile(argv[2], text, sizeof text);
+
+  // The clock, as local time.
+  const std::time_t now = std::time(nullptr);
+  struct tm local;
+  if (::localtime_r(&now, &local) == nullptr) Die("localtime");
 
   // The database, read whole in one go.
-  int db = ::open(argv[1], O_RDWR);
-  if (db < 0) Die(argv[1]);
+  int db = ::open(argv[3], O_RDWR);
+  if (db < 0) Die(argv[3]);
   struct stat info;
   if (::fstat(db, &info) != 0) Die("fstat");
   const size_t size = static_cast<size_t>(info.st_size);
@@ -59,7 +83,7 @@ int main(int argc, char** argv) {
     got += static_cast<size_t>(n);
   }
 
-  // One slot rewritten: the popularity's three digit bytes plus one.
+  // One slot rewritten: the popularity's three digit bytes plus one, and the clock's stamp.
   const long offset = (slotNumber - 1) * kSlotBytes;
   if (offset < 0 || static_cast<size_t>(offset + kSlotBytes) > got) Die("slot out of range");
   unsigned char* slot = reinterpret_cast<unsigned char*>(data + offset);
@@ -67,16 +91,23 @@ int main(int argc, char** argv) {
   slot[49] = static_cast<unsigned char>(count / 10000 % 100);
   slot[50] = static_cast<unsigned char>(count / 100 % 100);
   slot[51] = static_cast<unsigned char>(count % 100);
+  slot[52] = static_cast<unsigned char>(local.tm_hour);
+  slot[53] = static_cast<unsigned char>(local.tm_min);
   if (::pwrite(db, slot, kSlotBytes, offset) != kSlotBytes) Die("pwrite");
   if (::close(db) != 0) Die("close");
 
-  // A file as large as the menu, written in one go.
+  // A file as large as the menu, written in one go beside it and renamed over it.
   char* menu = static_cast<char*>(std::malloc(menuBytes + 1));
   if (menu == nullptr) Die("malloc");
   std::memset(menu, '\xC4', menuBytes);
-  int out = ::open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (out < 0) Die(argv[3]);
+  char temporary[4096];
+  if (std::snprintf(temporary, sizeof temporary, "%s.KVTMP", menuPath) >= static_cast<int>(sizeof temporary)) {
+    Die("menu path too long");
+  }
+  int out = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (out < 0) Die(temporary);
   WriteAll(out, menu, menuBytes, "write");
   if (::close(out) != 0) Die("close");
+  if (::rename(temporary, menuPath) != 0) Die("rename");
   return 0;
 }

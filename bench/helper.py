@@ -9,7 +9,10 @@ Subcommands:
   rss FILE               print the maximum resident set size (KiB) from `/usr/bin/time -v -o FILE`
   strace-diff A B        print [name, count in A, count in B] for each call whose count differs
   hot FILE               print the top functions of a callgrind_annotate listing
-  report WORK MD         print the table of figures left in WORK and write it as Markdown to MD
+  second-open FILE       print what opening KORVANEL.DAT a second time costs, from an `strace -f -o` log
+  spinner-watch SOCKET TARGET PIDFILE
+                         run a stopped process in slices and sample the spinner on its tmux screen
+  report WORK MD         print the goals and figures left in WORK and write them as Markdown to MD
 """
 
 import json
@@ -156,6 +159,11 @@ def ms(seconds):
     return f"{seconds * 1000:.2f} ms"
 
 
+def read_int(path):
+    with open(path) as f:
+        return int(f.read().split()[0])
+
+
 def read_work(work):
     """The figures that run.sh left in its work directory."""
     fig = {}
@@ -164,18 +172,33 @@ def read_work(work):
             key, _, value = line.rstrip("\n").partition("=")
             fig[key] = value
     fig["sizes"] = fig["sizes"].split()
+    fig["depths"] = fig["depths"].split()
     per = {}
     for size in fig["sizes"]:
-        d = os.path.join(work, f"d{size}")
+        d = os.path.join(work, f"s{size}")
         p = {}
         for key in ("syscalls", "floor_syscalls", "ir", "rss_kib", "floor_rss_kib",
                     "menu_bytes", "db_bytes", "listed"):
-            with open(os.path.join(d, key)) as f:
-                p[key] = int(f.read().split()[0])
+            p[key] = read_int(os.path.join(d, key))
+        p["by_depth"] = {k: (read_int(os.path.join(d, f"syscalls-{k}")),
+                             read_int(os.path.join(d, f"floor_syscalls-{k}"))) for k in fig["depths"]}
+        p["hyperfine_json"] = os.path.join(d, "hyperfine.json")
         per[size] = p
     fig["per_size"] = per
-    fig["hyperfine_json"] = sorted(
-        os.path.join(work, n) for n in os.listdir(work) if n.startswith("hyperfine-") and n.endswith(".json"))
+    fig["lower_syscalls"] = read_int(os.path.join(work, "lower_syscalls"))
+    fig["lower_depth"] = read_int(os.path.join(work, "lower_depth"))
+    with open(os.path.join(work, "second_open.json")) as f:
+        fig["second_open"] = json.load(f)
+    term = os.path.join(work, "terminal")
+    fig["terminal_json"] = sorted(os.path.join(term, n) for n in os.listdir(term) if n.endswith(".json")
+                                  and (n.startswith("terminal-") or n.startswith("redirected-")))
+    with open(os.path.join(term, "spinner.json")) as f:
+        fig["spinner"] = json.load(f)
+    with open(os.path.join(term, "bytes"), "rb") as f:
+        fig["terminal_bytes"] = f.read()
+    fig["redirected_bytes"] = os.path.getsize(os.path.join(term, "redirected-bytes"))
+    fig["tools_json"] = os.path.join(work, "tools.json")
+    fig["tools_rss"] = {t: read_int(os.path.join(work, f"rss-{t}")) for t in ("view", "view-page-2", "setup-list")}
     fig["syscall_diff"] = []
     if os.path.exists(os.path.join(work, "strace-diff")):
         with open(os.path.join(work, "strace-diff")) as f:
@@ -189,108 +212,264 @@ def read_work(work):
     return fig
 
 
+def strace_calls(path):
+    """(pid, name, arguments, result) of every call in an `strace -f -o` log."""
+    calls = []
+    pattern = re.compile(r"^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+|\?)")
+    with open(path) as f:
+        for line in f:
+            m = pattern.match(line)
+            if m:
+                calls.append((m.group(2), m.group(3), m.group(4)))
+    return calls
+
+
+def second_open(path):
+    """The calls a run spends on opening KORVANEL.DAT a second time for the menu pass: the
+    first opening's close, and the second's path lookup, open and status."""
+    calls = strace_calls(path)
+    opens = [i for i, (name, args, _) in enumerate(calls) if name == "openat" and "KORVANEL.DAT" in args]
+    if len(opens) < 2:
+        return {"calls": 0, "names": [], "of": len(calls)}
+    first_fd = calls[opens[0]][2]
+    second = opens[1]
+    picked = []
+    for i in range(opens[0] + 1, second):
+        name, args, _ = calls[i]
+        if name == "close" and args == first_fd:
+            picked.append(i)
+    i = second - 1
+    while i > 0 and calls[i][0] in ("newfstatat", "stat") and "KORVANEL.DAT" in calls[i][1]:
+        picked.append(i)
+        i -= 1
+    picked.append(second)
+    fd = calls[second][2]
+    for i in range(second + 1, len(calls)):
+        name, args, _ = calls[i]
+        if name in ("newfstatat", "fstat") and args.startswith(fd + ","):
+            picked.append(i)
+            break
+    names = [calls[i][0] for i in sorted(picked)]
+    return {"calls": len(names), "names": names, "of": len(calls)}
+
+
+def process_state(pid):
+    """The state letter of a process ("T" stopped, "Z" ended but not reaped), None when gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return None
+
+
+def spinner_watch(socket, target, pid_file):
+    """Runs the stopped process of pid_file in slices (0.1 ms every 12 ms), so a run lasts
+    long enough for the spinner to matter, and samples the tmux screen between slices: the
+    first cell of the menu status line is the spinner."""
+    import signal
+    import subprocess
+    import time
+    deadline = time.monotonic() + 20
+    pid = None
+    while time.monotonic() < deadline:
+        try:
+            with open(pid_file) as f:
+                pid = int(f.read().strip())
+            if process_state(pid) == "T":
+                break
+        except (FileNotFoundError, ValueError):
+            pass
+        time.sleep(0.005)
+    else:
+        raise SystemExit("spinner-watch: the run never stopped itself")
+    on, period = 0.0001, 0.012
+    samples = []
+    start = time.monotonic()
+    while True:
+        slice_start = time.monotonic()
+        try:
+            os.kill(pid, signal.SIGCONT)
+            # A busy wait: a sleep this short would often oversleep by several slices.
+            until = time.perf_counter() + on
+            while time.perf_counter() < until:
+                pass
+            os.kill(pid, signal.SIGSTOP)
+        except ProcessLookupError:
+            pass
+        while process_state(pid) not in ("T", "Z", None):
+            time.sleep(0.0001)
+        ended = process_state(pid) in ("Z", None)
+        screen = subprocess.run(["tmux", "-L", socket, "capture-pane", "-p", "-t", target],
+                                capture_output=True, text=True).stdout.splitlines()
+        status = [line for line in screen if "Creating DOORS Menu" in line]
+        cell = status[0][0] if status and status[0] else None
+        done = any("Done." in line for line in screen)
+        samples.append([round((time.monotonic() - start) * 1000, 1), cell, done])
+        if ended:
+            break
+        rest = period - (time.monotonic() - slice_start)
+        if rest > 0:
+            time.sleep(rest)
+    run_ms = (time.monotonic() - start) * 1000
+    pass_samples = [s for s in samples if s[1] is not None and not s[2]]
+    states = []
+    for _, cell, _ in pass_samples:
+        if cell in "\\|/-" and (not states or states[-1] != cell):
+            states.append(cell)
+    pass_ms = (pass_samples[-1][0] - pass_samples[0][0]) if len(pass_samples) > 1 else 0.0
+    print(json.dumps({"run_ms": round(run_ms, 1), "pass_ms": round(pass_ms, 1), "samples": samples,
+                      "states": states, "turns": max(len(states) - 1, 0)}))
+
+
 def report(work, markdown_path):
     fig = read_work(work)
     sizes = fig["sizes"]
     big, small = str(max(map(int, sizes))), str(min(map(int, sizes)))
     per = fig["per_size"]
 
-    times, blocks, cpu = hyperfine_times(fig["hyperfine_json"])
     wall = {}
     for size in sizes:
+        times, blocks, cpu = hyperfine_times([per[size]["hyperfine_json"]])
         k = times.get(f"korvanel-{size}")
         fl = times.get(f"floor-{size}")
-        if not k or not fl:
-            continue
         kb = [m for n, m in blocks if n == f"korvanel-{size}"]
         fb = [m for n, m in blocks if n == f"floor-{size}"]
         block_ratios = [a / b for a, b in zip(kb, fb)]
         wall[size] = {
-            "korvanel": statistics.median(k), "floor": statistics.median(fl),
-            "korvanel_min": min(k), "floor_min": min(fl), "runs": len(k),
+            "korvanel": statistics.median(k), "floor": statistics.median(fl), "runs": len(k),
             "ratio": statistics.median(k) / statistics.median(fl),
             "ratio_lo": min(block_ratios), "ratio_hi": max(block_ratios),
             "cpu": cpu[f"korvanel-{size}"], "floor_cpu": cpu[f"floor-{size}"],
         }
 
+    term_times, term_blocks, _ = hyperfine_times(fig["terminal_json"])
+    on_terminal = statistics.median(term_times["terminal"])
+    redirected = statistics.median(term_times["redirected"])
+    term_ratio = on_terminal / redirected
+    spinner = fig["spinner"]
+    term_bytes = fig["terminal_bytes"]
+    frames = term_bytes.count(b"\x1b[11;1H")
+
+    tool_times, _, _ = hyperfine_times([fig["tools_json"]])
+    view_ms = statistics.median(tool_times["view"]) * 1000
+    page_ms = statistics.median(tool_times["view-page-2"]) * 1000
+    list_ms = statistics.median(tool_times["setup-list"]) * 1000
+    view_mib = fig["tools_rss"]["view"] / 1024
+    page_mib = fig["tools_rss"]["view-page-2"] / 1024
+
     di = int(big) - int(small)
     ir_per_door = (per[big]["ir"] - per[small]["ir"]) / di
-    sys_spread = max(per[s]["syscalls"] for s in sizes) - min(per[s]["syscalls"] for s in sizes)
-    rss_mib = per[big]["rss_kib"] / 1024
-    ratio = wall[big]["ratio"] if big in wall else float("nan")
+    one_door = per["1"]["ir"] if "1" in per else None
+    worst_wall = max(sizes, key=lambda s: wall[s]["ratio"])
+    extra = {(s, k): per[s]["by_depth"][k][0] - per[s]["by_depth"][k][1] for s in sizes for k in fig["depths"]}
+    worst_sys = max(extra, key=extra.get)
+    worst_rss = max(sizes, key=lambda s: per[s]["rss_kib"])
+    rss_mib = per[worst_rss]["rss_kib"] / 1024
+    second = fig["second_open"]
 
     def verdict(ok):
         return "met" if ok else "**missed**"
 
     goals = [
-        ("System calls per run",
-         f"{per[big]['syscalls']} at {big} doors; " +
-         ", ".join(f"{per[s]['syscalls']} at {s}" for s in sizes),
-         "same count at every size, give or take a handful",
-         verdict(sys_spread <= 5)),
+        (f"Wall time against the floor, depth {fig['depth']}",
+         f"at most {wall[worst_wall]['ratio']:.2f}× (at {worst_wall} doors); " +
+         ", ".join(f"{wall[s]['ratio']:.2f}× at {s}" for s in sizes),
+         "at most 1.25× at every size", verdict(all(wall[s]["ratio"] <= 1.25 for s in sizes))),
+        ("System calls over the floor's",
+         f"at most +{extra[worst_sys]} ({worst_sys[0]} doors, depth {worst_sys[1]}); "
+         f"at depth {fig['depth']}: " +
+         ", ".join(f"{per[s]['syscalls']} vs {per[s]['floor_syscalls']} at {s}" for s in sizes),
+         f"at most +30 at every size and depth {fig['depths'][0]}–{fig['depths'][-1]}",
+         verdict(all(v <= 30 for v in extra.values()))),
+        ("Instructions of a 1-door run", f"{one_door:,}" if one_door else "n/a",
+         "at most 300,000", verdict(one_door is not None and one_door <= 300_000)),
         ("Instructions per door", f"{ir_per_door:,.0f}  ((I({big}) − I({small})) / {di})",
-         "under 1,000", verdict(ir_per_door < 1000)),
-        ("Peak memory (max RSS)", f"{rss_mib:.2f} MiB ({per[big]['rss_kib']} KiB)",
-         "under 4 MiB", verdict(rss_mib < 4)),
-        ("Wall time against the floor",
-         f"{ratio:.2f}× ({ms(wall[big]['korvanel'])} vs {ms(wall[big]['floor'])}, medians; "
-         f"blocks {wall[big]['ratio_lo']:.2f}×–{wall[big]['ratio_hi']:.2f}×)" if big in wall else "n/a",
-         "under 1.5×", verdict(ratio < 1.5)),
+         "under 600", verdict(ir_per_door < 600)),
+        (f"Terminal (tmux 80×25) against redirected, {big} doors",
+         f"{term_ratio:.2f}× ({ms(on_terminal)} vs {ms(redirected)}, medians)",
+         "at most 1.25×", verdict(term_ratio <= 1.25)),
+        ("Spinner on the terminal, run stretched past 100 ms",
+         f"{spinner['turns']} turns seen on the screen ({' '.join(spinner['states']) or 'none'}) "
+         f"in a {spinner['run_ms']:.0f} ms run",
+         "turns visibly", verdict(spinner["run_ms"] > 100 and spinner["turns"] >= 1)),
+        ("Peak memory (max RSS)", f"{rss_mib:.2f} MiB at most ({worst_rss} doors)", "under 4 MiB at every size",
+         verdict(rss_mib < 4)),
+        (f"korvanel-view, {big}-door menu", f"{view_ms:.1f} ms, {view_mib:.2f} MiB "
+         f"(--page 2: {page_ms:.1f} ms, {page_mib:.2f} MiB)", "under 20 ms and 8 MiB",
+         verdict(view_ms < 20 and view_mib < 8 and page_mib < 8)),
+        (f"korvanel-setup list, {big} doors", f"{list_ms:.1f} ms", "under 8 ms", verdict(list_ms < 8)),
+    ]
+    notes = [
+        f"The terminal got {len(term_bytes):,} bytes for a {big}-door run stretched to "
+        f"{spinner['run_ms']:.0f} ms ({frames} spinner frames); redirected, the run writes "
+        f"{fig['redirected_bytes']:,} bytes.",
+        f"A program directory {fig['lower_depth']} levels deep in lower case on disk (the command "
+        f"line is upper-cased): {fig['lower_syscalls']} system calls at {small} doors, against "
+        f"{per[small]['by_depth'].get(str(fig['lower_depth']), ('?',))[0]} spelled as on disk: "
+        "one directory listing for each directory on the path.",
+        f"Opening KORVANEL.DAT a second time for the menu pass costs {second['calls']} of the run's "
+        f"{second['of']} system calls ({', '.join(second['names'])}).",
+        f"Load average at the start and the end: {fig.get('load_start', '?')}; {fig.get('load_end', '?')}.",
     ]
 
     rows = []
     for s in sizes:
         p = per[s]
-        w = wall.get(s)
+        w = wall[s]
         rows.append([
             s, f"{p['listed']}", f"{p['menu_bytes']:,}", f"{p['db_bytes']:,}",
             f"{p['syscalls']}", f"{p['floor_syscalls']}", f"{p['ir']:,}",
             f"{p['rss_kib']}", f"{p['floor_rss_kib']}",
-            ms(w["korvanel"]) if w else "–", ms(w["floor"]) if w else "–",
-            f"{w['ratio']:.2f}×" if w else "–",
+            ms(w["korvanel"]), ms(w["floor"]), f"{w['ratio']:.2f}×",
         ])
     head = ["doors (C)", "rows listed", "menu bytes", "database bytes", "syscalls",
             "floor syscalls", "instructions (Ir)", "max RSS KiB", "floor max RSS KiB",
             "wall (median)", "floor wall (median)", "wall ratio"]
+    depth_head = ["doors (C)"] + [f"depth {k}" for k in fig["depths"]]
+    depth_rows = [[s] + [f"{per[s]['by_depth'][k][0]} / {per[s]['by_depth'][k][1]}" for k in fig["depths"]]
+                  for s in sizes]
 
     # Plain table for the terminal.
     print()
-    print(f"Korvanel whole-run figures ({fig['binary']}, {fig['revision']})")
+    print(f"Korvanel whole-run figures ({fig['build']}, {fig['revision']}, {fig['cores']} cores)")
     print()
-    cols = list(zip(head, *rows))
-    widths = [max(len(str(c)) for c in col) for col in cols]
-    for r in [head] + rows:
-        print("  ".join(str(c).rjust(w) for c, w in zip(r, widths)))
-    print()
+    for table_head, table_rows in ((head, rows), (depth_head, depth_rows)):
+        cols = list(zip(table_head, *table_rows))
+        widths = [max(len(str(c)) for c in col) for col in cols]
+        for r in [table_head] + table_rows:
+            print("  ".join(str(c).rjust(w) for c, w in zip(r, widths)))
+        print()
     for name, value, goal, ok in goals:
         print(f"{name}: {value}   goal: {goal}   -> {ok.replace('*', '')}")
-
-    diff = fig.get("syscall_diff", [])
-    if diff:
-        print()
-        print(f"System calls whose count changes between {small} and {big} doors:")
-        for name, a, b in diff:
-            print(f"  {name}: {a} -> {b}")
+    print()
+    for note in notes:
+        print(note)
 
     md = []
     md.append("# Benchmark results")
     md.append("")
-    md.append(f"Written by `bench/run.sh` on {fig['date']}. Binary: `{fig['binary']}`, "
+    md.append(f"Written by `bench/run.sh` on {fig['date']}. Programs: `{fig['build']}`, "
               f"repository at {fig['revision']} when the benchmark ran. Machine: {fig['machine']}.")
     md.append("")
-    md.append("Every figure is for a whole run, `korvanel 1 BOARD BOARD/PCBOARD.SYS`, on a PCBoard "
-              "board whose header holds door count C (doors 1 to C − 1 listed, about 2 % of them "
-              "deleted), 12 colour macros, the console redirected to /dev/null, and the database "
-              "restored before every run. The floor program (`bench/floor.cpp`) only moves the "
-              "same bytes: it reads the database whole, rewrites one slot and writes a file as "
-              "large as the menu.")
+    md.append("Every figure is for a whole run, `korvanel 1 DIR DIR/PCBOARD.SYS` started in the work "
+              f"directory, DIR a program directory {fig['depth']} levels deep spelled in capitals as on "
+              "disk, on a PCBoard board whose header holds door count C (doors 1 to C − 1 listed, "
+              "about 2 % of them deleted), 12 colour macros, the console redirected to /dev/null, and "
+              "the database restored before every run. The floor program (`bench/floor.cpp`) does the "
+              "I/O a run needs and nothing more: it reads the configuration and the caller file, reads "
+              "the clock, reads the database whole, rewrites one slot, and writes a file as large as "
+              f"the menu beside it and renames it over the menu; it is linked {fig.get('floor_link', '?')}ally "
+              "(the release programs are linked statically).")
     md.append("")
-    md.append(f"## Goals, at {big} doors")
+    md.append("## Goals")
     md.append("")
     md.append("| figure | value | goal | |")
     md.append("|---|---|---|---|")
     for name, value, goal, ok in goals:
         md.append(f"| {name} | {value} | {goal} | {ok} |")
+    md.append("")
+    for note in notes:
+        md.append(f"- {note}")
     md.append("")
     md.append("## Every size")
     md.append("")
@@ -300,25 +479,32 @@ def report(work, markdown_path):
         md.append("| " + " | ".join(r) + " |")
     md.append("")
     md.append("- syscalls: `strace -f -c` total (floor: the same for the floor program).")
-    md.append("- instructions: total Ir of `valgrind --tool=callgrind`, dynamic loader and "
-              "start-up included.")
-    md.append("- max RSS: `/usr/bin/time -v`, KiB.")
-    runs = wall[big]["runs"] if big in wall else 0
+    md.append("- instructions: total Ir of `valgrind --tool=callgrind`, start-up included.")
+    md.append("- max RSS: `/usr/bin/time -v`, KiB, the highest of three runs.")
     md.append(f"- wall: `hyperfine -N`, korvanel and floor alternating in {fig['rounds']} blocks of "
-              f"{fig['runs']} runs each ({runs} runs of each command per size, "
+              f"{fig['runs']} runs each ({wall[big]['runs']} runs of each command per size, "
               f"{fig['warmup']} warm-up runs per block, order swapped every block); medians over all "
               "runs; the ratio is korvanel's median over the floor's.")
-    if wall:
-        md.append("")
-        md.append("## CPU time per run (hyperfine means)")
-        md.append("")
-        md.append("| doors (C) | korvanel user | korvanel system | floor user | floor system |")
-        md.append("|---:|---:|---:|---:|---:|")
-        for s in sizes:
-            if s in wall:
-                w = wall[s]
-                md.append(f"| {s} | {ms(w['cpu'][0])} | {ms(w['cpu'][1])} | "
-                          f"{ms(w['floor_cpu'][0])} | {ms(w['floor_cpu'][1])} |")
+    md.append(f"- terminal: the same run in a tmux pane of 80×25 (UTF-8 locale), hyperfine with its "
+              f"output inherited, alternating in {fig['rounds']} blocks with redirected runs in the "
+              "same pane.")
+    md.append("")
+    md.append("## System calls by depth of the program directory (korvanel / floor)")
+    md.append("")
+    md.append("| " + " | ".join(depth_head) + " |")
+    md.append("|" + "---:|" * len(depth_head))
+    for r in depth_rows:
+        md.append("| " + " | ".join(r) + " |")
+    md.append("")
+    md.append("## CPU time per run (hyperfine means)")
+    md.append("")
+    md.append("| doors (C) | korvanel user | korvanel system | floor user | floor system |")
+    md.append("|---:|---:|---:|---:|---:|")
+    for s in sizes:
+        w = wall[s]
+        md.append(f"| {s} | {ms(w['cpu'][0])} | {ms(w['cpu'][1])} | "
+                  f"{ms(w['floor_cpu'][0])} | {ms(w['floor_cpu'][1])} |")
+    diff = fig.get("syscall_diff", [])
     if diff:
         md.append("")
         md.append(f"## System calls whose count changes between {small} and {big} doors")
@@ -408,6 +594,10 @@ def main(argv):
         print(max_rss(args[0]))
     elif command == "hot":
         print(json.dumps(hot_spots(args[0])))
+    elif command == "second-open":
+        print(json.dumps(second_open(args[0])))
+    elif command == "spinner-watch":
+        spinner_watch(args[0], args[1], args[2])
     elif command == "report":
         report(args[0], args[1])
     else:

@@ -11,7 +11,7 @@ root=$(dirname "$here")
 build=${1:-$root/build/examples}
 
 command -v faketime >/dev/null || { echo "make-examples.sh: needs faketime (apt-get install faketime)" >&2; exit 1; }
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANEL_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANEL_TESTS=OFF -DKORVANEL_STATIC=OFF >/dev/null
 cmake --build "$build" --target korvanel korvanel-setup -j8 >/dev/null
 setup=$build/tools/setup/korvanel-setup
 korvanel=$build/korvanel

@@ -1,9 +1,28 @@
 #include "doordb/door_record.h"
 
+#include <cstring>
+
 #include "doordb/digits.h"
 
 namespace kv {
 namespace {
+
+// The menu pass decodes one record per door into the same fields: most fields keep their
+// length from door to door, so their bytes are copied over the old ones.
+[[gnu::noinline]] void AssignBytes(std::string& out, const char* bytes, std::size_t length) {
+  out.assign(bytes, length);
+}
+
+[[gnu::noinline]] void ResizeText(std::string& out, std::size_t length) { out.resize(length); }
+
+template <std::size_t kLength>
+void AssignFixed(std::string& out, const char* bytes) {
+  if (out.size() == kLength) {
+    std::memcpy(out.data(), bytes, kLength);
+  } else {
+    AssignBytes(out, bytes, kLength);
+  }
+}
 
 // The two-character digit text of every byte below 100: the common case, done by table.
 struct TwoDigits {
@@ -16,46 +35,54 @@ constexpr TwoDigits kTwoDigits;
 
 // "HH:MM" or "MM-DD" from two digit bytes: the first two and the last two characters of
 // their digit text, which for bytes of 100 and more is longer than four.
-void StampText(std::string& out, unsigned char first, unsigned char second, char separator) {
-  char stamp[5];
-  if (first < 100 && second < 100) {
-    stamp[0] = kTwoDigits.text[first][0];
-    stamp[1] = kTwoDigits.text[first][1];
-    stamp[3] = kTwoDigits.text[second][0];
-    stamp[4] = kTwoDigits.text[second][1];
-  } else {
-    std::string digits;
-    AppendDigitText(digits, first);
-    AppendDigitText(digits, second);
-    stamp[0] = digits[0];
-    stamp[1] = digits[1];
-    stamp[3] = digits[digits.size() - 2];
-    stamp[4] = digits[digits.size() - 1];
-  }
-  stamp[2] = separator;
+[[gnu::noinline]] void LongStampText(std::string& out, unsigned char first, unsigned char second, char separator) {
+  std::string digits;
+  AppendDigitText(digits, first);
+  AppendDigitText(digits, second);
+  const char stamp[5] = {digits[0], digits[1], separator, digits[digits.size() - 2], digits[digits.size() - 1]};
   out.assign(stamp, 5);
 }
 
-void PopularityText(std::string& out, unsigned char high, unsigned char middle, unsigned char low) {
-  char digits[9];
-  std::size_t length = 0;
-  if (high < 100 && middle < 100 && low < 100) {
-    std::uint32_t value = high * 10000u + middle * 100u + low;
-    char reversed[6];
-    do reversed[length++] = static_cast<char>('0' + value % 10);
-    while ((value /= 10) != 0);
-    for (std::size_t i = 0; i < length; ++i) digits[i] = reversed[length - 1 - i];
-  } else {
-    std::string text;
-    AppendDigitText(text, high);
-    AppendDigitText(text, middle);
-    AppendDigitText(text, low);
-    std::size_t first = text.find_first_not_of('0');
-    if (first == std::string::npos) first = text.size() - 1;
-    length = text.size() - first;
-    text.copy(digits, length, first);
+inline void StampText(std::string& out, unsigned char first, unsigned char second, char separator) {
+  if (first >= 100 || second >= 100) {
+    LongStampText(out, first, second, separator);
+    return;
   }
-  out.assign(digits, length);
+  if (out.size() != 5) ResizeText(out, 5);
+  char* stamp = out.data();
+  stamp[0] = kTwoDigits.text[first][0];
+  stamp[1] = kTwoDigits.text[first][1];
+  stamp[2] = separator;
+  stamp[3] = kTwoDigits.text[second][0];
+  stamp[4] = kTwoDigits.text[second][1];
+}
+
+[[gnu::noinline]] void LongPopularityText(std::string& out, unsigned char high, unsigned char middle,
+                                          unsigned char low) {
+  std::string text;
+  AppendDigitText(text, high);
+  AppendDigitText(text, middle);
+  AppendDigitText(text, low);
+  std::size_t first = text.find_first_not_of('0');
+  if (first == std::string::npos) first = text.size() - 1;
+  out.assign(text, first);
+}
+
+// Three digit bytes below 100 are the six digits of the number, two a byte.
+inline void PopularityText(std::string& out, unsigned char high, unsigned char middle, unsigned char low) {
+  if (high >= 100 || middle >= 100 || low >= 100) {
+    LongPopularityText(out, high, middle, low);
+    return;
+  }
+  const std::size_t length = high >= 10 ? 6 : high > 0 ? 5 : middle >= 10 ? 4 : middle > 0 ? 3 : low >= 10 ? 2 : 1;
+  if (out.size() != length) ResizeText(out, length);
+  char* end = out.data() + length;
+  end[-1] = kTwoDigits.text[low][1];
+  if (length >= 2) end[-2] = kTwoDigits.text[low][0];
+  if (length >= 3) end[-3] = kTwoDigits.text[middle][1];
+  if (length >= 4) end[-4] = kTwoDigits.text[middle][0];
+  if (length >= 5) end[-5] = kTwoDigits.text[high][1];
+  if (length >= 6) end[-6] = kTwoDigits.text[high][0];
 }
 
 }  // namespace
@@ -64,8 +91,8 @@ bool IsDeleted(std::string_view text) { return text.substr(0, 7) == "DELETED"; }
 
 void DecodeDoorRecord(std::string_view text, DoorRecord& record) {
   const auto byte = [&](std::size_t position) { return static_cast<unsigned char>(text[position - 1]); };
-  record.description.assign(text.data(), kDescriptionBytes);
-  record.lastUser.assign(text.data() + kDescriptionBytes, kLastUserBytes);
+  AssignFixed<kDescriptionBytes>(record.description, text.data());
+  AssignFixed<kLastUserBytes>(record.lastUser, text.data() + kDescriptionBytes);
   PopularityText(record.popularityText, byte(48), byte(49), byte(50));
   StampText(record.accessTime, byte(51), byte(52), ':');
   StampText(record.accessDate, byte(53), byte(54), '-');

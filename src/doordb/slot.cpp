@@ -1,5 +1,7 @@
 #include "doordb/slot.h"
 
+#include <cstring>
+
 #include "errors/code_table.h"
 #include "errors/failure.h"
 
@@ -12,13 +14,41 @@ std::uint64_t SlotOffset(std::int64_t slotNumber) {
   return offset;
 }
 
-void ReadSlot(Channels& files, int channel, std::int64_t slotNumber, std::string& text) {
-  const std::uint64_t offset = SlotOffset(slotNumber);
-  char slot[kSlotBytes];
-  files.ReadAt(channel, offset, slot, kSlotBytes);
+namespace {
+
+[[gnu::noinline]] void AssignText(std::string& text, const char* bytes, std::size_t length) {
+  text.assign(bytes, length);
+}
+
+void TakeText(const char* slot, std::string& text) {
   const std::size_t length = static_cast<unsigned char>(slot[0]) | (static_cast<unsigned char>(slot[1]) << 8);
   if (length > kMaxRecordText) Fail(code::kBadRecordLength);
-  text.assign(slot + 2, length);
+  // The menu pass reads slot after slot into one text, most of them full.
+  if (length == kMaxRecordText && text.size() == kMaxRecordText) {
+    std::memcpy(text.data(), slot + 2, kMaxRecordText);
+  } else if (text.size() == length) {
+    std::memcpy(text.data(), slot + 2, length);
+  } else {
+    AssignText(text, slot + 2, length);
+  }
+}
+
+// Where the slot is not in the read-ahead block: read through a copy.
+[[gnu::noinline]] void ReadSlotCopy(Channels& files, int channel, std::uint64_t offset, std::string& text) {
+  char slot[kSlotBytes];
+  files.ReadAt(channel, offset, slot, kSlotBytes);
+  TakeText(slot, text);
+}
+
+}  // namespace
+
+void ReadSlot(Channels& files, int channel, std::int64_t slotNumber, std::string& text) {
+  const std::uint64_t offset = SlotOffset(slotNumber);
+  if (const char* slot = files.Peek(channel, offset, kSlotBytes)) {
+    TakeText(slot, text);
+  } else {
+    ReadSlotCopy(files, channel, offset, text);
+  }
 }
 
 std::string ReadSlot(Channels& files, int channel, std::int64_t slotNumber) {

@@ -31,7 +31,12 @@ void OpenLog(Channels& files, const std::string& logPath) {
 std::string LogRecord(int code, const ClockReading& now, std::string_view message) {
   std::string record(40, '\xC4');
   record += "\r\n";
-  record += DateText(now) + " " + TimeText(now) + "  Error in Korvanel:  " + std::to_string(code) + "\r\n";
+  record += DateText(now);
+  record += ' ';
+  record += TimeText(now);
+  record += "  Error in Korvanel:  ";
+  record += std::to_string(code);
+  record += "\r\n";
   // A control byte quoted from a path (a line feed, a 0x1A) must not break the record's
   // three lines or end the log early: it is written as a blank.
   for (char byte : message) {

@@ -337,15 +337,38 @@ std::size_t Channels::ReadFully(File& file, char* into, std::size_t want, std::u
   return got;
 }
 
-void Channels::LoadBlock(File& file, std::uint64_t offset, std::size_t want) {
-  if (file.blockCapacity < want) {
-    file.block = std::make_unique<char[]>(want);
-    file.blockCapacity = want;
+// A reader that goes on from inside or the end of its last block reads on through the file:
+// each next block is twice as large, up to 256 KiB, so a whole database listed slot by slot
+// costs a handful of reads, not one every 4 KiB.
+std::size_t Channels::ReadAheadAt(const File& file, std::uint64_t offset) const {
+  constexpr std::size_t kLargestGrowth = 256 * 1024;
+  const std::uint64_t blockEnd = file.blockOffset + file.blockSize;
+  if (!file.blockValid || offset < file.blockOffset || offset > blockEnd || file.blockSize < file.readAhead) {
+    return file.readAhead;
   }
-  file.blockSize = ReadFully(file, file.block.get(), want, offset);
+  return std::max(file.readAhead, std::min(file.blockSize * 2, kLargestGrowth));
+}
+
+// A large read-ahead block is cut to what the file holds, one byte more so that a short
+// read still tells its end: a 112-byte database costs no 256 KiB block. The block is not
+// zero-filled, since only the bytes read into it are ever used.
+void Channels::LoadBlock(File& file, std::uint64_t offset, std::size_t want, std::size_t need) {
+  constexpr std::size_t kSmallBlock = 16 * 1024;
+  std::size_t size = want;
+  struct stat info;
+  if (want > kSmallBlock && file.regular && disk_.Stat(file.fd, &info) == 0 && info.st_size >= 0) {
+    const auto length = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t held = length > offset ? length - offset : 0;
+    if (held < size - 1) size = std::max<std::size_t>(need, static_cast<std::size_t>(held) + 1);
+  }
+  if (file.blockCapacity < size) {
+    file.block.reset(new char[size]);
+    file.blockCapacity = size;
+  }
+  file.blockSize = ReadFully(file, file.block.get(), size, offset);
   file.blockOffset = offset;
   file.blockValid = true;
-  file.blockAtEnd = file.blockSize < want;
+  file.blockAtEnd = file.blockSize < size;
 }
 
 void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count) {
@@ -359,7 +382,7 @@ void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size
   // A block that ended at the end of the file answers for everything after it too.
   const bool hit = file.blockValid && offset >= file.blockOffset &&
                    (offset + count <= blockEnd || file.blockAtEnd);
-  if (!hit) LoadBlock(file, offset, std::max(file.readAhead, count));
+  if (!hit) LoadBlock(file, offset, std::max(ReadAheadAt(file, offset), count), count);
   const std::uint64_t end = file.blockOffset + file.blockSize;
   const std::size_t fromBlock =
       offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(count, end - offset));
@@ -373,7 +396,7 @@ int Channels::ReadByte(int channel) {
   const bool inBlock = file.blockValid && file.readPosition >= file.blockOffset && file.readPosition < blockEnd;
   if (!inBlock) {
     if (file.blockValid && file.blockAtEnd && file.readPosition >= blockEnd) return -1;
-    LoadBlock(file, file.readPosition, std::max<std::size_t>(file.readAhead, 1));
+    LoadBlock(file, file.readPosition, std::max<std::size_t>(ReadAheadAt(file, file.readPosition), 1), 1);
     if (file.blockSize == 0) return -1;
   }
   auto byte = static_cast<unsigned char>(file.block[file.readPosition - file.blockOffset]);

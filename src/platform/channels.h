@@ -64,6 +64,9 @@ class Channels {
   // Record access: bytes past the end of the file read as zeros. Reads are served from
   // a read-ahead block of `readAhead` bytes when one is set.
   void ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count);
+  // The `count` bytes at `offset` where the read-ahead block already holds them (valid until
+  // the next call on the channel), else nullptr: ReadAt without a copy, for the menu pass.
+  const char* Peek(int channel, std::uint64_t offset, std::size_t count);
   void WriteAt(int channel, std::uint64_t offset, std::string_view bytes);
   std::uint64_t Length(int channel);
   void SetReadAhead(int channel, std::size_t bytes);
@@ -139,7 +142,8 @@ class Channels {
   void WriteOut(File& file, std::string_view bytes);  // at the sequential write position
   void WriteFully(File& file, std::string_view bytes, std::uint64_t offset);
   std::size_t ReadFully(File& file, char* into, std::size_t want, std::uint64_t at);
-  void LoadBlock(File& file, std::uint64_t offset, std::size_t want);
+  std::size_t ReadAheadAt(const File& file, std::uint64_t offset) const;
+  void LoadBlock(File& file, std::uint64_t offset, std::size_t want, std::size_t need);
   void Discard(File& file);
 
   Disk& disk_;
@@ -150,5 +154,17 @@ class Channels {
   int locksHeld_ = 0;
   std::function<void(bool)> lockObserver_;
 };
+
+// Inline: the menu pass calls it once a door. A channel that is not open gives nullptr
+// here and its failure in ReadAt.
+inline const char* Channels::Peek(int channel, std::uint64_t offset, std::size_t count) {
+  if (channel < 1 || channel > 3) return nullptr;
+  const File& file = files_[channel];
+  if (file.fd < 0 || !file.blockValid || offset < file.blockOffset ||
+      offset - file.blockOffset > file.blockSize || count > file.blockSize - (offset - file.blockOffset)) {
+    return nullptr;
+  }
+  return file.block.get() + (offset - file.blockOffset);
+}
 
 }  // namespace kv

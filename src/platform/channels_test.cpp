@@ -8,6 +8,7 @@
 #include "errors/failure.h"
 #include "platform/error_codes.h"
 #include "platform/faulty_disk.h"
+#include "testing/counting_disk.h"
 #include "testing/temp_dir.h"
 
 namespace kv {
@@ -91,6 +92,36 @@ TEST(Channels, ReadAheadServesSlotsAndSeesTheEnd) {
   files.WriteAt(1, 1000, "Z");  // a write is seen by the next read
   files.ReadAt(1, 999, bytes, 3);
   EXPECT_EQ(std::string(bytes, 3), std::string("\0Z\0", 3));
+}
+
+// Slot after slot through a whole database: the blocks grow, so a 560 KB file costs a
+// handful of reads, and every byte comes out as it is in the file.
+TEST(Channels, ASequentialReaderReadsInGrowingBlocks) {
+  testing::TempDir dir;
+  std::string data(560'000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 % 251);
+  dir.Write("KORVANEL.DAT", data);
+  testing::CountingDisk disk;
+  Channels files(disk);
+  files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRead);
+  std::string read;
+  char slot[56];
+  for (std::uint64_t offset = 0; offset < data.size() + 56; offset += 56) {
+    files.ReadAt(1, offset, slot, sizeof slot);
+    read.append(slot, sizeof slot);
+  }
+  EXPECT_EQ(read.substr(0, data.size()), data);
+  EXPECT_EQ(read.substr(data.size()), std::string(56, '\0'));
+  EXPECT_LE(disk.reads, 10);
+  // A small file is read in one block sized to it, its end seen in the same read.
+  dir.Write("SMALL.DAT", std::string(112, 'x'));
+  files.Open(2, dir / "SMALL.DAT", OpenMode::kRandom);
+  files.SetReadAhead(2, 256 * 1024);
+  const int before = disk.reads;
+  files.ReadAt(2, 56, slot, sizeof slot);
+  files.ReadAt(2, 112, slot, sizeof slot);
+  EXPECT_EQ(std::string(slot, 56), std::string(56, '\0'));
+  EXPECT_EQ(disk.reads - before, 1);
 }
 
 TEST(Channels, AFileHeldForWritingCannotBeOpenedAgain) {

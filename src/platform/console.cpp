@@ -21,15 +21,15 @@ bool FdSink::WritableNow() {
   return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0;
 }
 
-void Console::SetColour(int foreground, int background) {
-  foreground_ = foreground;
-  background_ = background;
-}
-
 void Console::Write(std::string_view text) {
   const int room = kScreenColumns - RoomColumn() + 1;
   if (static_cast<int>(text.size()) > room && RoomColumn() != 1) LineEnd();
   PutText(text);
+}
+
+void Console::Overdraw(int row, int column, char byte) {
+  MoveCursor(row, column);
+  Write(std::string_view(&byte, 1));
 }
 
 void Console::WriteLine(std::string_view text) {

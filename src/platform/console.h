@@ -44,7 +44,10 @@ class Console {
   virtual ~Console() = default;
 
   virtual void ClearScreen() = 0;
-  void SetColour(int foreground, int background);
+  void SetColour(int foreground, int background) {
+    foreground_ = foreground;
+    background_ = background;
+  }
   void SetForeground(int foreground) { SetColour(foreground, background_); }
   // Text longer than the room left on the row starts on a row of its own, unless the
   // cursor already stands at column 1.
@@ -53,6 +56,12 @@ class Console {
   virtual int CursorRow() const = 0;
   virtual int CursorColumn() const = 0;
   virtual void MoveCursor(int row, int column) = 0;
+
+  // Draws `byte` over the cell at (row, column) in the current colours and leaves the
+  // cursor right of it, as MoveCursor and Write would: the spinner. Redirected output gets
+  // every such byte; a terminal draws only the last one at its next output, since what it
+  // has to show is the screen's state, not every tick.
+  virtual void Overdraw(int row, int column, char byte);
 
   // Output is buffered: Flush at every phase boundary and at the end; Turning while the
   // spinner turns, which a terminal driver uses to flush now and then.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace kv {
 namespace {
 
@@ -88,6 +91,59 @@ TEST(Console, OnlyTheTerminalResetsItsColoursAtTheEnd) {
     }
     EXPECT_EQ(sink.text, terminal ? "\x1b[0;97;40mend\r\n\x1b[0m" : "end\r\n");
   }
+}
+
+TEST(TerminalConsole, ThousandsOfTicksReachTheScreenAsItsLastState) {
+  StringSink sink;
+  auto console = MakeTerminalConsole(sink, 25, /*utf8=*/true);
+  console->SetColour(11, 0);
+  console->Write("Status");
+  console->Flush();
+  sink.text.clear();
+  const char turning[] = {'\\', '|', '/', '-'};
+  console->SetColour(14, 0);
+  for (int tick = 0; tick < 9999; ++tick) console->Overdraw(11, 1, turning[tick % 4]);
+  EXPECT_EQ(console->CursorRow(), 11);
+  EXPECT_EQ(console->CursorColumn(), 2);
+  EXPECT_EQ(sink.text, "");
+  // What follows the ticks comes after the cell they left, as it would have after every tick.
+  console->SetColour(15, 0);
+  console->Write("!");
+  console->Flush();
+  EXPECT_EQ(sink.text, "\x1b[11;1H\x1b[0;93;40m/\x1b[0;97;40m!");  // tick 9999 draws "/"
+}
+
+TEST(TerminalConsole, TheSpinnerTurnsOnTheScreenWhileTheTicksGoOn) {
+  StringSink sink;
+  auto console = MakeTerminalConsole(sink, 25, /*utf8=*/false);
+  console->SetColour(14, 0);
+  console->Flush();
+  console->Overdraw(3, 1, '|');
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  console->Overdraw(3, 1, '/');
+  console->Turning();  // 50 ms and more since the last flush: the cell as it stands now
+  EXPECT_EQ(sink.text, "\x1b[3;1H\x1b[0;93;40m/");
+}
+
+TEST(TerminalConsole, ACellInTheLastColumnMovesTheCursorOnAtOnce) {
+  StringSink sink;
+  auto console = MakeTerminalConsole(sink, 25, /*utf8=*/false);
+  console->SetColour(14, 0);
+  console->Overdraw(2, 1, 'a');
+  console->Overdraw(4, 80, 'b');
+  EXPECT_EQ(console->CursorRow(), 5);
+  EXPECT_EQ(console->CursorColumn(), 1);
+  console->Flush();
+  EXPECT_EQ(sink.text, "\x1b[2;1H\x1b[0;93;40ma\x1b[4;80Hb\r\n");
+}
+
+TEST(PlainConsole, EveryTickAddsItsByteByTheRuleOnTheRoomLeft) {
+  StringSink sink;
+  auto console = MakePlainConsole(sink);
+  console->Write(std::string(78, 's'));
+  for (char tick : std::string("\\|/-")) console->Overdraw(1, 1, tick);
+  console->Flush();
+  EXPECT_EQ(sink.text, std::string(78, 's') + "\\|\r\n/-");
 }
 
 }  // namespace

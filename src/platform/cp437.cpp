@@ -65,9 +65,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  for (unsigned char b : bytes) AppendUtf8(out, Cp437ToUnicode(b));
+  // Most texts are plain ASCII, which is the same in both.
+  std::size_t plain = 0;
+  while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F) ++plain;
+  std::string out(bytes.substr(0, plain));
+  if (plain == bytes.size()) return out;
+  out.reserve(plain + (bytes.size() - plain) * 3);
+  for (unsigned char b : bytes.substr(plain)) AppendUtf8(out, Cp437ToUnicode(b));
   return out;
 }
 

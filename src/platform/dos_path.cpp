@@ -1,8 +1,5 @@
 #include "platform/dos_path.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace kv {
 namespace {
 
@@ -18,65 +15,111 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
+void Append(std::string& directory, std::string_view name) {
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  directory += name;
 }
 
-// The real name of `component` inside `directory`, or the component as written.
-std::string FindComponent(Disk& disk, const std::string& directory, const std::string& component) {
-  if (component == "." || component == "..") return component;
-  struct stat info;
-  if (disk.StatPath(Join(directory, component), &info) == 0) return component;
-  std::vector<std::string> names;
-  if (disk.ListDirectory(directory, &names) != 0) return component;
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (SameIgnoringCase(name, component)) return name;
-  }
-  return component;
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string joined = directory;
+  Append(joined, name);
+  return joined;
 }
 
-}  // namespace
+// The components of a DOS path and whether it starts at the root.
+struct Parsed {
+  bool rooted = false;
+  std::vector<std::string_view> components;
+};
 
-std::string MapDosPath(Disk& disk, std::string_view dosPath) {
+Parsed Parse(std::string_view dosPath) {
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':' &&
       ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
     rest.remove_prefix(2);
   }
-  std::string mapped = (!rest.empty() && IsSeparator(rest[0])) ? "/" : "";
+  Parsed parsed;
+  parsed.rooted = !rest.empty() && IsSeparator(rest[0]);
   std::size_t start = 0;
   while (start <= rest.size()) {
     std::size_t end = start;
     while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-    if (end > start) {
-      std::string component(rest.substr(start, end - start));
-      mapped = Join(mapped, FindComponent(disk, mapped, component));
-    }
+    if (end > start) parsed.components.push_back(rest.substr(start, end - start));
     start = end + 1;
   }
-  return mapped;
+  return parsed;
+}
+
+}  // namespace
+
+std::string MapDosPath(Disk& disk, std::string_view dosPath) { return PathMapper(disk).Map(dosPath); }
+
+bool PathMapper::Find(const std::string& directory, const std::string& component, std::string* name) {
+  *name = component;
+  if (component == "." || component == "..") return true;
+  auto listing = listings_.find(directory);
+  if (listing == listings_.end()) {
+    // The exact name first: a directory is listed only when that fails.
+    struct stat info;
+    if (disk_.StatPath(Join(directory, component), &info) == 0) return true;
+    Listing read;
+    read.readable = disk_.ListDirectory(directory.empty() ? "." : directory, &read.names) == 0;
+    listing = listings_.emplace(directory, std::move(read)).first;
+  }
+  if (!listing->second.readable) return true;  // cannot tell: the name as written
+  const std::string* first = nullptr;
+  for (const std::string& candidate : listing->second.names) {
+    if (candidate == component) return true;
+    if (SameIgnoringCase(candidate, component) && (first == nullptr || candidate < *first)) first = &candidate;
+  }
+  if (first == nullptr) return false;
+  *name = *first;
+  return true;
 }
 
 std::string PathMapper::Map(std::string_view dosPath) {
-  const std::size_t split = dosPath.find_last_of("\\/");
-  if (split == std::string_view::npos) return MapDosPath(disk_, dosPath);
-  const std::string directory(dosPath.substr(0, split + 1));  // "C:\" keeps its root
-  auto found = directories_.find(directory);
-  if (found == directories_.end()) {
-    std::string mapped = MapDosPath(disk_, directory);
-    struct stat info;
-    if (disk_.StatPath(mapped.empty() ? "." : mapped, &info) != 0 || !S_ISDIR(info.st_mode)) {
-      return MapDosPath(disk_, dosPath);  // not there (yet): nothing to remember
-    }
-    found = directories_.emplace(directory, std::move(mapped)).first;
+  const Parsed parsed = Parse(dosPath);
+  const std::size_t count = parsed.components.size();
+  // written[k]: the first k components as written, in host form.
+  std::vector<std::string> written(count + 1);
+  if (parsed.rooted) written[0] = std::string(1, '/');  // not a ternary of literals: GCC 12 warns of overlap
+  for (std::size_t k = 1; k <= count; ++k) {
+    written[k] = written[k - 1];
+    Append(written[k], parsed.components[k - 1]);
   }
-  const std::string name(dosPath.substr(split + 1));
-  const std::string& mappedDirectory = found->second;
-  if (name.empty()) return mappedDirectory;
-  return Join(mappedDirectory, FindComponent(disk_, mappedDirectory, name));
+  if (count == 0) return written[0];
+
+  // Start from the deepest directory already found this run.
+  std::size_t start = 0;
+  std::string mapped = written[0];
+  for (std::size_t k = count - 1; k > 0; --k) {
+    auto found = directories_.find(written[k]);
+    if (found != directories_.end()) {
+      start = k;
+      mapped = found->second;
+      break;
+    }
+  }
+  if (start + 1 < count) {
+    // A path that exists as written is spelled as on disk, every directory on the way too.
+    struct stat info;
+    if (disk_.StatPath(written[count], &info) == 0) {
+      for (std::size_t k = start + 1; k < count; ++k) directories_.emplace(written[k], written[k]);
+      return written[count];
+    }
+  }
+  std::string name;
+  for (std::size_t k = start; k < count; ++k) {
+    const std::string component(parsed.components[k]);
+    if (!Find(mapped, component, &name)) {
+      // Not there: this component and the rest keep their spelling.
+      for (std::size_t rest = k; rest < count; ++rest) Append(mapped, parsed.components[rest]);
+      return mapped;
+    }
+    Append(mapped, name);
+    if (k + 1 < count) directories_.emplace(written[k + 1], mapped);
+  }
+  return mapped;
 }
 
 std::string ParentOf(const std::string& hostPath) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/disk.h"
 
@@ -17,16 +18,27 @@ namespace kv {
 // spelling, so a new file is created with the name as written.
 std::string MapDosPath(Disk& disk, std::string_view dosPath);
 
-// The same mapping, remembering each directory it found for the rest of the run, so the
-// program directory is looked up once and not again for every file in it.
+// The same mapping for a whole run. A path spelled as on disk costs one stat. Otherwise
+// each directory is listed at most once a run, and each directory found is remembered, so
+// the program directory is looked up once and not again for every file in it. A file that
+// the run itself creates later keeps the spelling it was created with, so the remembered
+// listings stay right for the run's own files.
 class PathMapper {
  public:
   explicit PathMapper(Disk& disk) : disk_(disk) {}
   std::string Map(std::string_view dosPath);
 
  private:
+  struct Listing {
+    bool readable = false;  // a directory that cannot be listed keeps every name as written
+    std::vector<std::string> names;
+  };
+  // The name `component` has in host directory `directory`; false when it has none there.
+  bool Find(const std::string& directory, const std::string& component, std::string* name);
+
   Disk& disk_;
-  std::unordered_map<std::string, std::string> directories_;
+  std::unordered_map<std::string, std::string> directories_;  // as written -> as on disk
+  std::unordered_map<std::string, Listing> listings_;         // by host directory
 };
 
 // The directory part of a mapped path ("" for the current directory).

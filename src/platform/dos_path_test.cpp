@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "testing/counting_disk.h"
 #include "testing/temp_dir.h"
 
 namespace kv {
@@ -45,6 +46,42 @@ TEST(DosPath, TheRememberingMapperMapsTheSame) {
     EXPECT_EQ(mapper.Map("C:\\NOSUCHDIR"), "/NOSUCHDIR");
     EXPECT_EQ(mapper.Map("\\KORVANEL.CFG"), "/KORVANEL.CFG");
   }
+}
+
+TEST(DosPath, APathSpelledAsOnDiskCostsOneStatAndNoListing) {
+  testing::TempDir dir;
+  std::string deep = dir.path();
+  for (const char* level : {"/A", "/B", "/C", "/D", "/E", "/F", "/KV"}) {
+    deep += level;
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  }
+  dir.Write("A/B/C/D/E/F/KV/KORVANEL.CFG", "");
+  dir.Write("A/B/C/D/E/F/KV/PCBOARD.SYS", "");
+  testing::CountingDisk disk;
+  PathMapper mapper(disk);
+  EXPECT_EQ(mapper.Map(deep + "\\KORVANEL.CFG"), deep + "/KORVANEL.CFG");
+  EXPECT_EQ(disk.stats, 1);
+  EXPECT_EQ(mapper.Map(deep + "/PCBOARD.SYS"), deep + "/PCBOARD.SYS");
+  EXPECT_EQ(disk.stats, 2);
+  EXPECT_TRUE(disk.listed.empty());
+}
+
+TEST(DosPath, EachDirectoryIsListedAtMostOnceARun) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "kv").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir / "kv/Gen").c_str(), 0755), 0);
+  dir.Write("kv/Gen/Korvanel.Cfg", "");
+  dir.Write("kv/Gen/pcboard.sys", "");
+  testing::CountingDisk disk;
+  PathMapper mapper(disk);
+  const std::vector<std::string> everyLevel = {dir.path(), dir / "kv", dir / "kv/Gen"};
+  EXPECT_EQ(mapper.Map(dir.path() + "/KV/GEN\\KORVANEL.CFG"), dir / "kv/Gen/Korvanel.Cfg");
+  EXPECT_EQ(disk.listed, everyLevel);
+  // Other files of the same directory, by either separator, and one that does not exist yet.
+  EXPECT_EQ(mapper.Map(dir.path() + "/KV/GEN/PCBOARD.SYS"), dir / "kv/Gen/pcboard.sys");
+  EXPECT_EQ(mapper.Map(dir.path() + "/KV/GEN\\ERROR.LOG"), dir / "kv/Gen/ERROR.LOG");
+  EXPECT_EQ(mapper.Map(dir.path() + "\\KV\\GEN\\"), dir / "kv/Gen");
+  EXPECT_EQ(disk.listed, everyLevel);
 }
 
 TEST(DosPath, DriveAndRoot) {

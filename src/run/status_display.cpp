@@ -81,9 +81,8 @@ void Spinner::BeginMenuStatus() {
 void Spinner::TickSpinner() {
   static constexpr char kCharacters[] = {'\\', '|', '/', '-'};
   if (++phase_ > 4) phase_ = 1;
-  console_.MoveCursor(row_, column_);
   console_.SetColour(colour::kYellow, colour::kBlack);
-  console_.Write(std::string_view(&kCharacters[phase_ - 1], 1));
+  console_.Overdraw(row_, column_, kCharacters[phase_ - 1]);
   console_.Turning();
 }
 

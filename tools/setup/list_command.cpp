@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -17,29 +19,91 @@ namespace kv::setup {
 namespace {
 
 // Columns are counted in characters: every code page 437 glyph takes one column.
-std::string Padded(const std::string& utf8, std::size_t width, bool right = false) {
+std::size_t Characters(const std::string& utf8) {
   std::size_t characters = 0;
   for (unsigned char c : utf8) characters += (c & 0xC0) != 0x80;
+  return characters;
+}
+
+std::string Padded(const std::string& utf8, std::size_t width, bool right = false) {
+  const std::size_t characters = Characters(utf8);
   const std::string fill(characters < width ? width - characters : 0, ' ');
   return right ? fill + utf8 : utf8 + fill;
 }
 
-std::string PopularityText(const DoorListing& door) {
-  return door.complete ? std::to_string(door.popularity) : "?";
+// A table line is put together in place: thousands of them make a large board's list.
+// Its fields hold at most 25 and 22 glyphs of three bytes, so a line never fills the room.
+class TableLine {
+ public:
+  // The text and blanks up to `width` characters (blanks first when `right`).
+  void Padded(std::string_view utf8, std::size_t width, bool right = false) {
+    std::size_t characters = 0;
+    for (unsigned char c : utf8) characters += (c & 0xC0) != 0x80;
+    const std::size_t fill = characters < width ? width - characters : 0;
+    if (right) Blanks(fill);
+    Put(utf8);
+    if (!right) Blanks(fill);
+  }
+  void Put(std::string_view text) {
+    const std::size_t count = std::min(text.size(), sizeof text_ - used_);
+    std::memcpy(text_ + used_, text.data(), count);
+    used_ += count;
+  }
+  void Blanks(std::size_t count) {
+    count = std::min(count, sizeof text_ - used_);
+    std::memset(text_ + used_, ' ', count);
+    used_ += count;
+  }
+  // Appends the line, its trailing blanks left out, and a line end.
+  void EndInto(std::string& out) {
+    while (used_ > 0 && text_[used_ - 1] == ' ') --used_;
+    text_[used_++] = '\n';
+    out.append(text_, used_);
+    used_ = 0;
+  }
+
+ private:
+  char text_[512];
+  std::size_t used_ = 0;
+};
+
+void AppendTableLine(std::string& out, TableLine& line, const DoorListing& door) {
+  const std::string_view access = !door.complete              ? std::string_view("?")
+                                  : door.lastAccess.empty() ? std::string_view("never")
+                                                            : std::string_view(door.lastAccess);
+  line.Padded(std::to_string(door.door), 4, true);
+  line.Blanks(2);
+  line.Padded(door.description, 25);
+  line.Blanks(2);
+  line.Padded(door.lastUser, 22);
+  line.Blanks(2);
+  line.Padded(door.complete ? std::to_string(door.popularity) : "?", 10, true);
+  line.Blanks(2);
+  line.Padded(access, 11);
+  line.Blanks(2);
+  if (door.deleted) line.Put("yes");
+  line.EndInto(out);
 }
 
-void PrintTable(const std::vector<DoorListing>& doors) {
-  const auto line = [](std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    std::cout << text << '\n';
-  };
-  line("Door  " + Padded("Description", 25) + "  " + Padded("Last user", 22) + "  Popularity  Last access  Deleted");
-  for (const DoorListing& door : doors) {
-    const std::string access = !door.complete ? "?" : door.lastAccess.empty() ? "never" : door.lastAccess;
-    line(Padded(std::to_string(door.door), 4, true) + "  " + Padded(door.description, 25) + "  " +
-         Padded(door.lastUser, 22) + "  " + Padded(PopularityText(door), 10, true) + "  " + Padded(access, 11) +
-         "  " + (door.deleted ? "yes" : ""));
+std::string TableHead() {
+  std::string head = "Door  " + Padded("Description", 25) + "  " + Padded("Last user", 22) +
+                     "  Popularity  Last access  Deleted";
+  head.erase(head.find_last_not_of(' ') + 1);
+  return head + "\n";
+}
+
+// The table, made line by line as the doors are read (a large board lists thousands) and
+// written only once every door has been read, so a refusal on the way prints no table.
+int ListTable(DoorDatabase& database, const Header& header) {
+  std::string out = TableHead();
+  out.reserve(static_cast<std::size_t>(header.doorCount) * 96);
+  TableLine line;
+  for (std::int64_t door = 1; door < static_cast<std::int64_t>(header.doorCount); ++door) {
+    AppendTableLine(out, line, ListingOf(door, database.ReadText(SlotOfDoor(door))));
   }
+  database.Close();
+  std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return 0;
 }
 
 std::string CsvField(const std::string& text) {
@@ -108,6 +172,7 @@ int RunList(const Arguments& args) {
   if (args.Has("--csv") && args.Has("--json")) UsageError("list takes --csv or --json, not both");
   DoorDatabase database(PathsOf(args.positional[0]), Access::kReadOnly);
   const Header header = database.ReadHeader();
+  if (!args.Has("--csv") && !args.Has("--json")) return ListTable(database, header);
   std::vector<DoorListing> doors;
   for (std::int64_t door = 1; door < static_cast<std::int64_t>(header.doorCount); ++door) {
     doors.push_back(ListingOf(door, database.ReadText(SlotOfDoor(door))));
@@ -115,10 +180,8 @@ int RunList(const Arguments& args) {
   database.Close();
   if (args.Has("--csv")) {
     PrintCsv(doors);
-  } else if (args.Has("--json")) {
-    PrintJson(doors, ModificationTime(database.path()));
   } else {
-    PrintTable(doors);
+    PrintJson(doors, ModificationTime(database.path()));
   }
   return 0;
 }

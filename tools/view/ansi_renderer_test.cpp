@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "view/macro_reader.h"
@@ -9,9 +10,14 @@
 namespace kv::view {
 namespace {
 
+// Both ways of rendering, which must agree: the screen's and the stream's.
 std::string Ansi(std::string_view file, Board board = Board::kPcBoard,
                  std::optional<int> page = std::nullopt) {
-  return RenderAnsi(ReadMenu(file, board), page);
+  const std::string rendered = RenderAnsi(ReadMenu(file, board), page);
+  std::ostringstream streamed;
+  StreamAnsi(file, board, CountPages(file, board), page, streamed);
+  EXPECT_EQ(streamed.str(), rendered);
+  return rendered;
 }
 
 // PC colour order is not ANSI order: 1 is blue, 3 cyan, 4 red, 6 brown; 8-15 are bright.

@@ -1,6 +1,7 @@
 #include "view/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,18 +28,28 @@ FileResult ReadWholeFile(const std::string& path) {
     result.error = Reason(errno);
     return result;
   }
-  char buffer[65536];
+  // Read straight into a text of the file's size (a little more, to see the end in one read),
+  // growing it only for a file that grows meanwhile or has no size, such as a pipe.
+  struct stat info;
+  std::size_t capacity = 64 * 1024;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    capacity = static_cast<std::size_t>(info.st_size) + 1;
+  }
+  std::size_t got = 0;
+  result.bytes.resize(capacity);
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
+    if (got == result.bytes.size()) result.bytes.resize(result.bytes.size() * 2);
+    const ssize_t n = ::read(fd, result.bytes.data() + got, result.bytes.size() - got);
+    if (n == 0) break;
+    if (n < 0) {
       if (errno == EINTR) continue;
       result.error = Reason(errno);  // a directory fails here, with "Is a directory"
-      result.bytes.clear();
+      got = 0;
       break;
     }
-    result.bytes.append(buffer, static_cast<std::size_t>(got));
+    got += static_cast<std::size_t>(n);
   }
+  result.bytes.resize(got);
   ::close(fd);
   return result;
 }

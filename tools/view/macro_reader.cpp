@@ -74,39 +74,81 @@ std::size_t LineEndLength(std::string_view text) {
   return text[0] == '\n' ? 1 : 0;
 }
 
-MenuScreen ReadMenu(std::string_view bytes, Board board) {
+void ScanMenu(std::string_view bytes, Board board, MenuEvents& events) {
   const BoardMacros& macros = MacrosOf(board);
   const std::string_view data = ShownPart(bytes);
-  ScreenWriter screen(board);
-
   std::size_t pos = 0;
   while (pos < data.size()) {
-    const std::string_view rest = data.substr(pos);
-    if (std::size_t end = LineEndLength(rest)) {
-      screen.Put('\n');
-      pos += end;
-    } else if (rest[0] != '@') {
-      screen.Put(rest[0]);
-      ++pos;
-    } else if (auto colour = ColourMacroAt(rest, board)) {
-      screen.SetColour(*colour);
-      pos += kColourMacroLength;
+    // Line ends belong to no macro (but the one after a page break), so everything up to
+    // the next "@" is text.
+    std::size_t at = data.find('@', pos);
+    if (at == std::string_view::npos) at = data.size();
+    if (at > pos) events.Text(data.substr(pos, at - pos));
+    if (at == data.size()) break;
+    const std::string_view rest = data.substr(at);
+    if (auto colour = ColourMacroAt(rest, board)) {
+      events.SetColour(*colour);
+      pos = at + kColourMacroLength;
     } else if (StartsWithMacro(rest, macros.pageBreak)) {
       // The macro stands on a line of its own; its line end belongs to the break.
-      pos += macros.pageBreak.size();
+      pos = at + macros.pageBreak.size();
       pos += LineEndLength(data.substr(pos));
-      screen.BreakPage();
+      events.BreakPage();
     } else if (StartsWithMacro(rest, kClearScreen)) {
-      pos += kClearScreen.size();
+      pos = at + kClearScreen.size();
     } else if (StartsWithMacro(rest, macros.pauseOff)) {
-      pos += macros.pauseOff.size();
+      pos = at + macros.pauseOff.size();
     } else {
       // Not a macro this board knows: the "@" is text, and so is what follows it.
-      screen.Put('@');
-      ++pos;
+      events.Text(rest.substr(0, 1));
+      pos = at + 1;
     }
   }
-  return screen.Take();
+}
+
+namespace {
+
+class ScreenEvents final : public MenuEvents {
+ public:
+  explicit ScreenEvents(Board board) : screen_(board) {}
+  void Text(std::string_view bytes) override {
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      if (std::size_t end = LineEndLength(bytes.substr(pos))) {
+        screen_.Put('\n');
+        pos += end;
+      } else {
+        screen_.Put(bytes[pos++]);
+      }
+    }
+  }
+  void SetColour(Colour colour) override { screen_.SetColour(colour); }
+  void BreakPage() override { screen_.BreakPage(); }
+  MenuScreen Take() { return screen_.Take(); }
+
+ private:
+  ScreenWriter screen_;
+};
+
+class PageCounter final : public MenuEvents {
+ public:
+  void Text(std::string_view) override {}
+  void SetColour(Colour) override {}
+  void BreakPage() override { ++pages; }
+  std::size_t pages = 1;
+};
+
+}  // namespace
+
+MenuScreen ReadMenu(std::string_view bytes, Board board) {
+  ScreenEvents events(board);
+  ScanMenu(bytes, board, events);
+  return events.Take();
+}
+
+std::size_t CountPages(std::string_view bytes, Board board) {
+  PageCounter counter;
+  ScanMenu(bytes, board, counter);
+  return counter.pages;
 }
 
 }  // namespace kv::view

@@ -14,6 +14,21 @@ namespace kv::view {
 // and so is every macro of the other board.
 MenuScreen ReadMenu(std::string_view bytes, Board board);
 
+// What the board makes of a menu file, in order: the text between macros (line ends still
+// in it, as CR LF, a lone CR or a lone LF), colour changes and page breaks. ReadMenu builds
+// its screen from these; the streaming renderer writes its output from them directly.
+class MenuEvents {
+ public:
+  virtual ~MenuEvents() = default;
+  virtual void Text(std::string_view bytes) = 0;
+  virtual void SetColour(Colour colour) = 0;
+  virtual void BreakPage() = 0;
+};
+void ScanMenu(std::string_view bytes, Board board, MenuEvents& events);
+
+// The number of pages ReadMenu gives for the file: one more than its page breaks.
+std::size_t CountPages(std::string_view bytes, Board board);
+
 // The part of a file that is shown: everything before the first 0x1A end-of-file mark.
 std::string_view ShownPart(std::string_view bytes);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "view/ansi_renderer.h"
@@ -131,6 +132,14 @@ TEST(MacroReader, SurvivesRandomMacroSoup) {
       }
       ASSERT_LE(shown, file.size()) << testing::PrintToString(file);
       ASSERT_FALSE(screen.pages.empty());
+      // The streaming renderer writes what the screen renders, for the whole file and each page.
+      ASSERT_EQ(CountPages(file, board), screen.pages.size());
+      for (int page = 0; page <= static_cast<int>(screen.pages.size()); ++page) {
+        const std::optional<int> only = page == 0 ? std::nullopt : std::optional<int>(page);
+        std::ostringstream streamed;
+        StreamAnsi(file, board, screen.pages.size(), only, streamed);
+        ASSERT_EQ(streamed.str(), RenderAnsi(screen, only)) << testing::PrintToString(file) << " page " << page;
+      }
     }
   }
 }

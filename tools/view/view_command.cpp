@@ -40,21 +40,21 @@ int View(const Options& options, std::ostream& out, std::ostream& err) {
                     "@NOPAUSE@ (Wildcat); give --board pcb or --board wildcat");
   }
 
-  const MenuScreen screen = ReadMenu(file.bytes, *board);
-  if (options.page && static_cast<std::size_t>(*options.page) > screen.pages.size()) {
+  const std::size_t pages = CountPages(file.bytes, *board);
+  if (options.page && static_cast<std::size_t>(*options.page) > pages) {
     return Complain(err, options.menuPath,
-                    "no page " + std::to_string(*options.page) + ": the menu has " +
-                        PageCountText(screen.pages.size()));
+                    "no page " + std::to_string(*options.page) + ": the menu has " + PageCountText(pages));
   }
 
   if (options.htmlPath) {
-    const std::string html = RenderHtml(screen, BaseName(options.menuPath), options.page);
+    const std::string html = RenderHtml(ReadMenu(file.bytes, *board), BaseName(options.menuPath), options.page);
     if (auto error = WriteWholeFile(*options.htmlPath, html)) {
       return Complain(err, *options.htmlPath, *error);
     }
     return kExitOk;
   }
-  out << RenderAnsi(screen, options.page);
+  // Straight from the file's bytes to the output, a piece at a time.
+  StreamAnsi(file.bytes, *board, pages, options.page, out);
   out.flush();
   if (!out) return Complain(err, "standard output", "write error");
   return kExitOk;

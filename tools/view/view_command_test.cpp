@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "view/ansi_renderer.h"
 #include "view/file_io.h"
 #include "view/html_renderer.h"
 #include "view/macro_reader.h"
@@ -66,6 +67,27 @@ TEST_F(ViewCommand, FindsTheMenuWhateverTheLetterCase) {
   File("doors.mnu", "@POFF@exact\r\n");
   EXPECT_EQ(Run({dir_ + "/doors.mnu"}), kExitOk) << err_.str();
   EXPECT_EQ(out_.str(), "exact\n");
+}
+
+// A menu far larger than the output buffer comes out whole, for all pages and for one.
+TEST_F(ViewCommand, ALargeMenuStreamsTheBytesTheScreenRenders) {
+  std::string bytes = "@CLS@@POFF@@X0CKorvanel\r\n";
+  for (int page = 1; page <= 300; ++page) {
+    for (int row = 0; row < 16; ++row) {
+      bytes += "@X0B\xB3@X0E" + std::to_string(page * 100 + row) + " @X0FDoor \xDA\xC4\xBF\xB0\xB1\xB2@X09\xB3\r\n";
+    }
+    bytes += "@X1F\xC0\xC4\xC4\xD9\r\n@MORE@\r\n";
+  }
+  const std::string menu = File("DOORS.MNU", bytes);
+  const MenuScreen screen = ReadMenu(bytes, Board::kPcBoard);
+  for (std::optional<int> page : {std::optional<int>(), std::optional<int>(1), std::optional<int>(150),
+                                  std::optional<int>(301)}) {
+    std::vector<std::string> args = {menu};
+    if (page) args.insert(args.end(), {"--page", std::to_string(*page)});
+    EXPECT_EQ(Run(args), kExitOk);
+    EXPECT_EQ(out_.str(), RenderAnsi(screen, page)) << (page ? *page : 0);
+  }
+  EXPECT_GT(RenderAnsi(screen).size(), 4u * 64 * 1024);
 }
 
 TEST_F(ViewCommand, BoardGivenOverridesTheCreditLines) {
