@@ -1,10 +1,7 @@
 #include "platform/channels.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <cstring>
 
 #include "errors/code_table.h"
@@ -15,7 +12,7 @@
 namespace kv {
 namespace {
 
-bool IsDenial(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+bool IsDenial(DiskError error) { return error == DiskError::kAccessDenied || error == DiskError::kWriteProtected; }
 
 FileOp OpenOp(OpenMode mode) {
   switch (mode) {
@@ -36,21 +33,20 @@ bool Writes(OpenMode mode) {
 
 Channels::~Channels() {
   for (File& file : files_) {
-    if (!file.tempPath.empty()) disk_.Unlink(file.tempPath);
-    if (file.fd >= 0) disk_.Close(file.fd);
+    if (!file.tempPath.empty()) disk_.Remove(file.tempPath);
+    if (file.fd != kNoFile) disk_.Close(file.fd);
   }
 }
 
 Channels::File& Channels::Get(int channel) {
-  if (channel < 1 || channel > 3 || files_[channel].fd < 0) Fail(code::kBadFileNameOrNumber);
+  if (channel < 1 || channel > 3 || files_[channel].fd == kNoFile) Fail(code::kBadFileNameOrNumber);
   return files_[channel];
 }
 
-// Tells "no such file" from "no such directory" after an ENOENT.
+// Tells "no such file" from "no such directory" after a kNotFound.
 bool Channels::DirectoryMissing(const std::string& hostPath) {
-  struct stat parent;
-  const std::string directory = ParentOf(hostPath);
-  return disk_.StatPath(directory.empty() ? "." : directory, &parent) != 0 || !S_ISDIR(parent.st_mode);
+  FileInfo parent;
+  return disk_.InfoOfPath(ParentOf(hostPath), &parent) != DiskError::kNone || parent.kind != FileKind::kDirectory;
 }
 
 // A write to a file that could only be opened for reading: a write-protected disk is
@@ -60,133 +56,132 @@ void Channels::FailNotWritable(const File& file) const {
 }
 
 bool Channels::IsOpen(int channel) const {
-  return channel >= 1 && channel <= 3 && files_[channel].fd >= 0;
+  return channel >= 1 && channel <= 3 && files_[channel].fd != kNoFile;
 }
 
-int Channels::OpenOrCreate(const std::string& hostPath, int access, Missing missing, bool* created) {
+DiskError Channels::OpenOrCreate(const std::string& hostPath, Access access, bool append, Missing missing,
+                                 bool* created, FileHandle* fd) {
   *created = false;
-  int fd = disk_.Open(hostPath, access, 0);
-  if (fd != -ENOENT || missing == Missing::kFail) return fd;
+  DiskError error = disk_.Open(hostPath, access, Creation::kExisting, append, fd);
+  if (error != DiskError::kNotFound || missing == Missing::kFail) return error;
   // Create only what is not there, so the run knows the file is its own and no other
   // process's file is ever taken for a new one.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    fd = disk_.Open(hostPath, access | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) *created = true;
-    if (fd != -EEXIST) return fd;
-    fd = disk_.Open(hostPath, access, 0);  // another process made it meanwhile
-    if (fd != -ENOENT) return fd;
+    error = disk_.Open(hostPath, access, Creation::kNew, append, fd);
+    if (error == DiskError::kNone) *created = true;
+    if (error != DiskError::kExists) return error;
+    error = disk_.Open(hostPath, access, Creation::kExisting, append, fd);  // another process made it meanwhile
+    if (error != DiskError::kNotFound) return error;
   }
-  return disk_.Open(hostPath, access | O_CREAT, 0666);  // a link to a missing file: make its target
+  return disk_.Open(hostPath, access, Creation::kAny, append, fd);  // a link to a missing file: make its target
 }
 
-int Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file) {
+DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file) {
   file.writable = mode != OpenMode::kRead;
   file.writeProtected = false;
   bool* created = &file.created;
+  FileHandle* fd = &file.fd;
   switch (mode) {
     case OpenMode::kRead:
-      return disk_.Open(hostPath, O_RDONLY, 0);
+      return disk_.Open(hostPath, Access::kRead, Creation::kExisting, false, fd);
     case OpenMode::kWrite:
     case OpenMode::kReplace:
-      return OpenOrCreate(hostPath, O_WRONLY, Missing::kCreate, created);
+      return OpenOrCreate(hostPath, Access::kWrite, false, Missing::kCreate, created, fd);
     case OpenMode::kRandom: {
-      int fd = OpenOrCreate(hostPath, O_RDWR, missing, created);
-      if (fd >= 0 || !IsDenial(-fd)) return fd;
-      file.writeProtected = fd == -EROFS;
-      fd = OpenOrCreate(hostPath, O_WRONLY, missing, created);
-      if (fd >= 0 || !IsDenial(-fd)) return fd;
+      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, false, missing, created, fd);
+      if (error == DiskError::kNone || !IsDenial(error)) return error;
+      file.writeProtected = error == DiskError::kWriteProtected;
+      error = OpenOrCreate(hostPath, Access::kWrite, false, missing, created, fd);
+      if (error == DiskError::kNone || !IsDenial(error)) return error;
       file.writable = false;
-      return disk_.Open(hostPath, O_RDONLY, 0);
+      return disk_.Open(hostPath, Access::kRead, Creation::kExisting, false, fd);
     }
     case OpenMode::kAppend: {
-      int fd = OpenOrCreate(hostPath, O_RDWR | O_APPEND, missing, created);
-      if (fd >= 0 || !IsDenial(-fd)) return fd;
+      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, true, missing, created, fd);
+      if (error == DiskError::kNone || !IsDenial(error)) return error;
       // A file that could be written but not read still cannot be appended to.
-      fd = OpenOrCreate(hostPath, O_WRONLY | O_APPEND, missing, created);
-      if (fd < 0) return fd;
-      disk_.Close(fd);
-      return -EACCES;
+      error = OpenOrCreate(hostPath, Access::kWrite, true, missing, created, fd);
+      if (error != DiskError::kNone) return error;
+      disk_.Close(*fd);
+      *fd = kNoFile;
+      return DiskError::kAccessDenied;
     }
   }
-  return -EINVAL;
+  return DiskError::kOther;
 }
 
-void Channels::CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except) const {
+void Channels::CheckNotHeld(const FileIdentity& identity, OpenMode mode, int except) const {
   for (int channel = 1; channel <= 3; ++channel) {
     const File& held = files_[channel];
-    if (channel == except || held.fd < 0) continue;
-    if (held.device == device && held.inode == inode && (Writes(mode) || Writes(held.mode))) {
+    if (channel == except || held.fd == kNoFile) continue;
+    if (held.identity == identity && (Writes(mode) || Writes(held.mode))) {
       Fail(code::kFileAlreadyOpen);
     }
   }
 }
 
-void Channels::Remember(const struct stat& info) {
-  if (!IsRunFile(info)) runFiles_.push_back({info.st_dev, info.st_ino});
+void Channels::Remember(const FileIdentity& identity) {
+  if (!IsRunFile(identity)) runFiles_.push_back(identity);
 }
 
-bool Channels::IsRunFile(const struct stat& info) const {
-  for (const Identity& file : runFiles_) {
-    if (file.device == info.st_dev && file.inode == info.st_ino) return true;
-  }
-  return false;
+bool Channels::IsRunFile(const FileIdentity& identity) const {
+  return std::find(runFiles_.begin(), runFiles_.end(), identity) != runFiles_.end();
 }
 
 void Channels::Protect(std::string_view dosPath) {
   if (dosPath.empty()) return;
-  struct stat info;
-  if (disk_.StatPath(paths_.Map(dosPath), &info) == 0) Remember(info);
+  FileInfo info;
+  if (disk_.InfoOfPath(paths_.Map(dosPath), &info) == DiskError::kNone) Remember(info.identity);
 }
 
 void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing) {
   currentPath_ = dosPath;
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
-  if (channel < 1 || channel > 3 || files_[channel].fd >= 0) Fail(code::kFileAlreadyOpen);
+  if (channel < 1 || channel > 3 || files_[channel].fd != kNoFile) Fail(code::kFileAlreadyOpen);
   std::string hostPath = paths_.Map(dosPath);
   if (mode == OpenMode::kReplace) {
     OpenReplacement(channel, hostPath);
     return;
   }
   File file;
-  int fd = OpenWithFallbacks(hostPath, mode, missing, file);
-  if (fd < 0) {
-    const bool directoryMissing = -fd == ENOENT && DirectoryMissing(hostPath);
+  const DiskError error = OpenWithFallbacks(hostPath, mode, missing, file);
+  if (error != DiskError::kNone) {
+    const bool directoryMissing = error == DiskError::kNotFound && DirectoryMissing(hostPath);
     // A file that must be there and is not: "not found", whatever the open was for.
-    if (-fd == ENOENT && missing == Missing::kFail && !directoryMissing) Fail(code::kFileNotFound);
-    Fail(ErrorCodeFor(-fd, OpenOp(mode), directoryMissing));
+    if (error == DiskError::kNotFound && missing == Missing::kFail && !directoryMissing) Fail(code::kFileNotFound);
+    Fail(ErrorCodeFor(error, OpenOp(mode), directoryMissing));
   }
-  file.fd = fd;
   file.mode = mode;
-  struct stat info;
-  int statResult = disk_.Stat(fd, &info);
-  if (statResult != 0 || S_ISDIR(info.st_mode)) {
+  const FileHandle fd = file.fd;
+  FileInfo info;
+  const DiskError infoError = disk_.Info(fd, &info);
+  if (infoError != DiskError::kNone || info.kind == FileKind::kDirectory) {
     disk_.Close(fd);
-    Fail(statResult != 0 ? ErrorCodeFor(-statResult, OpenOp(mode)) : code::kPathFileAccessError);
+    Fail(infoError != DiskError::kNone ? ErrorCodeFor(infoError, OpenOp(mode)) : code::kPathFileAccessError);
   }
   // A FIFO or socket could block the run or never end; only writing may go to a device.
-  if (!S_ISREG(info.st_mode) && !(S_ISCHR(info.st_mode) && Writes(mode))) {
+  if (info.kind != FileKind::kRegular && !(info.kind == FileKind::kCharacterDevice && Writes(mode))) {
     disk_.Close(fd);
     Fail(RefusedOpenCode(OpenOp(mode)));
   }
   try {
-    CheckNotHeld(info.st_dev, info.st_ino, mode, channel);
+    CheckNotHeld(info.identity, mode, channel);
   } catch (const Failure&) {
     disk_.Close(fd);
     throw;
   }
-  file.regular = S_ISREG(info.st_mode);
-  file.device = info.st_dev;
-  file.inode = info.st_ino;
+  file.regular = info.kind == FileKind::kRegular;
+  file.identity = info.identity;
   file.readAhead = mode == OpenMode::kRead ? 4096 : 0;
   files_[channel] = std::move(file);
-  Remember(info);
+  Remember(info.identity);
 }
 
 std::string Channels::ResolveLinks(const std::string& hostPath) {
   std::string path = hostPath;
   for (int hops = 0; hops < 40; ++hops) {
     std::string target;
-    if (disk_.ReadLink(path, &target) != 0 || target.empty()) return path;
+    if (disk_.ReadLink(path, &target) != DiskError::kNone || target.empty()) return path;
     if (target[0] == '/') {
       path = target;
     } else {
@@ -197,9 +192,9 @@ std::string Channels::ResolveLinks(const std::string& hostPath) {
   return path;
 }
 
-int Channels::LockWhole(File& file, int timeoutMs) {
-  int result = disk_.LockRange(file.fd, 0, 0, timeoutMs);
-  if (result == 0) NoteLock(file);
+DiskError Channels::LockWhole(File& file, int timeoutMs) {
+  const DiskError result = disk_.LockRange(file.fd, 0, 0, timeoutMs);
+  if (result == DiskError::kNone) NoteLock(file);
   return result;
 }
 
@@ -212,58 +207,62 @@ void Channels::NoteLock(File& file) {
 void Channels::OpenReplacement(int channel, const std::string& hostPath) {
   // A link stays a link: the file it leads to is the one replaced.
   const std::string target = ResolveLinks(hostPath);
-  struct stat old;
-  const int oldResult = disk_.StatPath(target, &old);
-  const bool exists = oldResult == 0;
+  FileInfo old;
+  const DiskError oldResult = disk_.InfoOfPath(target, &old);
+  const bool exists = oldResult == DiskError::kNone;
   if (!exists) {
-    if (oldResult != -ENOENT) Fail(ErrorCodeFor(-oldResult, FileOp::kOpenWrite));
+    if (oldResult != DiskError::kNotFound) Fail(ErrorCodeFor(oldResult, FileOp::kOpenWrite));
     if (DirectoryMissing(target)) Fail(code::kPathNotFound);
   } else {
-    if (IsRunFile(old)) Fail(code::kFileAlreadyOpen);  // the configuration, the log, ...
-    if (S_ISDIR(old.st_mode)) Fail(code::kPathFileAccessError);
-    if (!S_ISREG(old.st_mode) && !S_ISCHR(old.st_mode)) Fail(RefusedOpenCode(FileOp::kOpenWrite));
-    // The old file must be one the run could rewrite, as when it was written in place.
-    const int probe = S_ISREG(old.st_mode) ? disk_.Open(target, O_WRONLY, 0) : 0;
-    if (probe < 0) Fail(ErrorCodeFor(-probe, FileOp::kOpenWrite));
-    if (S_ISREG(old.st_mode)) disk_.Close(probe);
+    if (IsRunFile(old.identity)) Fail(code::kFileAlreadyOpen);  // the configuration, the log, ...
+    if (old.kind == FileKind::kDirectory) Fail(code::kPathFileAccessError);
+    if (old.kind != FileKind::kRegular && old.kind != FileKind::kCharacterDevice) {
+      Fail(RefusedOpenCode(FileOp::kOpenWrite));
+    }
+    if (old.kind == FileKind::kRegular) {
+      // The old file must be one the run could rewrite, as when it was written in place.
+      FileHandle probe = kNoFile;
+      const DiskError refused = disk_.Open(target, Access::kWrite, Creation::kExisting, false, &probe);
+      if (refused != DiskError::kNone) Fail(ErrorCodeFor(refused, FileOp::kOpenWrite));
+      disk_.Close(probe);
+    }
   }
 
   File file;
   file.mode = OpenMode::kReplace;
   file.writable = true;
-  bool inPlace = exists && S_ISCHR(old.st_mode);
-  struct stat temp = {};
+  bool inPlace = exists && old.kind == FileKind::kCharacterDevice;
+  FileInfo temp;
   if (!inPlace) {
     const std::string tempPath = target + ".KVTMP";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
     for (;;) {
       bool created = false;
-      const int fd = OpenOrCreate(tempPath, O_WRONLY, Missing::kCreate, &created);
-      if (fd < 0) {
-        if (!IsDenial(-fd) || -fd == EROFS) Fail(ErrorCodeFor(-fd, FileOp::kOpenWrite));
+      FileHandle fd = kNoFile;
+      const DiskError opened = OpenOrCreate(tempPath, Access::kWrite, false, Missing::kCreate, &created, &fd);
+      if (opened != DiskError::kNone) {
+        if (opened != DiskError::kAccessDenied) Fail(ErrorCodeFor(opened, FileOp::kOpenWrite));
         inPlace = true;  // the directory takes no new file: write the old one over
         break;
       }
-      struct stat info;
-      if (disk_.Stat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      FileInfo info;
+      if (disk_.Info(fd, &info) != DiskError::kNone || info.kind != FileKind::kRegular) {
         disk_.Close(fd);
         Fail(RefusedOpenCode(FileOp::kOpenWrite));
       }
       file.fd = fd;
-      file.device = info.st_dev;
-      file.inode = info.st_ino;
+      file.identity = info.identity;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
-      const int locked = LockWhole(file, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-      if (locked != 0) {
+      const DiskError locked = LockWhole(file, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+      if (locked != DiskError::kNone) {
         Discard(file);
-        Fail(locked == -EAGAIN || locked == -EACCES ? code::kPermissionDenied
-                                                      : ErrorCodeFor(-locked, FileOp::kWrite));
+        Fail(locked == DiskError::kLocked ? code::kPermissionDenied : ErrorCodeFor(locked, FileOp::kWrite));
       }
       // The writer we waited for may have put its file in place meanwhile: then the lock is
       // on the new menu, not on a temporary file, and the wait starts over on a fresh one.
-      struct stat now;
-      if (disk_.StatPath(tempPath, &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino) {
+      FileInfo now;
+      if (disk_.InfoOfPath(tempPath, &now) == DiskError::kNone && now.identity == info.identity) {
         file.tempPath = tempPath;
         file.targetPath = target;
         file.created = created;
@@ -276,17 +275,16 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
     }
   }
   if (inPlace) {
-    int fd = OpenOrCreate(target, O_WRONLY, Missing::kCreate, &file.created);
-    if (fd < 0) Fail(ErrorCodeFor(-fd, FileOp::kOpenWrite, -fd == ENOENT && DirectoryMissing(target)));
-    struct stat info;
-    disk_.Stat(fd, &info);
-    file.fd = fd;
-    file.regular = S_ISREG(info.st_mode);
-    file.device = info.st_dev;
-    file.inode = info.st_ino;
+    const DiskError opened = OpenOrCreate(target, Access::kWrite, false, Missing::kCreate, &file.created, &file.fd);
+    if (opened != DiskError::kNone) {
+      Fail(ErrorCodeFor(opened, FileOp::kOpenWrite, opened == DiskError::kNotFound && DirectoryMissing(target)));
+    }
+    FileInfo info;
+    disk_.Info(file.fd, &info);
+    file.regular = info.kind == FileKind::kRegular;
+    file.identity = info.identity;
     files_[channel] = std::move(file);
-    File& placed = files_[channel];
-    if (placed.regular) {
+    if (files_[channel].regular) {
       Lock(channel, 0, 0);
       Truncate(channel, 0);
     }
@@ -295,19 +293,15 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
   files_[channel] = std::move(file);
   File& placed = files_[channel];
   // A temporary file a killed run left behind is taken over, emptied first.
-  if (temp.st_size != 0) {
-    int result = disk_.Truncate(placed.fd, 0);
-    if (result != 0) {
+  if (temp.size != 0) {
+    const DiskError result = disk_.Truncate(placed.fd, 0);
+    if (result != DiskError::kNone) {
       Discard(placed);
-      Fail(ErrorCodeFor(-result, FileOp::kWrite));
+      Fail(ErrorCodeFor(result, FileOp::kWrite));
     }
   }
-  if (exists) {
-    if ((temp.st_mode & 07777) != (old.st_mode & 07777)) disk_.SetMode(placed.fd, old.st_mode & 07777);
-    if (temp.st_uid != old.st_uid || temp.st_gid != old.st_gid) {
-      disk_.SetOwner(placed.fd, old.st_uid, old.st_gid);  // only where the run may: else its own
-    }
-  }
+  // The old file's permission bits, and its owner where the run may set it: else its own.
+  if (exists) disk_.TakeAttributes(placed.fd, old);
 }
 
 bool Channels::Created(int channel) const {
@@ -329,9 +323,10 @@ void Channels::SetWriteBuffer(int channel, std::size_t bufferBytes) {
 std::size_t Channels::ReadFully(File& file, char* into, std::size_t want, std::uint64_t at) {
   std::size_t got = 0;
   while (got < want) {
-    ssize_t n = disk_.ReadAt(file.fd, into + got, want - got, static_cast<off_t>(at + got));
-    if (n < 0) Fail(ErrorCodeFor(static_cast<int>(-n), FileOp::kRead));
-    got += static_cast<std::size_t>(n);
+    std::size_t n = 0;
+    const DiskError error = disk_.ReadAt(file.fd, into + got, want - got, at + got, &n);
+    if (error != DiskError::kNone) Fail(ErrorCodeFor(error, FileOp::kRead));
+    got += n;
     if (n == 0 || (file.regular && got < want)) break;  // a regular file reads short only at its end
   }
   return got;
@@ -355,9 +350,9 @@ std::size_t Channels::ReadAheadAt(const File& file, std::uint64_t offset) const 
 void Channels::LoadBlock(File& file, std::uint64_t offset, std::size_t want, std::size_t need) {
   constexpr std::size_t kSmallBlock = 16 * 1024;
   std::size_t size = want;
-  struct stat info;
-  if (want > kSmallBlock && file.regular && disk_.Stat(file.fd, &info) == 0 && info.st_size >= 0) {
-    const auto length = static_cast<std::uint64_t>(info.st_size);
+  FileInfo info;
+  if (want > kSmallBlock && file.regular && disk_.Info(file.fd, &info) == DiskError::kNone) {
+    const std::uint64_t length = info.size;
     const std::uint64_t held = length > offset ? length - offset : 0;
     if (held < size - 1) size = std::max<std::size_t>(need, static_cast<std::size_t>(held) + 1);
   }
@@ -413,17 +408,17 @@ void Channels::WriteAt(int channel, std::uint64_t offset, std::string_view bytes
 
 std::uint64_t Channels::Length(int channel) {
   File& file = Get(channel);
-  struct stat info;
-  int result = disk_.Stat(file.fd, &info);
-  if (result != 0) Fail(ErrorCodeFor(-result, FileOp::kRead));
-  return static_cast<std::uint64_t>(info.st_size);
+  FileInfo info;
+  const DiskError result = disk_.Info(file.fd, &info);
+  if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kRead));
+  return info.size;
 }
 
 void Channels::Truncate(int channel, std::uint64_t length) {
   File& file = Get(channel);
   if (!file.regular) return;
-  int result = disk_.Truncate(file.fd, static_cast<off_t>(length));
-  if (result != 0) Fail(ErrorCodeFor(-result, FileOp::kWrite));
+  const DiskError result = disk_.Truncate(file.fd, length);
+  if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kWrite));
   file.blockValid = false;
   if (file.writePosition > length) file.writePosition = length;
 }
@@ -431,9 +426,9 @@ void Channels::Truncate(int channel, std::uint64_t length) {
 void Channels::Lock(int channel, std::uint64_t start, std::uint64_t length, int timeoutMs) {
   File& file = Get(channel);
   if (!file.writable || !file.regular) return;
-  int result = disk_.LockRange(file.fd, static_cast<off_t>(start), static_cast<off_t>(length), timeoutMs);
-  if (result == -EAGAIN || result == -EACCES) Fail(code::kPermissionDenied);
-  if (result != 0) Fail(ErrorCodeFor(-result, FileOp::kWrite));
+  const DiskError result = disk_.LockRange(file.fd, start, length, timeoutMs);
+  if (result == DiskError::kLocked) Fail(code::kPermissionDenied);
+  if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kWrite));
   NoteLock(file);
 }
 
@@ -462,22 +457,22 @@ void Channels::WriteOut(File& file, std::string_view bytes) {
 void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done,
-                              static_cast<off_t>(offset + done));
-    if (n <= 0) {
+    std::size_t n = 0;
+    DiskError error = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done, offset + done, &n);
+    if (error == DiskError::kNone && n == 0) error = DiskError::kDiskFull;
+    if (error != DiskError::kNone) {
       // A short write keeps what reached the disk; the file is closed at once.
-      int err = n == 0 ? ENOSPC : static_cast<int>(-n);
       Discard(file);
-      Fail(ErrorCodeFor(err, FileOp::kWrite));
+      Fail(ErrorCodeFor(error, FileOp::kWrite));
     }
-    done += static_cast<std::size_t>(n);
+    done += n;
   }
 }
 
 // Closes without a word; a replacement not yet put in place is removed, the old file kept.
 void Channels::Discard(File& file) {
-  if (!file.tempPath.empty()) disk_.Unlink(file.tempPath);
-  if (file.fd >= 0) disk_.Close(file.fd);
+  if (!file.tempPath.empty()) disk_.Remove(file.tempPath);
+  if (file.fd != kNoFile) disk_.Close(file.fd);
   const bool wasLocked = file.locked;
   file = File{};
   if (wasLocked && --locksHeld_ == 0 && lockObserver_) lockObserver_(false);
@@ -488,10 +483,10 @@ void Channels::Close(int channel) {
   if (!file.pending.empty()) Flush(file);
   if (!file.tempPath.empty()) {
     // Every byte is written: now, and only now, the new file takes the old one's place.
-    int result = disk_.Rename(file.tempPath, file.targetPath);
-    if (result != 0) {
+    const DiskError result = disk_.Rename(file.tempPath, file.targetPath);
+    if (result != DiskError::kNone) {
       Discard(file);
-      Fail(ErrorCodeFor(-result, FileOp::kWrite));
+      Fail(ErrorCodeFor(result, FileOp::kWrite));
     }
     file.tempPath.clear();
   }
@@ -501,7 +496,7 @@ void Channels::Close(int channel) {
 int Channels::CloseAll() {
   int first = 0;
   for (int channel = 1; channel <= 3; ++channel) {
-    if (files_[channel].fd < 0) continue;
+    if (files_[channel].fd == kNoFile) continue;
     if (!files_[channel].tempPath.empty()) {
       Discard(files_[channel]);  // an unfinished replacement: the old file stays as it was
       continue;
@@ -519,18 +514,16 @@ void Channels::Delete(std::string_view dosPath) {
   currentPath_ = dosPath;
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
   std::string hostPath = paths_.Map(dosPath);
-  struct stat info;
-  if (disk_.StatPath(hostPath, &info) == 0) {
+  FileInfo info;
+  if (disk_.InfoOfPath(hostPath, &info) == DiskError::kNone) {
     for (const File& held : files_) {
-      if (held.fd >= 0 && held.device == info.st_dev && held.inode == info.st_ino) {
-        Fail(code::kFileAlreadyOpen);
-      }
+      if (held.fd != kNoFile && held.identity == info.identity) Fail(code::kFileAlreadyOpen);
     }
-    if (S_ISDIR(info.st_mode)) Fail(code::kPathFileAccessError);
+    if (info.kind == FileKind::kDirectory) Fail(code::kPathFileAccessError);
   }
-  int result = disk_.Unlink(hostPath);
-  if (result != 0) {
-    Fail(ErrorCodeFor(-result, FileOp::kDelete, -result == ENOENT && DirectoryMissing(hostPath)));
+  const DiskError result = disk_.Remove(hostPath);
+  if (result != DiskError::kNone) {
+    Fail(ErrorCodeFor(result, FileOp::kDelete, result == DiskError::kNotFound && DirectoryMissing(hostPath)));
   }
 }
 

@@ -3,8 +3,6 @@
 // fallbacks and error codes of a DOS-era program on top of the Linux file system.
 // Every failure throws Failure with its code; the files stay open until CloseAll.
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -94,15 +92,14 @@ class Channels {
 
  private:
   struct File {
-    int fd = -1;
+    FileHandle fd = kNoFile;
     OpenMode mode = OpenMode::kRead;
     bool writable = false;
     bool writeProtected = false;  // opened for reading only because the disk refused writing
     bool regular = true;  // devices such as /dev/null take no lock and cannot be emptied
     bool created = false;
     bool locked = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileIdentity identity;
     // kReplace: the temporary file written, and the file it replaces at Close
     std::string tempPath;
     std::string targetPath;
@@ -121,23 +118,19 @@ class Channels {
     std::uint64_t writePosition = 0;
   };
 
-  struct Identity {
-    dev_t device;
-    ino_t inode;
-  };
-
   File& Get(int channel);
-  int OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file);
-  int OpenOrCreate(const std::string& hostPath, int access, Missing missing, bool* created);
+  DiskError OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file);
+  DiskError OpenOrCreate(const std::string& hostPath, Access access, bool append, Missing missing, bool* created,
+                         FileHandle* fd);
   void OpenReplacement(int channel, const std::string& hostPath);
-  int LockWhole(File& file, int timeoutMs);
+  DiskError LockWhole(File& file, int timeoutMs);
   void NoteLock(File& file);
-  void Remember(const struct stat& info);
-  bool IsRunFile(const struct stat& info) const;
+  void Remember(const FileIdentity& identity);
+  bool IsRunFile(const FileIdentity& identity) const;
   std::string ResolveLinks(const std::string& hostPath);
   [[noreturn]] void FailNotWritable(const File& file) const;
   bool DirectoryMissing(const std::string& hostPath);
-  void CheckNotHeld(dev_t device, ino_t inode, OpenMode mode, int except) const;
+  void CheckNotHeld(const FileIdentity& identity, OpenMode mode, int except) const;
   void Flush(File& file);
   void WriteOut(File& file, std::string_view bytes);  // at the sequential write position
   void WriteFully(File& file, std::string_view bytes, std::uint64_t offset);
@@ -149,7 +142,7 @@ class Channels {
   Disk& disk_;
   PathMapper paths_;
   std::array<File, 4> files_{};
-  std::vector<Identity> runFiles_;  // every file opened or protected in this run
+  std::vector<FileIdentity> runFiles_;  // every file opened or protected in this run
   std::string currentPath_;
   int locksHeld_ = 0;
   std::function<void(bool)> lockObserver_;
@@ -160,7 +153,7 @@ class Channels {
 inline const char* Channels::Peek(int channel, std::uint64_t offset, std::size_t count) {
   if (channel < 1 || channel > 3) return nullptr;
   const File& file = files_[channel];
-  if (file.fd < 0 || !file.blockValid || offset < file.blockOffset ||
+  if (file.fd == kNoFile || !file.blockValid || offset < file.blockOffset ||
       offset - file.blockOffset > file.blockSize || count > file.blockSize - (offset - file.blockOffset)) {
     return nullptr;
   }

@@ -24,33 +24,6 @@ int CodeOf(F&& operation) {
   return 0;
 }
 
-TEST(ErrorCodes, MapErrnoByMeaning) {
-  struct Case {
-    int err;
-    FileOp op;
-    bool directoryMissing;
-    int code;
-  };
-  const Case cases[] = {
-      {ENOENT, FileOp::kOpenRead, false, 53},    {ENOENT, FileOp::kOpenRead, true, 76},
-      {ENOENT, FileOp::kOpenRandom, true, 76},   {ENOENT, FileOp::kDelete, false, 53},
-      {ENOTDIR, FileOp::kOpenWrite, false, 76},  {EACCES, FileOp::kOpenRandom, false, 75},
-      {EISDIR, FileOp::kOpenWrite, false, 75},   {EROFS, FileOp::kWrite, false, 70},
-      {EAGAIN, FileOp::kOpenAppend, false, 70},  {ENOSPC, FileOp::kWrite, false, 61},
-      {ENOSPC, FileOp::kOpenWrite, false, 67},   {EDQUOT, FileOp::kWrite, false, 61},
-      {EMFILE, FileOp::kOpenRead, false, 67},    {ENFILE, FileOp::kOpenRandom, false, 67},
-      {ENAMETOOLONG, FileOp::kOpenRead, false, 64}, {EIO, FileOp::kRead, false, 57},
-      {EIO, FileOp::kWrite, false, 57},          {ENXIO, FileOp::kOpenRead, false, 68},
-      {ENOMEDIUM, FileOp::kOpenRead, false, 71}, {EMEDIUMTYPE, FileOp::kRead, false, 72},
-      {EBADF, FileOp::kWrite, false, 75},        {EXDEV, FileOp::kOpenRead, false, 53},
-      {EXDEV, FileOp::kOpenWrite, false, 67},    {EXDEV, FileOp::kOpenAppend, false, 75},
-      {EXDEV, FileOp::kRead, false, 57},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ErrorCodeFor(c.err, c.op, c.directoryMissing), c.code) << "errno " << c.err;
-  }
-}
-
 TEST(Channels, OpenFailuresTellMissingFileFromMissingDirectory) {
   testing::TempDir dir;
   Channels files(RealDisk());
@@ -160,9 +133,9 @@ TEST(Channels, InjectedDeviceErrorsAreCode57) {
   Channels files(disk);
   files.Open(1, dir / "F.DAT", OpenMode::kRandom);
   char byte;
-  disk.Inject(FaultyDisk::Call::kRead, EIO);
+  disk.Inject(FaultyDisk::Call::kRead, DiskError::kIoError);
   EXPECT_EQ(CodeOf([&] { files.ReadAt(1, 0, &byte, 1); }), 57);
-  disk.Inject(FaultyDisk::Call::kWrite, EIO);
+  disk.Inject(FaultyDisk::Call::kWrite, DiskError::kIoError);
   EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 57);
   EXPECT_FALSE(files.IsOpen(1));  // a failed write closes the file at once
 }
@@ -173,7 +146,7 @@ TEST(Channels, AFullDiskKeepsWhatWasWrittenAndClosesTheFile) {
   Channels files(disk);
   files.Open(2, dir / "MENU.TXT", OpenMode::kWrite);
   files.SetWriteBuffer(2, 4);
-  disk.Inject(FaultyDisk::Call::kWrite, ENOSPC, 1, /*shortBy=*/2);
+  disk.Inject(FaultyDisk::Call::kWrite, DiskError::kDiskFull, 1, /*shortBy=*/2);
   EXPECT_EQ(CodeOf([&] { files.Write(2, "ABCDEF"); }), 61);
   EXPECT_FALSE(files.IsOpen(2));
   EXPECT_EQ(files.CloseAll(), 0);

@@ -1,44 +1,100 @@
 #pragma once
-// The thin seam between Korvanel and the Linux file system. Every call returns
-// what the system call would (a count or 0 on success) or -errno; the real
-// implementation is plain POSIX, and tests swap in one that injects faults.
+// The seam between Korvanel and the file system, in what the callers mean: open a file
+// that is there or make a new one, read and write at an offset, facts about a file, put a
+// file in another's place, lock a range with a bounded wait. Every call answers with a
+// DiskError; each system's implementation maps its own errors onto these meanings, and
+// error_codes maps the meanings onto the run's codes. Tests swap in a disk that fails.
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kv {
 
+enum class DiskError {
+  kNone = 0,
+  kNotFound,        // no such file (with its directory there, or not: the caller asks)
+  kPathNotFound,    // a directory on the path is no directory
+  kExists,          // a new file was asked for and one is there
+  kAccessDenied,    // refused by permissions, or not a file this open may use
+  kWriteProtected,  // the medium takes no writes
+  kLocked,          // another process holds the file or a lock on it
+  kIsDirectory,
+  kWrongChannel,    // a read or write the file was not opened for
+  kDiskFull,        // no room left, or a size limit reached
+  kTooManyOpen,     // no file handle free
+  kBadName,         // a path the system will not take as a name
+  kNotReady,        // no medium in the drive
+  kMediaError,      // a medium of a kind the drive does not know
+  kNoDevice,        // the drive or unit does not exist
+  kIoError,         // the device failed the transfer
+  kNoMemory,
+  kNotALink,        // ReadLink of a file that is no symbolic link
+  kOther,
+};
+
+// An open file of the implementation.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class Access { kRead, kWrite, kReadWrite };
+enum class Creation {
+  kExisting,  // open only what is there
+  kNew,       // make a new file; kExists when one is there
+  kAny,       // open it, making it when missing (for a link whose target is missing)
+};
+
+enum class FileKind { kRegular, kDirectory, kCharacterDevice, kOther };
+
+// Which file a path or handle is: the same identity means the same file, however named.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileInfo {
+  FileKind kind = FileKind::kOther;
+  std::uint64_t size = 0;
+  FileIdentity identity;
+  std::uint32_t permissions = 0;  // the permission bits, where the system has them
+  std::uint32_t owner = 0, group = 0;
+  std::int64_t modified = 0;      // seconds since 1970
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
-  // Never blocks (a FIFO nobody writes to opens at once); a device opened this way is
-  // then switched back to ordinary blocking reads and writes.
-  virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
-  virtual ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) = 0;
-  virtual ssize_t WriteAt(int fd, const void* buffer, size_t count, off_t offset) = 0;
-  virtual int Truncate(int fd, off_t length) = 0;
-  virtual int Stat(int fd, struct stat* info) = 0;
-  virtual int StatPath(const std::string& path, struct stat* info) = 0;
-  virtual int Close(int fd) = 0;
-  virtual int Unlink(const std::string& path) = 0;
-  // Moves `from` over `to` in one step: a reader of `to` sees the old file or the new one.
-  virtual int Rename(const std::string& from, const std::string& to) = 0;
-  // The link's target as stored (-EINVAL when `path` is no symbolic link).
-  virtual int ReadLink(const std::string& path, std::string* target) = 0;
-  // Permission bits and owner of an open file.
-  virtual int SetMode(int fd, mode_t mode) = 0;
-  virtual int SetOwner(int fd, uid_t owner, gid_t group) = 0;
+  // Never blocks: a FIFO nobody writes to opens at once (and is then refused by kind).
+  // With `append` every write goes to the end of the file.
+  virtual DiskError Open(const std::string& path, Access access, Creation creation, bool append,
+                         FileHandle* file) = 0;
+  virtual DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
+                           std::size_t* got) = 0;
+  // `put` may come back short of `count` when the disk fills.
+  virtual DiskError WriteAt(FileHandle file, const void* buffer, std::size_t count, std::uint64_t offset,
+                            std::size_t* put) = 0;
+  virtual DiskError Truncate(FileHandle file, std::uint64_t length) = 0;
+  virtual DiskError Info(FileHandle file, FileInfo* info) = 0;
+  // Facts about the file a path names, following links.
+  virtual DiskError InfoOfPath(const std::string& path, FileInfo* info) = 0;
+  virtual DiskError Close(FileHandle file) = 0;
+  virtual DiskError Remove(const std::string& path) = 0;
+  // Puts `from` in the place of `to` in one step: a reader of `to` sees the old file or the new.
+  virtual DiskError Rename(const std::string& from, const std::string& to) = 0;
+  // The target of a symbolic link as stored; kNotALink for any other file.
+  virtual DiskError ReadLink(const std::string& path, std::string* target) = 0;
+  // Gives an open file the permission bits and owner of `old`, as far as the run may.
+  virtual DiskError TakeAttributes(FileHandle file, const FileInfo& old) = 0;
   // The names in a directory, "." and ".." left out.
-  virtual int ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
-  // An advisory write lock on [start, start+length) (length 0: to the end of the file),
-  // waiting at most timeoutMs for another process to let go.
-  virtual int LockRange(int fd, off_t start, off_t length, int timeoutMs) = 0;
+  virtual DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
+  // An exclusive lock on [start, start+length) (length 0: to the end of the file), waiting
+  // at most timeoutMs for another process to let go (then kLocked).
+  virtual DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) = 0;
 };
 
-// The process-wide POSIX implementation.
+// The process-wide implementation for this system.
 Disk& RealDisk();
 
 }  // namespace kv

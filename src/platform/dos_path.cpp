@@ -60,10 +60,10 @@ bool PathMapper::Find(const std::string& directory, const std::string& component
   auto listing = listings_.find(directory);
   if (listing == listings_.end()) {
     // The exact name first: a directory is listed only when that fails.
-    struct stat info;
-    if (disk_.StatPath(Join(directory, component), &info) == 0) return true;
+    FileInfo info;
+    if (disk_.InfoOfPath(Join(directory, component), &info) == DiskError::kNone) return true;
     Listing read;
-    read.readable = disk_.ListDirectory(directory.empty() ? "." : directory, &read.names) == 0;
+    read.readable = disk_.ListDirectory(directory.empty() ? "." : directory, &read.names) == DiskError::kNone;
     listing = listings_.emplace(directory, std::move(read)).first;
   }
   if (!listing->second.readable) return true;  // cannot tell: the name as written
@@ -102,8 +102,8 @@ std::string PathMapper::Map(std::string_view dosPath) {
   }
   if (start + 1 < count) {
     // A path that exists as written is spelled as on disk, every directory on the way too.
-    struct stat info;
-    if (disk_.StatPath(written[count], &info) == 0) {
+    FileInfo info;
+    if (disk_.InfoOfPath(written[count], &info) == DiskError::kNone) {
       for (std::size_t k = start + 1; k < count; ++k) directories_.emplace(written[k], written[k]);
       return written[count];
     }

@@ -1,61 +1,47 @@
 #include "platform/error_codes.h"
 
-#include <cerrno>
-
 #include "errors/code_table.h"
 
 namespace kv {
 
-int ErrorCodeFor(int err, FileOp op, bool directoryMissing) {
+int ErrorCodeFor(DiskError error, FileOp op, bool directoryMissing) {
   const bool opening = op == FileOp::kOpenRead || op == FileOp::kOpenWrite ||
                        op == FileOp::kOpenRandom || op == FileOp::kOpenAppend;
-  switch (err) {
-    case ENOENT:
+  switch (error) {
+    case DiskError::kNotFound:
       if (directoryMissing) return code::kPathNotFound;
       if (op == FileOp::kOpenRead || op == FileOp::kDelete) return code::kFileNotFound;
       return opening ? code::kPathFileAccessError : code::kDeviceIoError;
-    case ENOTDIR:
+    case DiskError::kPathNotFound:
       return code::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EBADF:  // a read or write the channel was not opened for
+    case DiskError::kAccessDenied:
+    case DiskError::kIsDirectory:
+    case DiskError::kWrongChannel:
       return code::kPathFileAccessError;
-    case EROFS:  // a write-protected disk
-    case EAGAIN:
-    case EBUSY:
-    case ETXTBSY:
-    case EDEADLK:
+    case DiskError::kWriteProtected:
+    case DiskError::kLocked:
       return code::kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    case DiskError::kDiskFull:
       // Creating a file in a full directory is "too many files"; a write that no longer fits is "disk full".
       return opening ? code::kTooManyFiles : code::kDiskFull;
-    case EMFILE:
-    case ENFILE:
+    case DiskError::kTooManyOpen:
       return code::kTooManyFiles;
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-    case EILSEQ:
+    case DiskError::kBadName:
       return code::kBadFileName;
-    case ENXIO:
-    case ENODEV:
+    case DiskError::kNoDevice:
       return code::kDeviceUnavailable;
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
+    case DiskError::kNotReady:
       return code::kDiskNotReady;
-#endif
-#ifdef EMEDIUMTYPE
-    case EMEDIUMTYPE:
+    case DiskError::kMediaError:
       return code::kDiskMediaError;
-#endif
-    case ENOMEM:
+    case DiskError::kNoMemory:
       return code::kOutOfMemory;
-    case EIO:
+    case DiskError::kIoError:
       return code::kDeviceIoError;
-    default:
+    case DiskError::kNone:
+    case DiskError::kExists:
+    case DiskError::kNotALink:
+    case DiskError::kOther:
       break;
   }
   return RefusedOpenCode(op);

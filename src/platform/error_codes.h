@@ -1,5 +1,8 @@
 #pragma once
-// How a refusal of the Linux file system maps onto Korvanel's error codes, by meaning.
+// How a refusal of the file system maps onto Korvanel's error codes, by meaning: the one
+// table for every system, whose own errors each Disk maps onto DiskError.
+
+#include "platform/disk.h"
 
 namespace kv {
 
@@ -13,9 +16,9 @@ enum class FileOp {
   kDelete,
 };
 
-// The error code for errno `err` during `op`. `directoryMissing` tells a missing
-// file (ENOENT with its directory present) from a missing directory.
-int ErrorCodeFor(int err, FileOp op, bool directoryMissing = false);
+// The error code for `error` during `op`. `directoryMissing` tells a missing file (its
+// directory present) from a missing directory.
+int ErrorCodeFor(DiskError error, FileOp op, bool directoryMissing = false);
 
 // The code for an open refused for a reason with no code of its own (a FIFO, say).
 int RefusedOpenCode(FileOp op);

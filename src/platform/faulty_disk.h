@@ -1,6 +1,7 @@
 #pragma once
 // A Disk that passes everything to another one, except the refusals a test asks for:
-// the way to make the conditions Linux cannot be talked into (EIO, a short write).
+// the way to make the conditions a real system cannot be talked into (a device error, a
+// short write).
 
 #include <map>
 #include <optional>
@@ -15,60 +16,62 @@ class FaultyDisk final : public Disk {
 
   explicit FaultyDisk(Disk& inner) : inner_(inner) {}
 
-  // The `nth` call (1-based) of `call` from now on fails with `err`; for kWrite, a
+  // The `nth` call (1-based) of `call` from now on fails with `error`; for kWrite, a
   // positive `shortBy` instead stores all but that many bytes and reports the short count.
-  void Inject(Call call, int err, int nth = 1, size_t shortBy = 0) {
-    faults_[call] = Fault{err, calls_[call] + nth, shortBy};
+  void Inject(Call call, DiskError error, int nth = 1, std::size_t shortBy = 0) {
+    faults_[call] = Fault{error, calls_[call] + nth, shortBy};
   }
 
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    if (int err = Due(Call::kOpen)) return -err;
-    return inner_.Open(path, flags, mode);
+  DiskError Open(const std::string& path, Access access, Creation creation, bool append,
+                 FileHandle* file) override {
+    if (DiskError error = Due(Call::kOpen); error != DiskError::kNone) return error;
+    return inner_.Open(path, access, creation, append, file);
   }
-  ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) override {
-    if (int err = Due(Call::kRead)) return -err;
-    return inner_.ReadAt(fd, buffer, count, offset);
+  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
+                   std::size_t* got) override {
+    if (DiskError error = Due(Call::kRead); error != DiskError::kNone) return error;
+    return inner_.ReadAt(file, buffer, count, offset, got);
   }
-  ssize_t WriteAt(int fd, const void* buffer, size_t count, off_t offset) override {
+  DiskError WriteAt(FileHandle file, const void* buffer, std::size_t count, std::uint64_t offset,
+                    std::size_t* put) override {
     if (std::optional<Fault> fault = Take(Call::kWrite)) {
-      if (fault->shortBy == 0 || count <= fault->shortBy) return -fault->err;
+      if (fault->shortBy == 0 || count <= fault->shortBy) return fault->error;
       // Store part of it, as a disk that fills up mid-write does; the next write fails.
-      faults_[Call::kWrite] = Fault{fault->err, calls_[Call::kWrite] + 1, 0};
-      return inner_.WriteAt(fd, buffer, count - fault->shortBy, offset);
+      faults_[Call::kWrite] = Fault{fault->error, calls_[Call::kWrite] + 1, 0};
+      return inner_.WriteAt(file, buffer, count - fault->shortBy, offset, put);
     }
-    return inner_.WriteAt(fd, buffer, count, offset);
+    return inner_.WriteAt(file, buffer, count, offset, put);
   }
-  int Truncate(int fd, off_t length) override {
-    if (int err = Due(Call::kTruncate)) return -err;
-    return inner_.Truncate(fd, length);
+  DiskError Truncate(FileHandle file, std::uint64_t length) override {
+    if (DiskError error = Due(Call::kTruncate); error != DiskError::kNone) return error;
+    return inner_.Truncate(file, length);
   }
-  int Stat(int fd, struct stat* info) override { return inner_.Stat(fd, info); }
-  int StatPath(const std::string& path, struct stat* info) override { return inner_.StatPath(path, info); }
-  int Close(int fd) override { return inner_.Close(fd); }
-  int Unlink(const std::string& path) override {
-    if (int err = Due(Call::kUnlink)) return -err;
-    return inner_.Unlink(path);
+  DiskError Info(FileHandle file, FileInfo* info) override { return inner_.Info(file, info); }
+  DiskError InfoOfPath(const std::string& path, FileInfo* info) override { return inner_.InfoOfPath(path, info); }
+  DiskError Close(FileHandle file) override { return inner_.Close(file); }
+  DiskError Remove(const std::string& path) override {
+    if (DiskError error = Due(Call::kUnlink); error != DiskError::kNone) return error;
+    return inner_.Remove(path);
   }
-  int Rename(const std::string& from, const std::string& to) override {
-    if (int err = Due(Call::kRename)) return -err;
+  DiskError Rename(const std::string& from, const std::string& to) override {
+    if (DiskError error = Due(Call::kRename); error != DiskError::kNone) return error;
     return inner_.Rename(from, to);
   }
-  int ReadLink(const std::string& path, std::string* target) override { return inner_.ReadLink(path, target); }
-  int SetMode(int fd, mode_t mode) override { return inner_.SetMode(fd, mode); }
-  int SetOwner(int fd, uid_t owner, gid_t group) override { return inner_.SetOwner(fd, owner, group); }
-  int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
+  DiskError ReadLink(const std::string& path, std::string* target) override { return inner_.ReadLink(path, target); }
+  DiskError TakeAttributes(FileHandle file, const FileInfo& old) override { return inner_.TakeAttributes(file, old); }
+  DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return inner_.ListDirectory(path, names);
   }
-  int LockRange(int fd, off_t start, off_t length, int timeoutMs) override {
-    if (int err = Due(Call::kLock)) return -err;
-    return inner_.LockRange(fd, start, length, timeoutMs);
+  DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
+    if (DiskError error = Due(Call::kLock); error != DiskError::kNone) return error;
+    return inner_.LockRange(file, start, length, timeoutMs);
   }
 
  private:
   struct Fault {
-    int err = 0;
+    DiskError error = DiskError::kNone;
     long at = 0;
-    size_t shortBy = 0;
+    std::size_t shortBy = 0;
   };
 
   std::optional<Fault> Take(Call call) {
@@ -79,9 +82,9 @@ class FaultyDisk final : public Disk {
     faults_.erase(found);
     return fault;
   }
-  int Due(Call call) {
+  DiskError Due(Call call) {
     std::optional<Fault> fault = Take(call);
-    return fault ? fault->err : 0;
+    return fault ? fault->error : DiskError::kNone;
   }
 
   Disk& inner_;

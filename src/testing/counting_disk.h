@@ -11,36 +11,40 @@ namespace kv::testing {
 
 class CountingDisk final : public Disk {
  public:
-  int Open(const std::string& path, int flags, mode_t mode) override { return real_.Open(path, flags, mode); }
-  ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) override {
+  DiskError Open(const std::string& path, Access access, Creation creation, bool append,
+                 FileHandle* file) override {
+    return real_.Open(path, access, creation, append, file);
+  }
+  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
+                   std::size_t* got) override {
     ++reads;
-    return real_.ReadAt(fd, buffer, count, offset);
+    return real_.ReadAt(file, buffer, count, offset, got);
   }
-  ssize_t WriteAt(int fd, const void* buffer, size_t count, off_t offset) override {
-    return real_.WriteAt(fd, buffer, count, offset);
+  DiskError WriteAt(FileHandle file, const void* buffer, std::size_t count, std::uint64_t offset,
+                    std::size_t* put) override {
+    return real_.WriteAt(file, buffer, count, offset, put);
   }
-  int Truncate(int fd, off_t length) override { return real_.Truncate(fd, length); }
-  int Stat(int fd, struct stat* info) override { return real_.Stat(fd, info); }
-  int StatPath(const std::string& path, struct stat* info) override {
+  DiskError Truncate(FileHandle file, std::uint64_t length) override { return real_.Truncate(file, length); }
+  DiskError Info(FileHandle file, FileInfo* info) override { return real_.Info(file, info); }
+  DiskError InfoOfPath(const std::string& path, FileInfo* info) override {
     ++stats;
-    return real_.StatPath(path, info);
+    return real_.InfoOfPath(path, info);
   }
-  int Close(int fd) override { return real_.Close(fd); }
-  int Unlink(const std::string& path) override { return real_.Unlink(path); }
-  int Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
-  int ReadLink(const std::string& path, std::string* target) override { return real_.ReadLink(path, target); }
-  int SetMode(int fd, mode_t mode) override { return real_.SetMode(fd, mode); }
-  int SetOwner(int fd, uid_t owner, gid_t group) override { return real_.SetOwner(fd, owner, group); }
-  int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
+  DiskError Close(FileHandle file) override { return real_.Close(file); }
+  DiskError Remove(const std::string& path) override { return real_.Remove(path); }
+  DiskError Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
+  DiskError ReadLink(const std::string& path, std::string* target) override { return real_.ReadLink(path, target); }
+  DiskError TakeAttributes(FileHandle file, const FileInfo& old) override { return real_.TakeAttributes(file, old); }
+  DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     listed.push_back(path);
     return real_.ListDirectory(path, names);
   }
-  int LockRange(int fd, off_t start, off_t length, int timeoutMs) override {
-    return real_.LockRange(fd, start, length, timeoutMs);
+  DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
+    return real_.LockRange(file, start, length, timeoutMs);
   }
 
   int reads = 0;
-  int stats = 0;  // StatPath calls: lookups by path
+  int stats = 0;  // InfoOfPath calls: lookups by path
   std::vector<std::string> listed;
 
  private:

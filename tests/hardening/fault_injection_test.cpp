@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/disk.h"
+#include "platform/disk_posix.h"
 #include "platform/faulty_disk.h"
 #include "run/run_sequence.h"
 
@@ -42,60 +43,68 @@ class RecordingDisk final : public kv::Disk {
   explicit RecordingDisk(kv::Disk& inner) : inner_(inner) {}
   const std::vector<Event>& events() const { return events_; }
 
-  int Open(const std::string& path, int flags, mode_t mode) override {
+  kv::DiskError Open(const std::string& path, kv::Access access, kv::Creation creation, bool append,
+                     kv::FileHandle* file) override {
     const int opening = ++openings_[path];
     events_.push_back({Call::kOpen, path, opening});
-    const int fd = inner_.Open(path, flags, mode);
-    if (fd >= 0) files_[fd] = {path, opening};
-    return fd;
+    const kv::DiskError error = inner_.Open(path, access, creation, append, file);
+    if (error == kv::DiskError::kNone) files_[*file] = {path, opening};
+    return error;
   }
-  ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) override {
-    Note(Call::kRead, fd);
-    return inner_.ReadAt(fd, buffer, count, offset);
+  kv::DiskError ReadAt(kv::FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
+                       std::size_t* got) override {
+    Note(Call::kRead, file);
+    return inner_.ReadAt(file, buffer, count, offset, got);
   }
-  ssize_t WriteAt(int fd, const void* buffer, size_t count, off_t offset) override {
-    Note(Call::kWrite, fd);
-    return inner_.WriteAt(fd, buffer, count, offset);
+  kv::DiskError WriteAt(kv::FileHandle file, const void* buffer, std::size_t count, std::uint64_t offset,
+                        std::size_t* put) override {
+    Note(Call::kWrite, file);
+    return inner_.WriteAt(file, buffer, count, offset, put);
   }
-  int Truncate(int fd, off_t length) override {
-    Note(Call::kTruncate, fd);
-    return inner_.Truncate(fd, length);
+  kv::DiskError Truncate(kv::FileHandle file, std::uint64_t length) override {
+    Note(Call::kTruncate, file);
+    return inner_.Truncate(file, length);
   }
-  int Stat(int fd, struct stat* info) override { return inner_.Stat(fd, info); }
-  int StatPath(const std::string& path, struct stat* info) override { return inner_.StatPath(path, info); }
-  int Close(int fd) override {
-    files_.erase(fd);
-    return inner_.Close(fd);
+  kv::DiskError Info(kv::FileHandle file, kv::FileInfo* info) override { return inner_.Info(file, info); }
+  kv::DiskError InfoOfPath(const std::string& path, kv::FileInfo* info) override {
+    return inner_.InfoOfPath(path, info);
   }
-  int Unlink(const std::string& path) override {
+  kv::DiskError Close(kv::FileHandle file) override {
+    files_.erase(file);
+    return inner_.Close(file);
+  }
+  kv::DiskError Remove(const std::string& path) override {
     events_.push_back({Call::kUnlink, path, openings_[path]});
-    return inner_.Unlink(path);
+    return inner_.Remove(path);
   }
-  int Rename(const std::string& from, const std::string& to) override {
+  kv::DiskError Rename(const std::string& from, const std::string& to) override {
     events_.push_back({Call::kRename, from, openings_[from]});
     return inner_.Rename(from, to);
   }
-  int ReadLink(const std::string& path, std::string* target) override { return inner_.ReadLink(path, target); }
-  int SetMode(int fd, mode_t mode) override { return inner_.SetMode(fd, mode); }
-  int SetOwner(int fd, uid_t owner, gid_t group) override { return inner_.SetOwner(fd, owner, group); }
-  int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
+  kv::DiskError ReadLink(const std::string& path, std::string* target) override {
+    return inner_.ReadLink(path, target);
+  }
+  kv::DiskError TakeAttributes(kv::FileHandle file, const kv::FileInfo& old) override {
+    return inner_.TakeAttributes(file, old);
+  }
+  kv::DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return inner_.ListDirectory(path, names);
   }
-  int LockRange(int fd, off_t start, off_t length, int timeoutMs) override {
-    Note(Call::kLock, fd);
-    return inner_.LockRange(fd, start, length, timeoutMs);
+  kv::DiskError LockRange(kv::FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
+    Note(Call::kLock, file);
+    return inner_.LockRange(file, start, length, timeoutMs);
   }
 
  private:
-  void Note(Call call, int fd) {
-    const auto& [path, opening] = files_[fd];
+  void Note(Call call, kv::FileHandle file) {
+    const auto& [path, opening] = files_[file];
     events_.push_back({call, path, opening});
   }
 
   kv::Disk& inner_;
   std::vector<Event> events_;
   std::map<std::string, int> openings_;
-  std::map<int, std::pair<std::string, int>> files_;
+  std::map<kv::FileHandle, std::pair<std::string, int>> files_;
 };
 
 class StringSink final : public kv::ByteSink {
@@ -274,7 +283,7 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
   const auto others = othersBefore();
 
   kv::FaultyDisk faulty(kv::RealDisk());
-  faulty.Inject(injection.call, injection.err, nth, injection.shortBy);
+  faulty.Inject(injection.call, kv::ErrorOfErrno(injection.err), nth, injection.shortBy);
   const InProcessRun run = RunIn(board, faulty);
 
   const bool routeFails = !injection.routeFailure.empty();

@@ -1,12 +1,11 @@
 #include "board_paths.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "platform/disk.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 
 namespace kv::setup {
 namespace {
@@ -18,10 +17,6 @@ std::string Join(std::string_view directory, std::string_view name) {
   return path;
 }
 
-bool Stat(std::string_view path, struct stat* info) {
-  return RealDisk().StatPath(HostPathOf(path), info) == 0;
-}
-
 }  // namespace
 
 BoardPaths PathsOf(std::string_view directory) {
@@ -31,15 +26,9 @@ BoardPaths PathsOf(std::string_view directory) {
 
 std::string HostPathOf(std::string_view path) { return MapDosPath(RealDisk(), path); }
 
-bool Exists(std::string_view path) {
-  struct stat info;
-  return Stat(path, &info);
-}
+bool Exists(std::string_view path) { return InfoOf(HostPathOf(path)).has_value(); }
 
-bool IsDirectory(std::string_view path) {
-  struct stat info;
-  return Stat(path, &info) && S_ISDIR(info.st_mode);
-}
+bool IsDirectory(std::string_view path) { return IsDirectoryPath(HostPathOf(path)); }
 
 std::optional<std::string> ProgramDirectoryProblem(std::string_view directory) {
   std::error_code error;

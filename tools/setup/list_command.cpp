@@ -1,7 +1,5 @@
 // list: every door of the menu (1 to the header count - 1) as a table, CSV or JSON.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -13,6 +11,7 @@
 #include "door_database.h"
 #include "door_listing.h"
 #include "platform/disk.h"
+#include "platform/file_system.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -162,8 +161,8 @@ void PrintJson(const std::vector<DoorListing>& doors, std::time_t latest) {
 
 // When the database last changed: no door's last use can be later.
 std::time_t ModificationTime(const std::string& path) {
-  struct stat info;
-  return RealDisk().StatPath(HostPathOf(path), &info) == 0 ? info.st_mtime : std::time(nullptr);
+  const std::optional<FileInfo> info = InfoOf(HostPathOf(path));
+  return info ? static_cast<std::time_t>(info->modified) : std::time(nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "menu_target.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <filesystem>
 
 #include "platform/disk.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "quoted.h"
 
 namespace kv::setup {
@@ -15,20 +14,16 @@ namespace {
 struct FileId {
   bool exists = false;
   bool directory = false;
-  dev_t device = 0;
-  ino_t inode = 0;
+  FileIdentity identity;
 };
 
 FileId IdOf(const std::string& hostPath) {
-  struct stat info;
-  FileId id;
-  if (RealDisk().StatPath(hostPath.empty() ? "." : hostPath, &info) != 0) return id;
-  return {true, S_ISDIR(info.st_mode), info.st_dev, info.st_ino};
+  const std::optional<FileInfo> info = InfoOf(hostPath);
+  if (!info) return {};
+  return {true, info->kind == FileKind::kDirectory, info->identity};
 }
 
-bool SameId(const FileId& a, const FileId& b) {
-  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
-}
+bool SameId(const FileId& a, const FileId& b) { return a.exists && b.exists && a.identity == b.identity; }
 
 std::string BaseName(const std::string& hostPath) {
   const std::size_t slash = hostPath.find_last_of('/');

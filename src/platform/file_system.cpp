@@ -1,0 +1,99 @@
+#include "platform/file_system.h"
+
+namespace kv {
+
+std::optional<FileInfo> InfoOf(const std::string& hostPath) {
+  FileInfo info;
+  if (RealDisk().InfoOfPath(hostPath, &info) != DiskError::kNone) return std::nullopt;
+  return info;
+}
+
+bool IsDirectoryPath(const std::string& hostPath) {
+  const std::optional<FileInfo> info = InfoOf(hostPath);
+  return info && info->kind == FileKind::kDirectory;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const std::optional<FileInfo> first = InfoOf(a), second = InfoOf(b);
+  return first && second && first->identity == second->identity;
+}
+
+DiskError ReadWholeFile(const std::string& hostPath, std::string* bytes) {
+  Disk& disk = RealDisk();
+  FileHandle file = kNoFile;
+  if (DiskError error = disk.Open(hostPath, Access::kRead, Creation::kExisting, false, &file);
+      error != DiskError::kNone) {
+    return error;
+  }
+  // Read straight into a text of the file's size (a little more, to see the end in one read),
+  // growing it only for a file that grows meanwhile or has no size, such as a pipe.
+  FileInfo info;
+  std::size_t capacity = 64 * 1024;
+  if (disk.Info(file, &info) == DiskError::kNone) {
+    if (info.kind == FileKind::kDirectory) {
+      disk.Close(file);
+      return DiskError::kIsDirectory;
+    }
+    if (info.kind == FileKind::kRegular && info.size > 0) capacity = static_cast<std::size_t>(info.size) + 1;
+  }
+  const bool seekable = info.kind == FileKind::kRegular;
+  std::size_t got = 0;
+  bytes->resize(capacity);
+  DiskError error = DiskError::kNone;
+  for (;;) {
+    if (got == bytes->size()) bytes->resize(bytes->size() * 2);
+    std::size_t n = 0;
+    error = disk.ReadAt(file, bytes->data() + got, bytes->size() - got, seekable ? got : 0, &n);
+    if (error != DiskError::kNone || n == 0) break;
+    got += n;
+  }
+  bytes->resize(error == DiskError::kNone ? got : 0);
+  disk.Close(file);
+  return error;
+}
+
+DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes) {
+  Disk& disk = RealDisk();
+  FileHandle file = kNoFile;
+  if (DiskError error = disk.Open(hostPath, Access::kWrite, Creation::kAny, false, &file);
+      error != DiskError::kNone) {
+    return error;
+  }
+  DiskError error = disk.Truncate(file, 0);
+  std::size_t done = 0;
+  while (error == DiskError::kNone && done < bytes.size()) {
+    std::size_t put = 0;
+    error = disk.WriteAt(file, bytes.data() + done, bytes.size() - done, done, &put);
+    if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
+    done += put;
+  }
+  const DiskError closed = disk.Close(file);
+  return error != DiskError::kNone ? error : closed;
+}
+
+std::string_view DescribeDiskError(DiskError error) {
+  switch (error) {
+    case DiskError::kNone: return "Success";
+    case DiskError::kNotFound: return "No such file or directory";
+    case DiskError::kPathNotFound: return "Not a directory";
+    case DiskError::kExists: return "File exists";
+    case DiskError::kAccessDenied: return "Permission denied";
+    case DiskError::kWriteProtected: return "Read-only file system";
+    case DiskError::kLocked: return "Resource temporarily unavailable";
+    case DiskError::kIsDirectory: return "Is a directory";
+    case DiskError::kWrongChannel: return "Bad file descriptor";
+    case DiskError::kDiskFull: return "No space left on device";
+    case DiskError::kTooManyOpen: return "Too many open files";
+    case DiskError::kBadName: return "Invalid file name";
+    case DiskError::kNotReady: return "No medium found";
+    case DiskError::kMediaError: return "Wrong medium type";
+    case DiskError::kNoDevice: return "No such device";
+    case DiskError::kIoError: return "Input/output error";
+    case DiskError::kNoMemory: return "Cannot allocate memory";
+    case DiskError::kNotALink: return "Not a symbolic link";
+    case DiskError::kOther: break;
+  }
+  return "Unknown error";
+}
+
+}  // namespace kv
