@@ -5,6 +5,51 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+struct MacroBytes {
+  char bytes[kColourMacroBytes];
+};
+
+constexpr MacroBytes MacroFor(BoardDialect dialect, int background, int foreground) {
+  const char bg = kHexDigits[background & 0xF];
+  const char fg = kHexDigits[foreground & 0xF];
+  if (dialect == BoardDialect::kPcBoard) return {{'@', 'X', bg, fg}};
+  return {{'@', bg, fg, '@'}};
+}
+
+// The table's macros are worked out by the compiler, so a run spends nothing on them.
+template <BoardDialect kDialect, int kBackground, int kForeground>
+constexpr MacroBytes kMacro = MacroFor(kDialect, kBackground, kForeground);
+
+template <BoardDialect kDialect, int kBackground, int kForeground>
+constexpr std::string_view MacroText() {
+  return {kMacro<kDialect, kBackground, kForeground>.bytes, kColourMacroBytes};
+}
+
+// The credit lines: light red, light cyan and cyan on black, closed by bright white.
+template <BoardDialect kDialect>
+constexpr DialectTable WithColours(DialectTable table) {
+  table.resetMacro = MacroText<kDialect, 0, 0xF>();
+  table.red = MacroText<kDialect, 0, 0xC>();
+  table.cyan = MacroText<kDialect, 0, 0xB>();
+  table.teal = MacroText<kDialect, 0, 0x3>();
+  return table;
+}
+
+constexpr DialectTable kPcBoard = WithColours<BoardDialect::kPcBoard>({.name = "PCBoard",
+                                                                       .typeName = "PCB",
+                                                                       .optionName = "pcb",
+                                                                       .pageBreakMacro = "@MORE@",
+                                                                       .creditPrefix = "@POFF@",
+                                                                       .makerName = "Orvid Software",
+                                                                       .compiledTime = "10:23am"});
+constexpr DialectTable kWildcat = WithColours<BoardDialect::kWildcat>({.name = "Wildcat",
+                                                                       .typeName = "WILDCAT",
+                                                                       .optionName = "wildcat",
+                                                                       .pageBreakMacro = "@PAUSE@",
+                                                                       .creditPrefix = "@NOPAUSE@",
+                                                                       .makerName = "ORVID SOFTWARE",
+                                                                       .compiledTime = "10.23am"});
+
 std::optional<std::uint8_t> HexDigit(char c) {
   if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
@@ -14,34 +59,9 @@ std::optional<std::uint8_t> HexDigit(char c) {
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The credit lines: light red, light cyan and cyan on black, closed by bright white.
-DialectTable Table(BoardDialect dialect, DialectTable names) {
-  names.resetMacro = ColourMacro(dialect, 0, 0xF);
-  names.red = ColourMacro(dialect, 0, 0xC);
-  names.cyan = ColourMacro(dialect, 0, 0xB);
-  names.teal = ColourMacro(dialect, 0, 0x3);
-  return names;
-}
-
 }  // namespace
 
 const DialectTable& DialectOf(BoardDialect dialect) {
-  static const DialectTable kPcBoard =
-      Table(BoardDialect::kPcBoard, {.name = "PCBoard",
-                                     .typeName = "PCB",
-                                     .optionName = "pcb",
-                                     .pageBreakMacro = "@MORE@",
-                                     .creditPrefix = "@POFF@",
-                                     .makerName = "Orvid Software",
-                                     .compiledTime = "10:23am"});
-  static const DialectTable kWildcat =
-      Table(BoardDialect::kWildcat, {.name = "Wildcat",
-                                     .typeName = "WILDCAT",
-                                     .optionName = "wildcat",
-                                     .pageBreakMacro = "@PAUSE@",
-                                     .creditPrefix = "@NOPAUSE@",
-                                     .makerName = "ORVID SOFTWARE",
-                                     .compiledTime = "10.23am"});
   return dialect == BoardDialect::kPcBoard ? kPcBoard : kWildcat;
 }
 
@@ -81,8 +101,7 @@ std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view
 }
 
 std::string ColourMacro(BoardDialect dialect, int background, int foreground) {
-  const std::string digits{kHexDigits[background & 0xF], kHexDigits[foreground & 0xF]};
-  return dialect == BoardDialect::kPcBoard ? "@X" + digits : "@" + digits + "@";
+  return std::string(MacroFor(dialect, background, foreground).bytes, kColourMacroBytes);
 }
 
 }  // namespace kv

@@ -22,8 +22,8 @@ struct DialectTable {
   std::string_view optionName;      // "pcb" / "wildcat", the tools' --board value
   std::string_view pageBreakMacro;  // "@MORE@" / "@PAUSE@": the caller presses a key here
   std::string_view creditPrefix;    // "@POFF@" / "@NOPAUSE@": pause off; starts both credit lines, shows nothing
-  std::string resetMacro{};         // "@X0F" / "@0F@": bright white on black
-  std::string red{}, cyan{}, teal{};  // colour macros of the credit lines
+  std::string_view resetMacro{};    // "@X0F" / "@0F@": bright white on black
+  std::string_view red{}, cyan{}, teal{};  // colour macros of the credit lines
   std::string_view makerName;       // in the first credit line
   std::string_view compiledTime;    // "10:23am" / "10.23am", in the second
 };

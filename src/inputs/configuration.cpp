@@ -16,7 +16,7 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
   // Exactly "PCB" selects PCBoard; anything else, an empty line too, is Wildcat.
   const bool pcboard = config.lines[0] == DialectOf(BoardDialect::kPcBoard).typeName;
   config.dialect = pcboard ? BoardDialect::kPcBoard : BoardDialect::kWildcat;
-  config.resetMacro = DialectOf(config.dialect).resetMacro;
+  config.resetMacro = std::string(DialectOf(config.dialect).resetMacro);
   return config;
 }
 

@@ -57,9 +57,9 @@ PageLayout::PageLayout(const Configuration& config) {
   const std::string& frame = config.Line(4);
   const std::string bar = frame + std::string(kBar);
 
-  header_ = std::string(d.creditPrefix) + d.red + "Korvanel v2.3 - " + d.cyan + std::string(d.makerName) +
-            config.resetMacro + std::string(kCrLf);
-  header_ += std::string(d.creditPrefix) + d.teal + "Compiled 11-28-92 " +
+  header_ = std::string(d.creditPrefix) + std::string(d.red) + "Korvanel v2.3 - " + std::string(d.cyan) +
+            std::string(d.makerName) + config.resetMacro + std::string(kCrLf);
+  header_ += std::string(d.creditPrefix) + std::string(d.teal) + "Compiled 11-28-92 " +
              std::string(d.compiledTime) + " Orvid Software" + std::string(kCrLf);
   header_ += FrameLine(config, Frame('\xDA', '\xC2', '\xBF'));
   const std::string_view headings[] = {"Door", "Description              ", "Last User              ",

@@ -9,7 +9,7 @@ namespace {
 constexpr char kEndOfFileMark = 0x1A;
 
 // What a colour macro of the dialect at the front of text sets.
-std::optional<Colour> ColourMacroColour(std::string_view text, BoardDialect board) {
+std::optional<Colour> MacroColour(std::string_view text, BoardDialect board) {
   const std::optional<MacroColours> macro = ColourMacroAt(board, text);
   if (!macro) return std::nullopt;
   return Colour{macro->background, macro->foreground};
@@ -55,7 +55,7 @@ std::size_t LineEndLength(std::string_view text) {
 }
 
 void ScanMenu(std::string_view bytes, BoardDialect board, MenuEvents& events) {
-  const DialectTable& macros = DialectOf(board);
+  const DialectTable& dialect = DialectOf(board);
   const std::string_view data = ShownPart(bytes);
   std::size_t pos = 0;
   while (pos < data.size()) {
@@ -66,18 +66,18 @@ void ScanMenu(std::string_view bytes, BoardDialect board, MenuEvents& events) {
     if (at > pos) events.Text(data.substr(pos, at - pos));
     if (at == data.size()) break;
     const std::string_view rest = data.substr(at);
-    if (auto colour = ColourMacroColour(rest, board)) {
+    if (auto colour = MacroColour(rest, board)) {
       events.SetColour(*colour);
       pos = at + kColourMacroBytes;
-    } else if (StartsWithMacro(rest, macros.pageBreakMacro)) {
+    } else if (StartsWithMacro(rest, dialect.pageBreakMacro)) {
       // The macro stands on a line of its own; its line end belongs to the break.
-      pos = at + macros.pageBreakMacro.size();
+      pos = at + dialect.pageBreakMacro.size();
       pos += LineEndLength(data.substr(pos));
       events.BreakPage();
     } else if (StartsWithMacro(rest, kClearScreenMacro)) {
       pos = at + kClearScreenMacro.size();
-    } else if (StartsWithMacro(rest, macros.creditPrefix)) {
-      pos = at + macros.creditPrefix.size();
+    } else if (StartsWithMacro(rest, dialect.creditPrefix)) {
+      pos = at + dialect.creditPrefix.size();
     } else {
       // Not a macro this board knows: the "@" is text, and so is what follows it.
       events.Text(rest.substr(0, 1));
