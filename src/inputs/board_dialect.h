@@ -17,15 +17,15 @@ enum class BoardDialect { kPcBoard, kWildcat };
 inline constexpr BoardDialect kBoardDialects[] = {BoardDialect::kPcBoard, BoardDialect::kWildcat};
 
 struct DialectTable {
-  std::string_view name;            // "PCBoard" / "Wildcat", for people
-  std::string_view typeName;        // "PCB" / "WILDCAT", line 1 of KORVANEL.CFG; only "PCB" selects PCBoard
-  std::string_view optionName;      // "pcb" / "wildcat", the tools' --board value
-  std::string_view pageBreakMacro;  // "@MORE@" / "@PAUSE@": the caller presses a key here
-  std::string_view creditPrefix;    // "@POFF@" / "@NOPAUSE@": pause off; starts both credit lines, shows nothing
-  std::string_view resetMacro{};    // "@X0F" / "@0F@": bright white on black
+  std::string_view name;                   // "PCBoard" / "Wildcat", for people
+  std::string_view typeName;               // "PCB" / "WILDCAT", line 1 of KORVANEL.CFG; only "PCB" selects PCBoard
+  std::string_view optionName;             // "pcb" / "wildcat", the tools' --board value
+  std::string_view pageBreakMacro;         // "@MORE@" / "@PAUSE@": the caller presses a key here
+  std::string_view creditPrefix;           // "@POFF@" / "@NOPAUSE@": pause off; starts both credit lines
+  std::string_view resetMacro{};           // "@X0F" / "@0F@": bright white on black
   std::string_view red{}, cyan{}, teal{};  // colour macros of the credit lines
-  std::string_view makerName;       // in the first credit line
-  std::string_view compiledTime;    // "10:23am" / "10.23am", in the second
+  std::string_view makerName;              // in the first credit line
+  std::string_view compiledTime;           // "10:23am" / "10.23am", in the second
 };
 
 const DialectTable& DialectOf(BoardDialect dialect);
