@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view shown = kv::view::ShownPart(bytes);
   KVFUZZ_CHECK(shown.size() <= bytes.size() && shown.find('\x1A') == std::string_view::npos);
 
-  for (kv::view::Board board : {kv::view::Board::kPcBoard, kv::view::Board::kWildcat}) {
+  for (kv::BoardDialect board : kv::kBoardDialects) {
     const kv::view::MenuScreen screen = kv::view::ReadMenu(bytes, board);
     KVFUZZ_CHECK(screen.board == board);
     KVFUZZ_CHECK(!screen.pages.empty());

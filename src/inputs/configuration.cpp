@@ -4,14 +4,6 @@
 
 namespace kv {
 
-const DialectTable& DialectOf(BoardDialect dialect) {
-  static const DialectTable kPcBoard = {"@X0F", "@MORE@", "@POFF@", "@X0C", "@X0B", "@X03",
-                                        "Orvid Software", "10:23am"};
-  static const DialectTable kWildcat = {"@0F@", "@PAUSE@", "@NOPAUSE@", "@0C@", "@0B@", "@03@",
-                                        "ORVID SOFTWARE", "10.23am"};
-  return dialect == BoardDialect::kPcBoard ? kPcBoard : kWildcat;
-}
-
 Configuration ReadConfiguration(Channels& files, std::string_view programDirectory) {
   files.Open(kRecordChannel, std::string(programDirectory) + "\\KORVANEL.CFG", OpenMode::kRead);
   Configuration config;
@@ -21,7 +13,9 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
   for (char& c : config.lines[0]) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  config.dialect = config.lines[0] == "PCB" ? BoardDialect::kPcBoard : BoardDialect::kWildcat;
+  // Exactly "PCB" selects PCBoard; anything else, an empty line too, is Wildcat.
+  const bool pcboard = config.lines[0] == DialectOf(BoardDialect::kPcBoard).typeName;
+  config.dialect = pcboard ? BoardDialect::kPcBoard : BoardDialect::kWildcat;
   config.resetMacro = std::string(DialectOf(config.dialect).resetMacro);
   return config;
 }

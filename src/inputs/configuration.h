@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "inputs/board_dialect.h"
 #include "platform/channels.h"
 
 namespace kv {
@@ -13,20 +14,6 @@ namespace kv {
 inline constexpr int kConfigLineCount = 15;
 
 using ConfigLines = std::array<std::string, kConfigLineCount>;  // [0] is line 1
-
-enum class BoardDialect { kPcBoard, kWildcat };
-
-// Everything that differs between the two boards.
-struct DialectTable {
-  std::string_view resetMacro;        // "@X0F" / "@0F@"
-  std::string_view pageBreakMacro;    // "@MORE@" / "@PAUSE@"
-  std::string_view creditPrefix;      // "@POFF@" / "@NOPAUSE@"
-  std::string_view red, cyan, teal;   // colour macros of the credit lines
-  std::string_view makerName;         // in the first credit line
-  std::string_view compiledTime;      // "10:23am" / "10.23am"
-};
-
-const DialectTable& DialectOf(BoardDialect dialect);
 
 struct Configuration {
   ConfigLines lines;

@@ -4,6 +4,7 @@
 #include "doordb/door_record.h"
 #include "doordb/slot.h"
 #include "errors/failure.h"
+#include "inputs/board_dialect.h"
 #include "menu/page_layout.h"
 
 namespace kv {
@@ -46,7 +47,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   DoorRecord record;
   std::string out;
   out.reserve(kMenuBuffer);
-  out += "@CLS@";
+  out += kClearScreenMacro;
   std::uint64_t doorCounter = 0;
   int rowsOnPage = 0;
   bool pageFull = false;

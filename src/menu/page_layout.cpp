@@ -5,6 +5,7 @@
 
 #include "errors/code_table.h"
 #include "errors/failure.h"
+#include "inputs/board_dialect.h"
 
 namespace kv {
 namespace {

@@ -9,12 +9,10 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/pc_palette.h"
 
 namespace kv {
 namespace {
-
-// PC colour order differs from ANSI's: blue and red (and so cyan and brown) swap.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 long MonotonicMs() {
   struct timespec now = {};
@@ -156,11 +154,10 @@ class TerminalConsole final : public Console {
   void EmitColour() { EmitColour(foreground_, background_); }
   void EmitColour(int foreground, int background) {
     if (foreground == shownForeground_ && background == shownBackground_) return;
-    int fg = foreground & 15, bg = background & 15;
     buffer_ += "\x1b[0;";
-    buffer_ += std::to_string((fg >= 8 ? 90 : 30) + kAnsiOfPc[fg & 7]);
+    buffer_ += std::to_string(AnsiForeground(foreground));
     buffer_ += ';';
-    buffer_ += std::to_string((bg >= 8 ? 100 : 40) + kAnsiOfPc[bg & 7]);
+    buffer_ += std::to_string(AnsiBackground(background));
     buffer_ += 'm';
     shownForeground_ = foreground;
     shownBackground_ = background;

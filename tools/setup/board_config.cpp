@@ -17,27 +17,12 @@ constexpr std::array<int, 12> kForegrounds = {
     0xC, 0xC,                      // access time and date
 };
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 }  // namespace
-
-std::string_view BoardTypeName(BoardDialect dialect) {
-  return dialect == BoardDialect::kPcBoard ? "PCB" : "WILDCAT";
-}
-
-std::string_view BoardDisplayName(BoardDialect dialect) {
-  return dialect == BoardDialect::kPcBoard ? "PCBoard" : "Wildcat";
-}
-
-std::string ColourMacro(BoardDialect dialect, int background, int foreground) {
-  const std::string digits{kHexDigits[background & 0xF], kHexDigits[foreground & 0xF]};
-  return dialect == BoardDialect::kPcBoard ? "@X" + digits : "@" + digits + "@";
-}
 
 std::string ConfigurationText(BoardDialect dialect, std::string_view menuPath) {
   constexpr std::string_view kLineEnd = "\r\n";
   std::string text;
-  text.append(BoardTypeName(dialect)).append(kLineEnd);
+  text.append(DialectOf(dialect).typeName).append(kLineEnd);
   text.append(menuPath).append(kLineEnd);
   text.append(kLineEnd);  // line 3 is never read
   for (int foreground : kForegrounds) text.append(ColourMacro(dialect, 0, foreground)).append(kLineEnd);

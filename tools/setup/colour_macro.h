@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "inputs/configuration.h"
+#include "inputs/board_dialect.h"
 
 namespace kv::setup {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <optional>
 
-#include "board_config.h"
 #include "colour_macro.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
+#include "inputs/board_dialect.h"
 #include "inputs/configuration.h"
 #include "inputs/text_line.h"
 #include "line_ends.h"
@@ -82,7 +82,7 @@ class ConfigChecker {
         Problem("line " + std::to_string(i + 1) + " (" + std::string(kColourRoles[i - 3]) + " colour): " + *problem);
       }
     }
-    report_.facts = std::string(BoardDisplayName(dialect));
+    report_.facts = std::string(DialectOf(dialect).name);
     if (file.lines.size() >= 2) report_.facts += ", menu " + Cp437ToUtf8(file.lines[1]);
   }
 
@@ -94,8 +94,10 @@ class ConfigChecker {
   // mean: a "PCBOARD" line is a PCBoard whose macros are most likely right.
   BoardDialect CheckBoardType(std::string_view line) {
     const std::string type = Upper(line);
-    if (type == "PCB") return BoardDialect::kPcBoard;
-    if (type == "WILDCAT" || type == "WILDCAT!" || type == "WC") return BoardDialect::kWildcat;
+    if (type == DialectOf(BoardDialect::kPcBoard).typeName) return BoardDialect::kPcBoard;
+    if (type == DialectOf(BoardDialect::kWildcat).typeName || type == "WILDCAT!" || type == "WC") {
+      return BoardDialect::kWildcat;
+    }
     if (type.empty()) {
       Problem("line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)");
     } else if (type.find("PCB") != std::string::npos) {

@@ -25,8 +25,7 @@ BoardDialect BoardArgument(const Arguments& args) {
   if (board == nullptr) UsageError("init needs --board pcb or --board wildcat");
   std::string lower;
   for (char c : *board) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  if (lower == "pcb") return BoardDialect::kPcBoard;
-  if (lower == "wildcat") return BoardDialect::kWildcat;
+  if (std::optional<BoardDialect> dialect = DialectByOption(lower)) return *dialect;
   UsageError("--board is pcb or wildcat, not \"" + *board + "\"");
 }
 
@@ -115,7 +114,7 @@ int RunInit(const Arguments& args) {
               << ", taken from the current directory\n";
   }
   std::cout << "created " << paths.database << " (no doors) and " << paths.configuration << " ("
-            << BoardDisplayName(dialect) << ", menu " << menu << ")\n";
+            << DialectOf(dialect).name << ", menu " << menu << ")\n";
   return 0;
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/cp437.h"
 #include "view/macro_reader.h"
-#include "view/pc_palette.h"
+#include "platform/pc_palette.h"
 
 namespace kv::view {
 namespace {
@@ -86,10 +86,10 @@ class AnsiWriter {
     atLineStart_ = false;
   }
 
-  void PageSeparator(Board board, std::size_t number, std::size_t count) {
+  void PageSeparator(BoardDialect board, std::size_t number, std::size_t count) {
     if (!atLineStart_) EndLine();
     Append("\x1b[0;7m ");
-    Append(MacrosOf(board).pageBreak);
+    Append(DialectOf(board).pageBreakMacro);
     Append(" - page " + std::to_string(number) + " of " + std::to_string(count) + " ");
     Append(kReset);
     Append("\n");
@@ -162,7 +162,7 @@ class AnsiWriter {
 // The file's events straight into the writer, the pages not asked for left out.
 class StreamEvents final : public MenuEvents {
  public:
-  StreamEvents(AnsiWriter& out, Board board, std::size_t pageCount, std::optional<int> onlyPage)
+  StreamEvents(AnsiWriter& out, BoardDialect board, std::size_t pageCount, std::optional<int> onlyPage)
       : out_(out), board_(board), pageCount_(pageCount), onlyPage_(onlyPage) {}
 
   void Text(std::string_view bytes) override {
@@ -187,7 +187,7 @@ class StreamEvents final : public MenuEvents {
   bool Shown() const { return !onlyPage_ || static_cast<std::size_t>(*onlyPage_) == page_; }
 
   AnsiWriter& out_;
-  Board board_;
+  BoardDialect board_;
   std::size_t pageCount_;
   std::optional<int> onlyPage_;
   std::optional<Colour> colour_;
@@ -212,7 +212,7 @@ std::string RenderAnsi(const MenuScreen& screen, std::optional<int> onlyPage) {
   return text;
 }
 
-void StreamAnsi(std::string_view bytes, Board board, std::size_t pageCount, std::optional<int> onlyPage,
+void StreamAnsi(std::string_view bytes, BoardDialect board, std::size_t pageCount, std::optional<int> onlyPage,
                 std::ostream& out) {
   AnsiWriter writer(&out);
   StreamEvents events(writer, board, pageCount, onlyPage);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "view/board.h"
+#include "inputs/board_dialect.h"
 #include "view/menu_screen.h"
 
 namespace kv::view {
@@ -22,7 +22,7 @@ std::string RenderAnsi(const MenuScreen& screen, std::optional<int> onlyPage = s
 // The same bytes as RenderAnsi(ReadMenu(bytes, board), onlyPage), written to `out` piece
 // by piece straight from the file's bytes: a large menu is never held as a screen or as
 // one output text. pageCount is CountPages(bytes, board).
-void StreamAnsi(std::string_view bytes, Board board, std::size_t pageCount, std::optional<int> onlyPage,
+void StreamAnsi(std::string_view bytes, BoardDialect board, std::size_t pageCount, std::optional<int> onlyPage,
                 std::ostream& out);
 
 }  // namespace kv::view

@@ -11,7 +11,7 @@ namespace kv::view {
 namespace {
 
 // Both ways of rendering, which must agree: the screen's and the stream's.
-std::string Ansi(std::string_view file, Board board = Board::kPcBoard,
+std::string Ansi(std::string_view file, BoardDialect board = BoardDialect::kPcBoard,
                  std::optional<int> page = std::nullopt) {
   const std::string rendered = RenderAnsi(ReadMenu(file, board), page);
   std::ostringstream streamed;
@@ -33,7 +33,7 @@ TEST(AnsiRenderer, MapsEveryPcForegroundColour) {
 TEST(AnsiRenderer, MapsEveryPcBackgroundColour) {
   EXPECT_EQ(Ansi("@00@0@10@1@20@2@30@3@40@4@50@5@60@6@70@7"
                  "@80@8@90@9@A0@A@B0@B@C0@C@D0@D@E0@E@F0@F",
-                 Board::kWildcat),
+                 BoardDialect::kWildcat),
             "\x1b[30;40m0\x1b[30;44m1\x1b[30;42m2\x1b[30;46m3"
             "\x1b[30;41m4\x1b[30;45m5\x1b[30;43m6\x1b[30;47m7"
             "\x1b[30;100m8\x1b[30;104m9\x1b[30;102mA\x1b[30;106mB"
@@ -69,12 +69,12 @@ TEST(AnsiRenderer, SeparatesPagesWithAMarkedLine) {
 }
 
 TEST(AnsiRenderer, OnePageStartsInTheColourLeftByTheOnesBefore) {
-  EXPECT_EQ(Ansi(kThreePages, Board::kPcBoard, 2), "\x1b[96;40mtwo \x1b[97;41mred\x1b[0m\n");
-  EXPECT_EQ(Ansi(kThreePages, Board::kPcBoard, 3), "\x1b[97;41mthree\x1b[0m\n");
+  EXPECT_EQ(Ansi(kThreePages, BoardDialect::kPcBoard, 2), "\x1b[96;40mtwo \x1b[97;41mred\x1b[0m\n");
+  EXPECT_EQ(Ansi(kThreePages, BoardDialect::kPcBoard, 3), "\x1b[97;41mthree\x1b[0m\n");
 }
 
 TEST(AnsiRenderer, BreakInsideALineEndsTheLineFirst) {
-  EXPECT_EQ(Ansi("ab@PAUSE@cd", Board::kWildcat),
+  EXPECT_EQ(Ansi("ab@PAUSE@cd", BoardDialect::kWildcat),
             "ab\n\x1b[0;7m @PAUSE@ - page 2 of 2 \x1b[0m\ncd\n");
 }
 

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string_view>
 
-#include "view/board.h"
+#include "inputs/board_dialect.h"
 
 namespace kv::view {
 
 // Korvanel starts both credit lines of every page with the board's pause-off macro:
 // "@POFF@" on PCBoard, "@NOPAUSE@" on Wildcat. The first line that starts with one of them
 // (after any "@CLS@") decides. No such line: nullopt.
-std::optional<Board> DetectBoard(std::string_view bytes);
+std::optional<BoardDialect> DetectBoard(std::string_view bytes);
 
 }  // namespace kv::view

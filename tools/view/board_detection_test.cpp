@@ -10,7 +10,7 @@ namespace {
 struct DetectionCase {
   const char* name;
   std::string file;
-  std::optional<Board> board;
+  std::optional<BoardDialect> board;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -26,13 +26,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BoardDetection,
     testing::Values(
         DetectionCase{"PcbFirstLine", "@CLS@@POFF@@X0CKorvanel v2.3\r\n@POFF@@X03Compiled\r\n",
-                      Board::kPcBoard},
+                      BoardDialect::kPcBoard},
         DetectionCase{"WildcatFirstLine", "@CLS@@NOPAUSE@@0C@Korvanel v2.3\r\n",
-                      Board::kWildcat},
-        DetectionCase{"WithoutClearScreen", "@NOPAUSE@x", Board::kWildcat},
-        DetectionCase{"LettersInEitherCase", "@cls@@Poff@x", Board::kPcBoard},
+                      BoardDialect::kWildcat},
+        DetectionCase{"WithoutClearScreen", "@NOPAUSE@x", BoardDialect::kWildcat},
+        DetectionCase{"LettersInEitherCase", "@cls@@Poff@x", BoardDialect::kPcBoard},
         DetectionCase{"CreditLineFurtherDown", "Our doors:\r\n\n@NOPAUSE@x\r\n@POFF@y",
-                      Board::kWildcat},
+                      BoardDialect::kWildcat},
         DetectionCase{"OnlyAtTheStartOfALine", "Press @POFF@ and @NOPAUSE@\r\n", std::nullopt},
         DetectionCase{"TruncatedPrefix", "@CLS@@NOPAUS", std::nullopt},
         DetectionCase{"ColourMacrosAloneDoNotTell", "@X0BDoors\r\n@0B@Doors\r\n", std::nullopt},

@@ -1,7 +1,7 @@
 #include "view/html_renderer.h"
 
 #include "platform/cp437.h"
-#include "view/pc_palette.h"
+#include "platform/pc_palette.h"
 
 namespace kv::view {
 namespace {
@@ -74,7 +74,7 @@ std::string RenderHtml(const MenuScreen& screen, std::string_view title,
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
       "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<h1>" + name + " (" +
-      std::string(MacrosOf(screen.board).name) + ")</h1>\n";
+      std::string(DialectOf(screen.board).name) + ")</h1>\n";
   for (const Page& page : screen.pages) {
     if (onlyPage && page.number != *onlyPage) continue;
     const std::string number = std::to_string(page.number);

@@ -64,7 +64,7 @@ TEST(HtmlRenderer, WritesTheWholePageExactly) {
       "</section>\n"
       "</body>\n"
       "</html>\n";
-  EXPECT_EQ(RenderHtml(ReadMenu(kWildcatMenu, Board::kWildcat), "DOORS.MNU"), expected);
+  EXPECT_EQ(RenderHtml(ReadMenu(kWildcatMenu, BoardDialect::kWildcat), "DOORS.MNU"), expected);
 }
 
 std::string Body(const std::string& html) {
@@ -74,7 +74,7 @@ std::string Body(const std::string& html) {
 }
 
 TEST(HtmlRenderer, OnePageKeepsItsNumberAndTheColourBeforeIt) {
-  EXPECT_EQ(Body(RenderHtml(ReadMenu(kWildcatMenu, Board::kWildcat), "DOORS.MNU", 2)),
+  EXPECT_EQ(Body(RenderHtml(ReadMenu(kWildcatMenu, BoardDialect::kWildcat), "DOORS.MNU", 2)),
             "<h1>DOORS.MNU (Wildcat)</h1>\n"
             "<section class=\"page\" id=\"page-2\">\n"
             "<h2>Page 2 of 2</h2>\n"
@@ -83,7 +83,7 @@ TEST(HtmlRenderer, OnePageKeepsItsNumberAndTheColourBeforeIt) {
 }
 
 TEST(HtmlRenderer, FileWithoutMacrosIsOnePlainBlock) {
-  EXPECT_EQ(Body(RenderHtml(ReadMenu("A <b>\r\n\r\nC\r\n", Board::kPcBoard), "m.txt")),
+  EXPECT_EQ(Body(RenderHtml(ReadMenu("A <b>\r\n\r\nC\r\n", BoardDialect::kPcBoard), "m.txt")),
             "<h1>m.txt (PCBoard)</h1>\n"
             "<section class=\"page\" id=\"page-1\">\n"
             "<h2>Page 1 of 1</h2>\n"
@@ -92,7 +92,7 @@ TEST(HtmlRenderer, FileWithoutMacrosIsOnePlainBlock) {
 }
 
 TEST(HtmlRenderer, ColourRunOverSeveralLinesIsOneSpanALine) {
-  EXPECT_EQ(Body(RenderHtml(ReadMenu("@X1Eab\r\n\r\ncd", Board::kPcBoard), "m")),
+  EXPECT_EQ(Body(RenderHtml(ReadMenu("@X1Eab\r\n\r\ncd", BoardDialect::kPcBoard), "m")),
             "<h1>m (PCBoard)</h1>\n"
             "<section class=\"page\" id=\"page-1\">\n"
             "<h2>Page 1 of 1</h2>\n"
@@ -101,7 +101,7 @@ TEST(HtmlRenderer, ColourRunOverSeveralLinesIsOneSpanALine) {
 }
 
 TEST(HtmlRenderer, TitleIsEscapedAndBadUtf8Replaced) {
-  const std::string html = RenderHtml(ReadMenu("", Board::kPcBoard), "a\"<&\xFF.MNU");
+  const std::string html = RenderHtml(ReadMenu("", BoardDialect::kPcBoard), "a\"<&\xFF.MNU");
   EXPECT_NE(html.find("<title>a&quot;&lt;&amp;\uFFFD.MNU</title>"), std::string::npos) << html;
 }
 

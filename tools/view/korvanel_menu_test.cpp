@@ -23,7 +23,7 @@ using ColourLines = std::array<std::string, 16>;  // [4] to [15] as configuratio
 
 struct BoardCase {
   const char* name;
-  Board board;
+  BoardDialect board;
   const char* exampleDir;       // its KORVANEL.CFG gives the colours, when it is there
   ColourLines fallbackColours;  // otherwise these
   std::string credit1;          // without the reset macro
@@ -35,13 +35,13 @@ struct BoardCase {
 };
 
 const BoardCase kBoards[] = {
-    {"PCBoard", Board::kPcBoard, "examples/pcboard",
+    {"PCBoard", BoardDialect::kPcBoard, "examples/pcboard",
      {"", "", "", "", "@X09", "@X0E", "@X0E", "@X0E", "@X0E", "@X0E", "@X0F", "@X0B", "@X0A",
       "@X0D", "@X0C", "@X0C"},
      "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software",
      "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software", "@X0F", "@MORE@",
      "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
-    {"Wildcat", Board::kWildcat, "examples/wildcat",
+    {"Wildcat", BoardDialect::kWildcat, "examples/wildcat",
      {"", "", "", "", "@19@", "@1E@", "@1B@", "@1A@", "@1D@", "@1C@", "@1F@", "@17@", "@4E@",
       "@12@", "@13@", "@1C@"},
      "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE",

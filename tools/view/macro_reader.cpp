@@ -7,37 +7,17 @@ namespace kv::view {
 namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
-constexpr std::string_view kClearScreen = "@CLS@";
 
-std::optional<std::uint8_t> HexDigit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  return std::nullopt;
+// What a colour macro of the dialect at the front of text sets.
+std::optional<Colour> MacroColour(std::string_view text, BoardDialect board) {
+  const std::optional<MacroColours> macro = ColourMacroAt(board, text);
+  if (!macro) return std::nullopt;
+  return Colour{macro->background, macro->foreground};
 }
-
-// "@X" + background + foreground on PCBoard, "@" + background + foreground + "@" on Wildcat.
-std::optional<Colour> ColourMacroAt(std::string_view text, Board board) {
-  if (text.size() < 4 || text[0] != '@') return std::nullopt;
-  std::string_view digits;
-  if (board == Board::kPcBoard) {
-    if (text[1] != 'X' && text[1] != 'x') return std::nullopt;
-    digits = text.substr(2, 2);
-  } else {
-    if (text[3] != '@') return std::nullopt;
-    digits = text.substr(1, 2);
-  }
-  auto background = HexDigit(digits[0]);
-  auto foreground = HexDigit(digits[1]);
-  if (!background || !foreground) return std::nullopt;
-  return Colour{*background, *foreground};
-}
-
-constexpr std::size_t kColourMacroLength = 4;
 
 class ScreenWriter {
  public:
-  explicit ScreenWriter(Board board) {
+  explicit ScreenWriter(BoardDialect board) {
     screen_.board = board;
     screen_.pages.push_back(Page{1, {}});
   }
@@ -74,8 +54,8 @@ std::size_t LineEndLength(std::string_view text) {
   return text[0] == '\n' ? 1 : 0;
 }
 
-void ScanMenu(std::string_view bytes, Board board, MenuEvents& events) {
-  const BoardMacros& macros = MacrosOf(board);
+void ScanMenu(std::string_view bytes, BoardDialect board, MenuEvents& events) {
+  const DialectTable& dialect = DialectOf(board);
   const std::string_view data = ShownPart(bytes);
   std::size_t pos = 0;
   while (pos < data.size()) {
@@ -86,18 +66,18 @@ void ScanMenu(std::string_view bytes, Board board, MenuEvents& events) {
     if (at > pos) events.Text(data.substr(pos, at - pos));
     if (at == data.size()) break;
     const std::string_view rest = data.substr(at);
-    if (auto colour = ColourMacroAt(rest, board)) {
+    if (auto colour = MacroColour(rest, board)) {
       events.SetColour(*colour);
-      pos = at + kColourMacroLength;
-    } else if (StartsWithMacro(rest, macros.pageBreak)) {
+      pos = at + kColourMacroBytes;
+    } else if (StartsWithMacro(rest, dialect.pageBreakMacro)) {
       // The macro stands on a line of its own; its line end belongs to the break.
-      pos = at + macros.pageBreak.size();
+      pos = at + dialect.pageBreakMacro.size();
       pos += LineEndLength(data.substr(pos));
       events.BreakPage();
-    } else if (StartsWithMacro(rest, kClearScreen)) {
-      pos = at + kClearScreen.size();
-    } else if (StartsWithMacro(rest, macros.pauseOff)) {
-      pos = at + macros.pauseOff.size();
+    } else if (StartsWithMacro(rest, kClearScreenMacro)) {
+      pos = at + kClearScreenMacro.size();
+    } else if (StartsWithMacro(rest, dialect.creditPrefix)) {
+      pos = at + dialect.creditPrefix.size();
     } else {
       // Not a macro this board knows: the "@" is text, and so is what follows it.
       events.Text(rest.substr(0, 1));
@@ -110,7 +90,7 @@ namespace {
 
 class ScreenEvents final : public MenuEvents {
  public:
-  explicit ScreenEvents(Board board) : screen_(board) {}
+  explicit ScreenEvents(BoardDialect board) : screen_(board) {}
   void Text(std::string_view bytes) override {
     for (std::size_t pos = 0; pos < bytes.size();) {
       if (std::size_t end = LineEndLength(bytes.substr(pos))) {
@@ -139,13 +119,13 @@ class PageCounter final : public MenuEvents {
 
 }  // namespace
 
-MenuScreen ReadMenu(std::string_view bytes, Board board) {
+MenuScreen ReadMenu(std::string_view bytes, BoardDialect board) {
   ScreenEvents events(board);
   ScanMenu(bytes, board, events);
   return events.Take();
 }
 
-std::size_t CountPages(std::string_view bytes, Board board) {
+std::size_t CountPages(std::string_view bytes, BoardDialect board) {
   PageCounter counter;
   ScanMenu(bytes, board, counter);
   return counter.pages;

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "view/board.h"
+#include "inputs/board_dialect.h"
 #include "view/menu_screen.h"
 
 namespace kv::view {
@@ -12,7 +12,7 @@ namespace kv::view {
 // Interprets the board's macros: colour, "@CLS@", the page break and the pause-off macro.
 // Never fails: an unknown, malformed or truncated macro is shown as the text it is,
 // and so is every macro of the other board.
-MenuScreen ReadMenu(std::string_view bytes, Board board);
+MenuScreen ReadMenu(std::string_view bytes, BoardDialect board);
 
 // What the board makes of a menu file, in order: the text between macros (line ends still
 // in it, as CR LF, a lone CR or a lone LF), colour changes and page breaks. ReadMenu builds
@@ -24,10 +24,10 @@ class MenuEvents {
   virtual void SetColour(Colour colour) = 0;
   virtual void BreakPage() = 0;
 };
-void ScanMenu(std::string_view bytes, Board board, MenuEvents& events);
+void ScanMenu(std::string_view bytes, BoardDialect board, MenuEvents& events);
 
 // The number of pages ReadMenu gives for the file: one more than its page breaks.
-std::size_t CountPages(std::string_view bytes, Board board);
+std::size_t CountPages(std::string_view bytes, BoardDialect board);
 
 // The part of a file that is shown: everything before the first 0x1A end-of-file mark.
 std::string_view ShownPart(std::string_view bytes);

@@ -13,7 +13,7 @@ namespace {
 
 struct MacroCase {
   const char* name;
-  Board board;
+  BoardDialect board;
   std::string file;
   std::string ansi;
 };
@@ -29,8 +29,8 @@ TEST_P(MacroReading, GivesExactAnsi) {
   EXPECT_EQ(RenderAnsi(ReadMenu(c.file, c.board)), c.ansi);
 }
 
-constexpr Board kPcb = Board::kPcBoard;
-constexpr Board kWc = Board::kWildcat;
+constexpr BoardDialect kPcb = BoardDialect::kPcBoard;
+constexpr BoardDialect kWc = BoardDialect::kWildcat;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MacroReading,
@@ -78,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Each macro cut short by the end of the bytes is text, even when the bytes in memory
 // right after the end would complete it.
 TEST(MacroReader, CutMacroNeverLooksPastTheEnd) {
-  const std::pair<Board, std::string> macros[] = {
-      {Board::kPcBoard, "@X0B"}, {Board::kPcBoard, "@MORE@"}, {Board::kPcBoard, "@POFF@"},
-      {Board::kPcBoard, "@CLS@"}, {Board::kWildcat, "@0B@"}, {Board::kWildcat, "@PAUSE@"},
-      {Board::kWildcat, "@NOPAUSE@"}};
+  const std::pair<BoardDialect, std::string> macros[] = {
+      {BoardDialect::kPcBoard, "@X0B"}, {BoardDialect::kPcBoard, "@MORE@"}, {BoardDialect::kPcBoard, "@POFF@"},
+      {BoardDialect::kPcBoard, "@CLS@"}, {BoardDialect::kWildcat, "@0B@"}, {BoardDialect::kWildcat, "@PAUSE@"},
+      {BoardDialect::kWildcat, "@NOPAUSE@"}};
   for (const auto& [board, macro] : macros) {
     const std::string buffer = "x" + macro;
     for (std::size_t cut = 2; cut < buffer.size(); ++cut) {
@@ -92,7 +92,7 @@ TEST(MacroReader, CutMacroNeverLooksPastTheEnd) {
 }
 
 TEST(MacroReader, PagesAreNumberedAndTheColourCarriesAcrossBreaks) {
-  const MenuScreen screen = ReadMenu("@X0Bone\r\n@MORE@\r\ntwo\r\n@MORE@\r\n", Board::kPcBoard);
+  const MenuScreen screen = ReadMenu("@X0Bone\r\n@MORE@\r\ntwo\r\n@MORE@\r\n", BoardDialect::kPcBoard);
   ASSERT_EQ(screen.pages.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(screen.pages[i].number, i + 1);
 
@@ -107,7 +107,7 @@ TEST(MacroReader, PagesAreNumberedAndTheColourCarriesAcrossBreaks) {
 }
 
 TEST(MacroReader, PageBreakMidLineSplitsTheLine) {
-  const MenuScreen screen = ReadMenu("ab@PAUSE@cd", Board::kWildcat);
+  const MenuScreen screen = ReadMenu("ab@PAUSE@cd", BoardDialect::kWildcat);
   ASSERT_EQ(screen.pages.size(), 2u);
   EXPECT_EQ(screen.pages[0].runs.at(0).text, "ab");
   EXPECT_EQ(screen.pages[1].runs.at(0).text, "cd");
@@ -124,7 +124,7 @@ TEST(MacroReader, SurvivesRandomMacroSoup) {
     std::string file;
     const int length = static_cast<int>(random() % 24);
     for (int i = 0; i < length; ++i) file += pieces[random() % std::size(pieces)];
-    for (Board board : {Board::kPcBoard, Board::kWildcat}) {
+    for (BoardDialect board : {BoardDialect::kPcBoard, BoardDialect::kWildcat}) {
       const MenuScreen screen = ReadMenu(file, board);
       std::size_t shown = 0;
       for (const Page& page : screen.pages) {

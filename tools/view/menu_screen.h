@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "view/board.h"
+#include "inputs/board_dialect.h"
 
 namespace kv::view {
 
@@ -31,7 +31,7 @@ struct Page {
 };
 
 struct MenuScreen {
-  Board board = Board::kPcBoard;
+  BoardDialect board = BoardDialect::kPcBoard;
   std::vector<Page> pages;  // never empty: an empty file is one empty page
 };
 

@@ -18,13 +18,6 @@ std::optional<int> PageNumber(std::string_view text) {
   return value;
 }
 
-std::optional<Board> BoardNamed(std::string_view text) {
-  for (Board board : {Board::kPcBoard, Board::kWildcat}) {
-    if (text == MacrosOf(board).option) return board;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string_view UsageText() {
@@ -73,7 +66,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
 
     if (name == "--board") {
-      options.board = BoardNamed(value);
+      options.board = DialectByOption(value);
       if (!options.board) return UsageError{"--board takes pcb or wildcat, not '" + value + "'"};
     } else if (name == "--page") {
       options.page = PageNumber(value);

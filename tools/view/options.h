@@ -7,14 +7,14 @@
 #include <variant>
 #include <vector>
 
-#include "view/board.h"
+#include "inputs/board_dialect.h"
 
 namespace kv::view {
 
 struct Options {
   std::string menuPath;
-  std::optional<Board> board;        // none: told by the file
-  std::optional<int> page;           // none: every page
+  std::optional<BoardDialect> board;    // none: told by the file
+  std::optional<int> page;              // none: every page
   std::optional<std::string> htmlPath;  // none: ANSI to standard output
 };
 

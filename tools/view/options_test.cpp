@@ -27,11 +27,11 @@ TEST(Options, TakesValuesInBothFormsAndInAnyOrder) {
                            Args{"M", "--board=wildcat", "--page=12", "--html=out.html"}}) {
     const Options options = Parsed(args);
     EXPECT_EQ(options.menuPath, "M");
-    EXPECT_EQ(options.board, Board::kWildcat);
+    EXPECT_EQ(options.board, BoardDialect::kWildcat);
     EXPECT_EQ(options.page, 12);
     EXPECT_EQ(options.htmlPath, "out.html");
   }
-  EXPECT_EQ(Parsed({"--board", "pcb", "M"}).board, Board::kPcBoard);
+  EXPECT_EQ(Parsed({"--board", "pcb", "M"}).board, BoardDialect::kPcBoard);
 }
 
 TEST(Options, DoubleDashMakesTheRestFiles) {

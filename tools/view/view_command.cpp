@@ -33,7 +33,7 @@ int View(const Options& options, std::ostream& out, std::ostream& err) {
   if (!file.error.empty()) return Complain(err, options.menuPath, file.error);
   if (file.bytes.empty()) return Complain(err, options.menuPath, "the file is empty");
 
-  const std::optional<Board> board = options.board ? options.board : DetectBoard(file.bytes);
+  const std::optional<BoardDialect> board = options.board ? options.board : DetectBoard(file.bytes);
   if (!board) {
     return Complain(err, options.menuPath,
                     "cannot tell the board: no line starts with @POFF@ (PCBoard) or "

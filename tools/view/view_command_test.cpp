@@ -79,7 +79,7 @@ TEST_F(ViewCommand, ALargeMenuStreamsTheBytesTheScreenRenders) {
     bytes += "@X1F\xC0\xC4\xC4\xD9\r\n@MORE@\r\n";
   }
   const std::string menu = File("DOORS.MNU", bytes);
-  const MenuScreen screen = ReadMenu(bytes, Board::kPcBoard);
+  const MenuScreen screen = ReadMenu(bytes, BoardDialect::kPcBoard);
   for (std::optional<int> page : {std::optional<int>(), std::optional<int>(1), std::optional<int>(150),
                                   std::optional<int>(301)}) {
     std::vector<std::string> args = {menu};
@@ -117,7 +117,7 @@ TEST_F(ViewCommand, HtmlGoesToTheFileNamedAndNothingToStdout) {
     ASSERT_EQ(Run(args), kExitOk) << err_.str();
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(ReadWholeFile(html).bytes,
-              RenderHtml(ReadMenu(kPcbMenu, Board::kPcBoard), "DOORS.MNU", page));
+              RenderHtml(ReadMenu(kPcbMenu, BoardDialect::kPcBoard), "DOORS.MNU", page));
   }
 }
 

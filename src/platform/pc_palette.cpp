@@ -1,8 +1,8 @@
-#include "view/pc_palette.h"
+#include "platform/pc_palette.h"
 
 #include <array>
 
-namespace kv::view {
+namespace kv {
 namespace {
 
 // PC colour (low three bits) to ANSI colour: swap the blue and red bits.
@@ -23,4 +23,4 @@ int AnsiForeground(int pcColour) { return AnsiCode(pcColour, 30, 90); }
 int AnsiBackground(int pcColour) { return AnsiCode(pcColour, 40, 100); }
 std::string_view CssColour(int pcColour) { return kCss[pcColour & 15]; }
 
-}  // namespace kv::view
+}  // namespace kv
