@@ -1,6 +1,7 @@
 #include "inputs/configuration.h"
 
 #include "inputs/text_line.h"
+#include "platform/ascii_case.h"
 
 namespace kv {
 
@@ -18,9 +19,7 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
   TextLineReader reader(files, kRecordChannel);
   for (std::string& line : config.lines) line = reader.ReadTextLine();
   files.Close(kRecordChannel);
-  for (char& c : config.lines[0]) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(config.lines[0]);
   config.dialect = config.lines[0] == "PCB" ? BoardDialect::kPcBoard : BoardDialect::kWildcat;
   config.resetMacro = std::string(DialectOf(config.dialect).resetMacro);
   return config;
