@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "doordb/digits.h"
-#include "doordb/usage_update.h"
+#include "doordb/database_format.h"
 #include "errors/failure.h"
 
 namespace kv {
@@ -15,15 +14,15 @@ std::string Door(std::string stampAndCount) {
 }
 
 TEST(DigitBytes, DigitTextJoinsTwoOrThreeDigitsAByte) {
-  EXPECT_EQ(DigitText(std::string("\x00\x07\x2A\x64\xFF", 5), 1, 5), "00074210" "0255");
-  EXPECT_EQ(DigitText(std::string("\x09\x05", 2), 1, 2), "0905");
+  EXPECT_EQ(DigitText(std::string("\x00\x07\x2A\x64\xFF", 5), {0, 5}), "00074210" "0255");
+  EXPECT_EQ(DigitText(std::string("\x09\x05", 2), {0, 2}), "0905");
   EXPECT_EQ(DigitTextValue("000124"), 124u);
   EXPECT_EQ(DigitTextValue(""), 0u);
 }
 
 TEST(DigitBytes, DigitTextPastTheEndIsCode5) {
   try {
-    DigitText("A", 1, 2);
+    DigitText("A", {0, 2});
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code, 5);

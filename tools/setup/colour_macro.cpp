@@ -1,7 +1,7 @@
 #include "colour_macro.h"
 
 #include "board_config.h"
-#include "quoted.h"
+#include "setup_error.h"
 
 namespace kv::setup {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "commands.h"
-#include "door_text.h"
+#include "doordb/database_format.h"
 #include "setup_error.h"
 
 namespace kv::setup {
