@@ -16,6 +16,9 @@
 
 namespace kv {
 
+// The database's name in the program directory.
+inline constexpr std::string_view kDatabaseFileName = "KORVANEL.DAT";
+
 // --- Slots --------------------------------------------------------------------------------
 
 inline constexpr std::size_t kSlotBytes = 56;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "doordb/database_format.h"
 #include "platform/ascii_case.h"
 #include "platform/disk.h"
 #include "platform/dos_path.h"
@@ -82,7 +83,7 @@ bool WillBeCreated(const std::string& directory, const std::string& created) {
 }  // namespace
 
 BoardPaths PathsOf(std::string_view directory) {
-  return {std::string(directory), Join(directory, "KORVANEL.DAT"), Join(directory, "KORVANEL.CFG"),
+  return {std::string(directory), Join(directory, kDatabaseFileName), Join(directory, "KORVANEL.CFG"),
           Join(directory, "ERROR.LOG")};
 }
 
@@ -150,7 +151,7 @@ std::optional<std::string> MenuTargetProblem(const BoardPaths& paths, std::strin
     std::string_view consequence;
   };
   const std::array<Own, 3> own = {{
-      {paths.database, "KORVANEL.DAT", "Korvanel stops with error 55"},
+      {paths.database, kDatabaseFileName, "Korvanel stops with error 55"},
       {paths.configuration, "KORVANEL.CFG", "the first run would write the menu over the configuration"},
       {paths.errorLog, "ERROR.LOG", "every run would write the menu over the error log"},
   }};
