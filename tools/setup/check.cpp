@@ -12,7 +12,6 @@
 
 #include "command_line.h"
 #include "doordb/database_format.h"
-#include "doordb/door_record.h"
 #include "errors/failure.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
