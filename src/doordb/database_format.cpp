@@ -1,8 +1,5 @@
 #include "doordb/database_format.h"
 
-#include "errors/code_table.h"
-#include "errors/failure.h"
-
 namespace kv {
 namespace {
 
@@ -15,11 +12,11 @@ std::string DoorCountBytes(std::uint64_t doorCount) {
 
 }  // namespace
 
-std::uint64_t SlotOffset(std::int64_t slotNumber) {
-  if (slotNumber < 1) Fail(code::kBadRecordNumber);
-  std::uint64_t offset = static_cast<std::uint64_t>(slotNumber - 1) * kSlotBytes;
-  if (offset > 0xFFFFFFFFull) Fail(code::kBadRecordNumber);
-  return offset;
+std::string DatabasePath(std::string_view programDirectory) {
+  std::string path;
+  path.reserve(programDirectory.size() + 1 + kDatabaseFileName.size());
+  path.append(programDirectory).append(1, '\\').append(kDatabaseFileName);
+  return path;
 }
 
 void AppendDigitText(std::string& out, unsigned char byte) {
@@ -75,8 +72,6 @@ std::array<unsigned char, 3> EncodePopularity(double count) {
           static_cast<unsigned char>(value % 100)};
 }
 
-bool IsDeleted(std::string_view text) { return text.substr(0, kDeletedMarker.size()) == kDeletedMarker; }
-
 std::string MarkedDeleted(std::string_view text) {
   std::string marked(text);
   marked.replace(0, kDeletedMarker.size(), kDeletedMarker);
@@ -90,10 +85,6 @@ std::string NeverUsedDoorText(std::string_view description) {
   for (unsigned char digit : EncodePopularity(0)) text += static_cast<char>(digit);
   text.append(kStampField.size, '\0');
   return text;
-}
-
-bool IsNeverUsed(std::string_view doorText) {
-  return FieldOf(doorText, kStampField) == std::string_view("\0\0\0\0", kStampField.size);
 }
 
 }  // namespace kv

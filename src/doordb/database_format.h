@@ -14,10 +14,14 @@
 #include <string>
 #include <string_view>
 
+#include "errors/code_table.h"
+#include "errors/failure.h"
+
 namespace kv {
 
-// The database's name in the program directory.
+// The database's name in the program directory, and its path as the run names it.
 inline constexpr std::string_view kDatabaseFileName = "KORVANEL.DAT";
+std::string DatabasePath(std::string_view programDirectory);
 
 // --- Slots --------------------------------------------------------------------------------
 
@@ -30,8 +34,14 @@ inline constexpr std::int64_t kHeaderSlot = 1;
 // Door N lives in slot N + 1.
 inline constexpr std::int64_t SlotOfDoor(std::int64_t door) { return door + kHeaderSlot; }
 
-// The byte offset of a slot; code 63 for a slot below 1 or an offset past 32 bits.
-std::uint64_t SlotOffset(std::int64_t slotNumber);
+// The byte offset of a slot; code 63 for a slot below 1 or an offset past 32 bits. Inline:
+// the menu pass takes one for every door.
+inline std::uint64_t SlotOffset(std::int64_t slotNumber) {
+  if (slotNumber < 1) Fail(code::kBadRecordNumber);
+  const std::uint64_t offset = static_cast<std::uint64_t>(slotNumber - 1) * kSlotBytes;
+  if (offset > 0xFFFFFFFFull) Fail(code::kBadRecordNumber);
+  return offset;
+}
 
 // The slots a file of `fileLength` bytes reaches into, the last possibly cut short.
 inline constexpr std::int64_t SlotsReachedBy(std::uint64_t fileLength) {
@@ -131,14 +141,16 @@ inline constexpr double kMaxPopularity = 999999;
 std::array<unsigned char, 3> EncodePopularity(double count);
 
 // A deleted door's text begins with "DELETED", in exactly these capitals; the rest of the
-// record stays as it was.
+// record stays as it was. (The tests are inline: the menu pass and list make one a door.)
 inline constexpr std::string_view kDeletedMarker = "DELETED";
-bool IsDeleted(std::string_view text);
+inline bool IsDeleted(std::string_view text) { return text.substr(0, kDeletedMarker.size()) == kDeletedMarker; }
 std::string MarkedDeleted(std::string_view text);
 
 // A door nobody has used yet: `description`, a blank last user, popularity 0 and a stamp of
 // zeros. A full record whose stamp is all zeros is such a door.
 std::string NeverUsedDoorText(std::string_view description);
-bool IsNeverUsed(std::string_view doorText);
+inline bool IsNeverUsed(std::string_view doorText) {
+  return FieldOf(doorText, kStampField) == std::string_view("\0\0\0\0", kStampField.size);
+}
 
 }  // namespace kv

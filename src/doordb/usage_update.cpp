@@ -11,7 +11,7 @@ namespace kv {
 std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
                                               std::string_view programDirectory, float doorNumber,
                                               std::string_view callerName) {
-  const std::string path = std::string(programDirectory) + "\\" + std::string(kDatabaseFileName);
+  const std::string path = DatabasePath(programDirectory);
   files.Open(kRecordChannel, path, OpenMode::kRandom);
   if (files.Length(kRecordChannel) < kSlotBytes) {
     // Only a file this open has just made is removed: a short one that was there may be

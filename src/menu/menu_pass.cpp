@@ -24,8 +24,7 @@ void PadShortText(std::string& text) {
 
 void GenerateMenu(Channels& files, const Configuration& config, std::string_view programDirectory,
                   MenuProgress& progress) {
-  files.Open(kRecordChannel, std::string(programDirectory) + "\\" + std::string(kDatabaseFileName),
-             OpenMode::kRandom);
+  files.Open(kRecordChannel, DatabasePath(programDirectory), OpenMode::kRandom);
   std::string text;
   ReadSlot(files, kRecordChannel, kHeaderSlot, text);
   const std::uint64_t doorCount = ReadDoorCount(text);

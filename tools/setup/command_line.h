@@ -45,7 +45,14 @@ bool AsksForHelp(std::span<const std::string_view> args);
 // "--" makes everything after it positional (a description starting with "--").
 Arguments ParseArguments(const CommandSpec& command, std::span<const std::string_view> args);
 
-// A door number argument: a whole number from 1 to 9998, digits only.
+// A door number as the sysop writes it: a whole number from 1 to 9998, digits only; 0 for
+// anything else.
+std::int64_t DoorNumberOf(std::string_view text);
+
+// "a whole number from 1 to 9998", for the message that refuses one.
+std::string DoorNumberRange();
+
+// A door number argument; a usage error for anything else.
 std::int64_t DoorNumberArgument(std::string_view text);
 
 // The commands; each returns the exit status, or throws SetupError.

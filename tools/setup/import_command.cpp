@@ -121,10 +121,8 @@ bool AllDigits(std::string_view text) {
 }
 
 std::int64_t DoorField(const std::string& text) {
-  const std::int64_t door = AllDigits(text) && text.size() <= 4 ? std::stoll(text) : 0;
-  if (door < 1 || door >= static_cast<std::int64_t>(kMaxDoorCount)) {
-    throw LineError("door " + Quoted(text) + " is not a whole number from 1 to " + std::to_string(kMaxDoorCount - 1));
-  }
+  const std::int64_t door = DoorNumberOf(text);
+  if (door == 0) throw LineError("door " + Quoted(text) + " is not " + DoorNumberRange());
   return door;
 }
 
