@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "doordb/digits.h"
+#include "doordb/database_format.h"
 #include "doordb/door_record.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doordb/digits.h"
+#include "doordb/database_format.h"
 #include "doordb/door_record.h"
 #include "doordb/slot.h"
 #include "errors/code_table.h"
@@ -37,10 +37,10 @@ std::string Decimal(std::uint64_t value) { return std::to_string(value); }
 void CheckDecoded(const std::string& text, const kv::DoorRecord& record) {
   KVFUZZ_CHECK(record.description == text.substr(0, 25));
   KVFUZZ_CHECK(record.lastUser == text.substr(25, 22));
-  const std::string popularity = kv::DigitText(text, 48, 50);
+  const std::string popularity = kv::DigitText(text, {47, 3});
   KVFUZZ_CHECK(record.popularityText == Decimal(kv::DigitTextValue(popularity)));
-  const std::string time = kv::DigitText(text, 51, 52);
-  const std::string date = kv::DigitText(text, 53, 54);
+  const std::string time = kv::DigitText(text, {50, 2});
+  const std::string date = kv::DigitText(text, {52, 2});
   KVFUZZ_CHECK(record.accessTime == time.substr(0, 2) + ":" + time.substr(time.size() - 2));
   KVFUZZ_CHECK(record.accessDate == date.substr(0, 2) + "-" + date.substr(date.size() - 2));
 }
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           try {
             const std::uint64_t count = kv::ReadDoorCount(text);
             KVFUZZ_CHECK(text.size() >= 2);
-            KVFUZZ_CHECK(count == kv::DigitTextValue(kv::DigitText(text, 1, 2)));
+            KVFUZZ_CHECK(count == kv::DigitTextValue(kv::DigitText(text, {0, 2})));
             KVFUZZ_CHECK(count <= 255255);
           } catch (const kv::Failure& failure) {
             KVFUZZ_CHECK(failure.code == kv::code::kIllegalFunctionCall);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "doordb/database_format.h"
+
 namespace kv {
 namespace {
 
@@ -40,7 +42,8 @@ float DoorNumberFromText(std::string_view text) {
 }
 
 std::int64_t SlotNumberOf(float doorNumber) {
-  double slot = std::nearbyint(static_cast<double>(doorNumber) + 1.0);  // ties to even
+  // The header's slot comes first; the sum is rounded, ties to even.
+  double slot = std::nearbyint(static_cast<double>(doorNumber) + static_cast<double>(kHeaderSlot));
   if (std::isnan(slot) || slot < 0) return 0;
   if (slot > 1e15) return static_cast<std::int64_t>(1e15);
   return static_cast<std::int64_t>(slot);

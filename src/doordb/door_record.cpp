@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "doordb/digits.h"
 
 namespace kv {
 namespace {
@@ -87,15 +86,14 @@ inline void PopularityText(std::string& out, unsigned char high, unsigned char m
 
 }  // namespace
 
-bool IsDeleted(std::string_view text) { return text.substr(0, 7) == "DELETED"; }
-
 void DecodeDoorRecord(std::string_view text, DoorRecord& record) {
-  const auto byte = [&](std::size_t position) { return static_cast<unsigned char>(text[position - 1]); };
-  AssignFixed<kDescriptionBytes>(record.description, text.data());
-  AssignFixed<kLastUserBytes>(record.lastUser, text.data() + kDescriptionBytes);
-  PopularityText(record.popularityText, byte(48), byte(49), byte(50));
-  StampText(record.accessTime, byte(51), byte(52), ':');
-  StampText(record.accessDate, byte(53), byte(54), '-');
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  AssignFixed<kDescriptionBytes>(record.description, text.data() + kDescriptionField.at);
+  AssignFixed<kLastUserBytes>(record.lastUser, text.data() + kLastUserField.at);
+  const std::size_t popularity = kPopularityField.at;
+  PopularityText(record.popularityText, byte(popularity), byte(popularity + 1), byte(popularity + 2));
+  StampText(record.accessTime, byte(kAccessTimeField.at), byte(kAccessTimeField.at + 1), ':');
+  StampText(record.accessDate, byte(kAccessDateField.at), byte(kAccessDateField.at + 1), '-');
 }
 
 }  // namespace kv

@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace kv {
+#include "doordb/database_format.h"
 
-inline constexpr std::size_t kDoorRecordText = 54;
-inline constexpr std::size_t kDescriptionBytes = 25;
-inline constexpr std::size_t kLastUserBytes = 22;
+namespace kv {
 
 // The display fields of one door.
 struct DoorRecord {
@@ -18,9 +16,6 @@ struct DoorRecord {
   std::string accessTime;      // "HH:MM"
   std::string accessDate;      // "MM-DD"
 };
-
-// A deleted door's text begins with "DELETED", in exactly these capitals.
-bool IsDeleted(std::string_view text);
 
 // Sets the five fields from a 54-byte door record text.
 void DecodeDoorRecord(std::string_view text, DoorRecord& record);

@@ -2,33 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "doordb/digits.h"
-#include "doordb/usage_update.h"
-#include "errors/failure.h"
-
 namespace kv {
 namespace {
 
 std::string Door(std::string stampAndCount) {
   std::string text = std::string(25, 'D') + std::string(22, 'U');
   return text + stampAndCount;
-}
-
-TEST(DigitBytes, DigitTextJoinsTwoOrThreeDigitsAByte) {
-  EXPECT_EQ(DigitText(std::string("\x00\x07\x2A\x64\xFF", 5), 1, 5), "00074210" "0255");
-  EXPECT_EQ(DigitText(std::string("\x09\x05", 2), 1, 2), "0905");
-  EXPECT_EQ(DigitTextValue("000124"), 124u);
-  EXPECT_EQ(DigitTextValue(""), 0u);
-}
-
-TEST(DigitBytes, DigitTextPastTheEndIsCode5) {
-  try {
-    DigitText("A", 1, 2);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, 5);
-  }
-  EXPECT_EQ(ReadDoorCount(std::string("\x01\x02", 2)), 102u);
 }
 
 TEST(DoorRecord, Decodes) {
@@ -51,28 +30,6 @@ TEST(DoorRecord, Decodes) {
     EXPECT_EQ(record.popularityText, c.popularity);
     EXPECT_EQ(record.accessTime, c.time);
     EXPECT_EQ(record.accessDate, c.date);
-  }
-}
-
-TEST(DoorRecord, DeletionMarkerIsExact) {
-  EXPECT_TRUE(IsDeleted("DELETED"));
-  EXPECT_TRUE(IsDeleted("DELETED door with a long description text"));
-  EXPECT_FALSE(IsDeleted("Deleted"));
-  EXPECT_FALSE(IsDeleted(" DELETED"));
-  EXPECT_FALSE(IsDeleted("DELETE"));
-}
-
-TEST(Popularity, EncodesSixDigitsInThreeBytes) {
-  using Bytes = std::array<unsigned char, 3>;
-  EXPECT_EQ(EncodePopularity(1), (Bytes{0, 0, 1}));
-  EXPECT_EQ(EncodePopularity(124), (Bytes{0, 1, 24}));
-  EXPECT_EQ(EncodePopularity(200), (Bytes{0, 2, 0}));
-  EXPECT_EQ(EncodePopularity(999999), (Bytes{99, 99, 99}));
-  try {
-    EncodePopularity(1000000);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, 5);
   }
 }
 

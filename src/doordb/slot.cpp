@@ -6,14 +6,6 @@
 #include "errors/failure.h"
 
 namespace kv {
-
-std::uint64_t SlotOffset(std::int64_t slotNumber) {
-  if (slotNumber < 1) Fail(code::kBadRecordNumber);
-  std::uint64_t offset = static_cast<std::uint64_t>(slotNumber - 1) * kSlotBytes;
-  if (offset > 0xFFFFFFFFull) Fail(code::kBadRecordNumber);
-  return offset;
-}
-
 namespace {
 
 [[gnu::noinline]] void AssignText(std::string& text, const char* bytes, std::size_t length) {
@@ -21,15 +13,16 @@ namespace {
 }
 
 void TakeText(const char* slot, std::string& text) {
-  const std::size_t length = static_cast<unsigned char>(slot[0]) | (static_cast<unsigned char>(slot[1]) << 8);
+  const std::size_t length = LengthWordOf(slot);
   if (length > kMaxRecordText) Fail(code::kBadRecordLength);
+  const char* record = slot + kLengthWordBytes;
   // The menu pass reads slot after slot into one text, most of them full.
   if (length == kMaxRecordText && text.size() == kMaxRecordText) {
-    std::memcpy(text.data(), slot + 2, kMaxRecordText);
+    std::memcpy(text.data(), record, kMaxRecordText);
   } else if (text.size() == length) {
-    std::memcpy(text.data(), slot + 2, length);
+    std::memcpy(text.data(), record, length);
   } else {
-    AssignText(text, slot + 2, length);
+    AssignText(text, record, length);
   }
 }
 
@@ -61,9 +54,8 @@ void WriteSlot(Channels& files, int channel, std::int64_t slotNumber, std::strin
   if (text.size() > kMaxRecordText) Fail(code::kBadRecordLength);
   const std::uint64_t offset = SlotOffset(slotNumber);
   std::string bytes;
-  bytes.reserve(2 + text.size());
-  bytes += static_cast<char>(text.size() & 0xFF);
-  bytes += static_cast<char>(text.size() >> 8);
+  bytes.reserve(kLengthWordBytes + text.size());
+  AppendLengthWord(bytes, text.size());
   bytes.append(text);
   files.WriteAt(channel, offset, bytes);
 }

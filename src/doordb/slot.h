@@ -1,21 +1,14 @@
 #pragma once
-// KORVANEL.DAT is a run of 56-byte slots numbered from 1: a little-endian length word,
-// then a record text of 0 to 54 bytes. The rest of a slot is never written.
+// A slot of KORVANEL.DAT read and written through the channels.
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "doordb/database_format.h"
 #include "platform/channels.h"
 
 namespace kv {
-
-inline constexpr std::size_t kSlotBytes = 56;
-inline constexpr std::size_t kMaxRecordText = kSlotBytes - 2;
-
-// The byte offset of a slot; code 63 for a slot below 1 or an offset past 32 bits.
-std::uint64_t SlotOffset(std::int64_t slotNumber);
 
 // The record text of a slot of the file open on `channel`; bytes past the end of the
 // file read as zeros. Code 59 for a length word above 54.

@@ -1,28 +1,17 @@
 #include "doordb/usage_update.h"
 
-#include "doordb/digits.h"
+#include "doordb/database_format.h"
 #include "doordb/door_number.h"
-#include "doordb/door_record.h"
 #include "doordb/slot.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
 
 namespace kv {
-namespace {
-
-}  // namespace
-
-std::array<unsigned char, 3> EncodePopularity(double newCount) {
-  if (!(newCount >= 0) || newCount > 999999) Fail(code::kIllegalFunctionCall);
-  auto value = static_cast<std::uint32_t>(newCount);
-  return {static_cast<unsigned char>(value / 10000), static_cast<unsigned char>(value / 100 % 100),
-          static_cast<unsigned char>(value % 100)};
-}
 
 std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
                                               std::string_view programDirectory, float doorNumber,
                                               std::string_view callerName) {
-  const std::string path = std::string(programDirectory) + "\\KORVANEL.DAT";
+  const std::string path = DatabasePath(programDirectory);
   files.Open(kRecordChannel, path, OpenMode::kRandom);
   if (files.Length(kRecordChannel) < kSlotBytes) {
     // Only a file this open has just made is removed: a short one that was there may be
@@ -35,13 +24,13 @@ std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
   UsageUpdate update;
   update.slotNumber = SlotNumberOf(doorNumber);
   // Door 0 would be the header record: refuse it rather than overwrite the door count.
-  if (update.slotNumber == 1) Fail(code::kBadRecordNumber);
+  if (update.slotNumber == kHeaderSlot) Fail(code::kBadRecordNumber);
   // Another node may be updating the same door: hold its slot from this read to the write,
   // so neither use is lost.
   files.Lock(kRecordChannel, SlotOffset(update.slotNumber), kSlotBytes);
   const std::string oldText = ReadSlot(files, kRecordChannel, update.slotNumber);
   // The count is single precision, as the record format's digits have always been read.
-  const float newCount = static_cast<float>(DigitTextValue(DigitText(oldText, 48, 50))) + 1.0f;
+  const float newCount = static_cast<float>(DigitTextValue(DigitText(oldText, kPopularityField))) + 1.0f;
   const std::array<unsigned char, 3> popularity = EncodePopularity(newCount);
 
   std::string name(callerName.substr(0, kLastUserBytes));
@@ -51,7 +40,7 @@ std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
   const ClockReading now = ToNearestSecond(clock.Now());
 
   std::string& text = update.newText;
-  text.assign(oldText, 0, kDescriptionBytes);
+  text.assign(oldText, kDescriptionField.at, kDescriptionField.size);
   text += name;
   for (unsigned char digit : popularity) text += static_cast<char>(digit);
   for (int field : {now.hour, now.minute, now.month, now.day}) text += static_cast<char>(field);

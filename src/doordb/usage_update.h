@@ -2,7 +2,6 @@
 // One use of one door: the caller becomes its last user, the popularity grows by one and
 // the access stamp is set, in the door's own slot of KORVANEL.DAT.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,9 +11,6 @@
 #include "platform/clock.h"
 
 namespace kv {
-
-// Three digit bytes for a count of 0 to 999999; code 5 for more.
-std::array<unsigned char, 3> EncodePopularity(double newCount);
 
 struct UsageUpdate {
   std::int64_t slotNumber = 0;

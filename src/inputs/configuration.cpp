@@ -1,6 +1,7 @@
 #include "inputs/configuration.h"
 
 #include "inputs/text_line.h"
+#include "platform/ascii_case.h"
 
 namespace kv {
 
@@ -10,9 +11,7 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
   TextLineReader reader(files, kRecordChannel);
   for (std::string& line : config.lines) line = reader.ReadTextLine();
   files.Close(kRecordChannel);
-  for (char& c : config.lines[0]) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(config.lines[0]);
   // Exactly "PCB" selects PCBoard; anything else, an empty line too, is Wildcat.
   const bool pcboard = config.lines[0] == DialectOf(BoardDialect::kPcBoard).typeName;
   config.dialect = pcboard ? BoardDialect::kPcBoard : BoardDialect::kWildcat;

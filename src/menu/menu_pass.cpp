@@ -1,6 +1,6 @@
 #include "menu/menu_pass.h"
 
-#include "doordb/digits.h"
+#include "doordb/database_format.h"
 #include "doordb/door_record.h"
 #include "doordb/slot.h"
 #include "errors/failure.h"
@@ -17,7 +17,7 @@ constexpr std::size_t kMenuBuffer = 512 * 1024;
 // A door text cut short (or a slot past the end of the file) is listed with what it holds,
 // not with the fields of the door before it: blanks up to the popularity, zeros after.
 void PadShortText(std::string& text) {
-  if (text.size() < 47) text.resize(47, ' ');
+  if (text.size() < kPopularityField.at) text.resize(kPopularityField.at, ' ');
   text.resize(kDoorRecordText, '\0');
 }
 
@@ -25,9 +25,9 @@ void PadShortText(std::string& text) {
 
 void GenerateMenu(Channels& files, const Configuration& config, std::string_view programDirectory,
                   MenuProgress& progress) {
-  files.Open(kRecordChannel, std::string(programDirectory) + "\\KORVANEL.DAT", OpenMode::kRandom);
+  files.Open(kRecordChannel, DatabasePath(programDirectory), OpenMode::kRandom);
   std::string text;
-  ReadSlot(files, kRecordChannel, 1, text);
+  ReadSlot(files, kRecordChannel, kHeaderSlot, text);
   const std::uint64_t doorCount = ReadDoorCount(text);
 
   // The menu must never land on another file of the run, not even on the log that a
@@ -55,7 +55,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   for (;;) {
     progress.TickSpinner();
     ++doorCounter;
-    ReadSlot(files, kRecordChannel, static_cast<std::int64_t>(doorCounter + 1), text);
+    ReadSlot(files, kRecordChannel, SlotOfDoor(static_cast<std::int64_t>(doorCounter)), text);
     if (text.size() < kDoorRecordText) PadShortText(text);
     DecodeDoorRecord(text, record);
     if (doorCounter >= doorCount) break;

@@ -1,19 +1,11 @@
 #include "platform/dos_path.h"
 
+#include "platform/ascii_case.h"
+
 namespace kv {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 void Append(std::string& directory, std::string_view name) {
   if (!directory.empty() && directory.back() != '/') directory += '/';
@@ -70,7 +62,7 @@ bool PathMapper::Find(const std::string& directory, const std::string& component
   const std::string* first = nullptr;
   for (const std::string& candidate : listing->second.names) {
     if (candidate == component) return true;
-    if (SameIgnoringCase(candidate, component) && (first == nullptr || candidate < *first)) first = &candidate;
+    if (EqualIgnoringAsciiCase(candidate, component) && (first == nullptr || candidate < *first)) first = &candidate;
   }
   if (first == nullptr) return false;
   *name = *first;

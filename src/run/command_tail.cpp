@@ -1,5 +1,7 @@
 #include "run/command_tail.h"
 
+#include "platform/ascii_case.h"
+
 namespace kv {
 
 std::string JoinArguments(int argc, const char* const* argv) {
@@ -17,9 +19,7 @@ std::string TakeCommandTail(std::string_view commandLine) {
   std::string_view rest = commandLine.substr(start);
   rest = rest.substr(0, rest.find_first_of(std::string_view("\r\0", 2)));
   std::string tail(rest);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(tail);
   return tail;
 }
 

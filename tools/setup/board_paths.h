@@ -1,6 +1,6 @@
 #pragma once
-// The program directory of a board and Korvanel's two files in it, named the way the sysop
-// gave the directory, so messages quote what they typed.
+// The program directory of a board and Korvanel's files in it, named the way the sysop gave
+// the directory, so messages quote what they typed; and where configuration line 2 leads.
 
 #include <optional>
 #include <string>
@@ -31,5 +31,23 @@ std::optional<std::string> ProgramDirectoryProblem(std::string_view directory);
 
 // The current directory, for paths given relative to it.
 std::string CurrentDirectory();
+
+// Line 2 names the menu file every run empties and writes whole, so a path that cannot take
+// it, or that names one of Korvanel's own files, costs the board its menu or its files. init
+// refuses such a path and check reports it.
+
+// Whether a DOS-style path is taken from the current directory: after an optional drive
+// letter it does not start with a separator ("DOORS.MNU", "C:DOORS.MNU", "..\DOORS.MNU").
+bool IsRelativeMenuPath(std::string_view dosPath);
+
+// A relative path made absolute from `base`, its drive letter dropped as Korvanel drops it.
+std::string AbsoluteMenuPath(const std::string& base, std::string_view dosPath);
+
+// What is wrong with `menuPath` (mapped from the current directory, as Korvanel maps it) as
+// the board's menu file, or nothing. `toBeCreated` is the program directory init is about
+// to create, which may hold the menu (empty when nothing will be created). The text starts
+// with the path, quoted as `shown`.
+std::optional<std::string> MenuTargetProblem(const BoardPaths& paths, std::string_view menuPath,
+                                             const std::string& shown, const std::string& toBeCreated = "");
 
 }  // namespace kv::setup

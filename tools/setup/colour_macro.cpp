@@ -1,6 +1,6 @@
 #include "colour_macro.h"
 
-#include "quoted.h"
+#include "setup_error.h"
 
 namespace kv::setup {
 namespace {

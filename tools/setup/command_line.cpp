@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "commands.h"
-#include "door_text.h"
+#include "doordb/database_format.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -111,14 +110,19 @@ Arguments ParseArguments(const CommandSpec& command, std::span<const std::string
   return parsed;
 }
 
-std::int64_t DoorNumberArgument(std::string_view text) {
+std::int64_t DoorNumberOf(std::string_view text) {
+  // The doors of a count of 9999 at most are 1 to 9998: four digits.
   const bool digits = !text.empty() && text.size() <= 4 &&
                       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   const std::int64_t door = digits ? std::stoll(std::string(text)) : 0;
-  if (door < 1 || door >= static_cast<std::int64_t>(kMaxDoorCount)) {
-    UsageError("door number \"" + std::string(text) + "\" is not a whole number from 1 to " +
-               std::to_string(kMaxDoorCount - 1));
-  }
+  return door >= 1 && door < static_cast<std::int64_t>(kMaxDoorCount) ? door : 0;
+}
+
+std::string DoorNumberRange() { return "a whole number from 1 to " + std::to_string(kMaxDoorCount - 1); }
+
+std::int64_t DoorNumberArgument(std::string_view text) {
+  const std::int64_t door = DoorNumberOf(text);
+  if (door == 0) UsageError("door number \"" + std::string(text) + "\" is not " + DoorNumberRange());
   return door;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of korvanel-setup: one command, its positional arguments and options.
+// The command line of korvanel-setup: one command, its positional arguments and options; the
+// commands themselves, and the menu rebuild those that change doors share.
 
 #include <cstdint>
 #include <map>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "board_paths.h"
 
 namespace kv::setup {
 
@@ -42,7 +45,36 @@ bool AsksForHelp(std::span<const std::string_view> args);
 // "--" makes everything after it positional (a description starting with "--").
 Arguments ParseArguments(const CommandSpec& command, std::span<const std::string_view> args);
 
-// A door number argument: a whole number from 1 to 9999, digits only.
+// A door number as the sysop writes it: a whole number from 1 to 9998, digits only; 0 for
+// anything else.
+std::int64_t DoorNumberOf(std::string_view text);
+
+// "a whole number from 1 to 9998", for the message that refuses one.
+std::string DoorNumberRange();
+
+// A door number argument; a usage error for anything else.
 std::int64_t DoorNumberArgument(std::string_view text);
+
+// The commands; each returns the exit status, or throws SetupError.
+int RunInit(const Arguments& args);
+int RunAdd(const Arguments& args);
+int RunDescribe(const Arguments& args);
+int RunDelete(const Arguments& args);
+int RunUndelete(const Arguments& args);
+int RunReset(const Arguments& args);
+int RunImport(const Arguments& args);
+int RunMenu(const Arguments& args);
+int RunList(const Arguments& args);
+int RunCheck(const Arguments& args);
+
+// The menu pass of a Korvanel run, without the run: the board's menu file rewritten from
+// KORVANEL.DAT, under the same lock and with the same bytes, and no door's use counted.
+// Returns the menu's path as configuration line 2 gives it (in UTF-8); refuses, naming the
+// file, when the pass fails. A relative line 2 is taken from the current directory, as
+// Korvanel takes it, with a warning on stderr.
+std::string RebuildMenu(const BoardPaths& paths);
+
+// For the commands that change doors: with --menu, rebuilds the menu and says so unless -q.
+void RebuildMenuIfAsked(const BoardPaths& paths, bool asked, bool quiet);
 
 }  // namespace kv::setup

@@ -1,21 +1,21 @@
-#include "config_check.h"
+// KORVANEL.CFG checked the way Korvanel reads it.
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
+#include "check.h"
 #include "colour_macro.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "inputs/board_dialect.h"
 #include "inputs/configuration.h"
 #include "inputs/text_line.h"
-#include "line_ends.h"
-#include "menu_target.h"
+#include "platform/ascii_case.h"
 #include "platform/channels.h"
 #include "platform/cp437.h"
-#include "quoted.h"
 #include "platform/disk.h"
+#include "setup_error.h"
 
 namespace kv::setup {
 namespace {
@@ -25,12 +25,48 @@ constexpr std::array<std::string_view, 12> kColourRoles = {
     "heading \"Popularity\"", "heading \"Last Access\"", "door number", "description",
     "last user",    "popularity",      "access time",             "access date"};
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+std::string LineEndTally(std::size_t count, std::size_t lines) {
+  std::string tally = "(";
+  tally.append(std::to_string(count));
+  tally.append(count == 1 ? " such line end" : " such line ends");
+  tally.append(" in the first ").append(std::to_string(lines)).append(" lines)");
+  return tally;
+}
+
+// Problems with the line ends of the first `lines` lines of `bytes`, as the raw bytes have
+// them: a line feed or a carriage return alone, or an end-of-file mark (0x1A) before they
+// are complete.
+std::vector<std::string> LineEndProblems(const std::string& bytes, std::size_t lines) {
+  std::size_t line = 1;
+  std::size_t firstLf = 0, lfCount = 0, firstCr = 0, crCount = 0;
+  std::vector<std::string> problems;
+  for (std::size_t i = 0; i < bytes.size() && line <= lines; ++i) {
+    const char byte = bytes[i];
+    if (byte == '\x1a') {
+      problems.push_back("line " + std::to_string(line) +
+                         " holds an end-of-file mark (0x1A): Korvanel reads nothing after it");
+      break;
+    }
+    if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      ++i;
+    } else if (byte == '\r') {
+      if (crCount++ == 0) firstCr = line;
+    } else if (byte == '\n') {
+      if (lfCount++ == 0) firstLf = line;
+    } else {
+      continue;
+    }
+    ++line;
   }
-  return upper;
+  if (lfCount > 0) {
+    problems.push_back("line " + std::to_string(firstLf) + " ends with a line feed alone " +
+                       LineEndTally(lfCount, lines) + ": Korvanel needs CR LF and reads such lines as one");
+  }
+  if (crCount > 0) {
+    problems.push_back("line " + std::to_string(firstCr) + " ends with a carriage return alone " +
+                       LineEndTally(crCount, lines) + ": lines end with CR LF");
+  }
+  return problems;
 }
 
 // The lines Korvanel would read (up to 15) and the raw bytes for the line-end check.
@@ -93,7 +129,7 @@ class ConfigChecker {
   // nor a Wildcat name is reported. The macros are then checked for the board it seems to
   // mean: a "PCBOARD" line is a PCBoard whose macros are most likely right.
   BoardDialect CheckBoardType(std::string_view line) {
-    const std::string type = Upper(line);
+    const std::string type = AsciiUpper(line);
     if (type == DialectOf(BoardDialect::kPcBoard).typeName) return BoardDialect::kPcBoard;
     if (type == DialectOf(BoardDialect::kWildcat).typeName || type == "WILDCAT!" || type == "WC") {
       return BoardDialect::kWildcat;
@@ -134,19 +170,9 @@ class ConfigChecker {
 }  // namespace
 
 CheckReport CheckConfiguration(const BoardPaths& paths) {
-  CheckReport report;
-  report.path = paths.configuration;
-  if (!Exists(paths.configuration)) {
-    report.problems.push_back("no such file (create it with korvanel-setup init)");
-    return report;
-  }
-  try {
+  return CheckFile(paths.configuration, [&](CheckReport& report) {
     ConfigChecker(paths, report).Run(ReadConfigFile(paths.configuration));
-  } catch (const Failure& failure) {
-    report.problems.push_back("cannot read: " + StandardText(failure.code) + " (error " +
-                              std::to_string(failure.code) + ")");
-  }
-  return report;
+  });
 }
 
 }  // namespace kv::setup

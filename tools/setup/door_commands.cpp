@@ -6,14 +6,10 @@
 #include <algorithm>
 #include <iostream>
 
-#include "commands.h"
-#include "description.h"
+#include "command_line.h"
 #include "door_database.h"
-#include "door_listing.h"
 #include "door_text.h"
-#include "doordb/door_record.h"
-#include "menu_rebuild.h"
-#include "quoted.h"
+#include "doordb/database_format.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -49,7 +45,7 @@ int RunAdd(const Arguments& args) {
   const std::string description = DescriptionField(args.positional[1]);
   const BoardPaths paths = PathsOf(args.positional[0]);
   DoorDatabase database(paths, Access::kReadWrite);
-  database.LockSlot(1);
+  database.LockSlot(kHeaderSlot);
   const Header header = database.ReadHeader();
   // The next number past both the count and the file, so no slot is ever overwritten.
   const std::int64_t door = std::max(static_cast<std::int64_t>(header.doorCount), database.SlotCount());
@@ -61,8 +57,8 @@ int RunAdd(const Arguments& args) {
   database.LockSlot(SlotOfDoor(door));
   // The door first, then the count: a failure in between leaves an unlisted slot, not a
   // listed door without a record.
-  database.WriteText(SlotOfDoor(door), NewDoorText(description));
-  database.WriteText(1, WithDoorCount(header.text, newCount));
+  database.WriteText(SlotOfDoor(door), NeverUsedDoorText(description));
+  database.WriteText(kHeaderSlot, WithDoorCount(header.text, newCount));
   database.Close();
   // The number is the whole output, so a script can take it; the menu is rebuilt quietly.
   std::cout << door << '\n';

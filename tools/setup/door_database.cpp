@@ -1,10 +1,8 @@
 #include "door_database.h"
 
-#include "doordb/digits.h"
 #include "doordb/slot.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
-#include "file_failure.h"
 #include "platform/disk.h"
 #include "setup_error.h"
 
@@ -48,7 +46,7 @@ std::uint64_t DoorDatabase::Length() {
 }
 
 std::int64_t DoorDatabase::SlotCount() {
-  return static_cast<std::int64_t>((Length() + kSlotBytes - 1) / kSlotBytes);
+  return SlotsReachedBy(Length());
 }
 
 void DoorDatabase::LockSlot(std::int64_t slot) {
@@ -107,9 +105,8 @@ std::string DoorDatabase::ReadBytes(std::uint64_t offset, std::size_t count) {
 
 Header DoorDatabase::ReadHeader() {
   Header header;
-  header.text = ReadText(1);
-  if (header.text.size() < 2 || static_cast<unsigned char>(header.text[0]) > 99 ||
-      static_cast<unsigned char>(header.text[1]) > 99) {
+  header.text = ReadText(kHeaderSlot);
+  if (!HasDigitDoorCount(header.text)) {
     Refuse(path_ + ": the header record holds no readable door count (korvanel-setup check tells more)");
   }
   header.doorCount = ReadDoorCount(header.text);

@@ -8,14 +8,12 @@
 #include <string_view>
 
 #include "board_paths.h"
+#include "doordb/database_format.h"
 #include "platform/channels.h"
 
 namespace kv::setup {
 
 enum class Access { kReadOnly, kReadWrite };
-
-// Door N lives in slot N + 1; slot 1 is the header.
-inline constexpr std::int64_t SlotOfDoor(std::int64_t door) { return door + 1; }
 
 struct Header {
   std::string text;

@@ -1,57 +1,128 @@
 #include "door_text.h"
 
+#include <cstdio>
+
+#include "doordb/database_format.h"
 #include "doordb/door_record.h"
-#include "doordb/slot.h"
-#include "doordb/usage_update.h"
+#include "platform/cp437.h"
+#include "setup_error.h"
 
 namespace kv::setup {
 namespace {
 
-constexpr std::string_view kHeaderWords = "KORVANEL.DAT door database";
-constexpr std::string_view kDeletedMarker = "DELETED";
-
-std::string CountBytes(std::uint64_t doorCount) {
-  return {static_cast<char>(doorCount / 100), static_cast<char>(doorCount % 100)};
+std::string CodePointName(char32_t codePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+  return name;
 }
 
-std::string NeverUsed() {
-  std::string usage(kLastUserBytes, ' ');
-  for (unsigned char digit : EncodePopularity(0)) usage += static_cast<char>(digit);
-  usage.append(4, '\0');  // hour, minute, month, day
-  return usage;
+// A text field as list shows it: UTF-8, trailing blanks removed.
+std::string Field(std::string_view text, RecordField field) {
+  std::string utf8 = Cp437ToUtf8(FieldOf(text, field));
+  utf8.erase(utf8.find_last_not_of(' ') + 1);
+  return utf8;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysIn(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 }  // namespace
 
-std::string HeaderSlot(std::uint64_t doorCount) {
-  const std::string text = CountBytes(doorCount) + std::string(kHeaderWords);
-  std::string slot{static_cast<char>(text.size()), '\0'};
-  slot += text;
-  slot.resize(kSlotBytes, '\0');
-  return slot;
+std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
+  const std::string subject = "description " + Quoted(utf8);
+  std::string stored;
+  std::size_t characters = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t start = pos;
+    const std::optional<char32_t> codePoint = NextUtf8(utf8, pos);
+    ++characters;
+    if (!codePoint) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(utf8[start]));
+      Refuse(subject + ": byte " + byte + " at character " + std::to_string(characters) +
+             " is not UTF-8");
+    }
+    // Control bytes would reach the callers' terminals raw from the menu file.
+    if (*codePoint < 0x20 || *codePoint == 0x7F || (*codePoint >= 0x80 && *codePoint < 0xA0)) {
+      Refuse(subject + ": character " + std::to_string(characters) + " is a control character (" +
+             CodePointName(*codePoint) + ")");
+    }
+    const std::optional<unsigned char> byte = UnicodeToCp437(*codePoint);
+    if (!byte) {
+      Refuse(subject + ": " + Quoted(utf8.substr(start, pos - start)) + " (" + CodePointName(*codePoint) +
+             ") has no code page 437 byte");
+    }
+    stored += static_cast<char>(*byte);
+  }
+  if (characters > kDescriptionBytes) {
+    Refuse(subject + " is " + std::to_string(characters) + " characters long; a description holds at most " +
+           std::to_string(kDescriptionBytes));
+  }
+  if (stored.find_first_not_of(' ') == std::string::npos) {
+    Refuse(subject + " is " + (stored.empty() ? "empty" : "all blanks") + ": the menu would show the door as a blank row");
+  }
+  if (marker == DeletedMarker::kRefused && IsDeleted(stored)) {
+    Refuse(subject + " starts with " + std::string(kDeletedMarker) +
+           ", which marks a deleted door: the menu would not list it");
+  }
+  stored.resize(kDescriptionBytes, ' ');
+  return stored;
 }
-
-std::string WithDoorCount(std::string_view headerText, std::uint64_t doorCount) {
-  std::string text(headerText);
-  text.replace(0, 2, CountBytes(doorCount));
-  return text;
-}
-
-std::string NewDoorText(std::string_view description) { return std::string(description) + NeverUsed(); }
 
 std::string Redescribed(std::string_view oldText, std::string_view description) {
-  if (oldText.size() != kDoorRecordText) return NewDoorText(description);
+  if (oldText.size() != kDoorRecordText) return NeverUsedDoorText(description);
   return std::string(description) + std::string(oldText.substr(kDescriptionBytes));
 }
 
-std::string MarkedDeleted(std::string_view oldText) {
-  std::string text(oldText);
-  text.replace(0, kDeletedMarker.size(), kDeletedMarker);
-  return text;
+std::string UsageCleared(std::string_view oldText) { return NeverUsedDoorText(FieldOf(oldText, kDescriptionField)); }
+
+DoorListing ListingOf(std::int64_t door, std::string_view recordText) {
+  DoorListing listing;
+  listing.door = door;
+  listing.deleted = IsDeleted(recordText);
+  listing.description = Field(recordText, kDescriptionField);
+  listing.lastUser = Field(recordText, kLastUserField);
+  listing.complete = recordText.size() == kDoorRecordText;
+  if (!listing.complete) return listing;
+  DoorRecord record;
+  DecodeDoorRecord(recordText, record);
+  listing.popularity = DigitTextValue(record.popularityText);
+  if (!IsNeverUsed(recordText)) {
+    listing.lastAccess = record.accessTime + " " + record.accessDate;
+    for (std::size_t i = 0; i < kStampParts.size(); ++i) {
+      listing.stamp[i] = static_cast<unsigned char>(recordText[kStampParts[i].at]);
+    }
+  }
+  return listing;
 }
 
-std::string UsageCleared(std::string_view oldText) {
-  return std::string(oldText.substr(0, kDescriptionBytes)) + NeverUsed();
+std::string IsoAccessTime(const DoorListing& door, std::time_t latest) {
+  if (door.lastAccess.empty()) return "";
+  for (std::size_t i = 0; i < kStampParts.size(); ++i) {
+    const int value = door.stamp[i];
+    if (value < static_cast<int>(kStampParts[i].low) || value > static_cast<int>(kStampParts[i].high)) return "";
+  }
+  const auto [hour, minute, month, day] = door.stamp;
+  const std::tm* now = std::localtime(&latest);
+  if (now == nullptr) return "";
+  int year = now->tm_year + 1900;
+  const auto key = [](int month, int day, int hour, int minute) {
+    return ((month * 100 + day) * 100 + hour) * 100 + minute;
+  };
+  if (key(month, day, hour, minute) > key(now->tm_mon + 1, now->tm_mday, now->tm_hour, now->tm_min)) {
+    --year;
+  }
+  // The 29th of February: the leap year before.
+  for (int tries = 0; day > DaysIn(month, year); ++tries, --year) {
+    if (tries == 8) return "";  // a 30th of February, say
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", year, month, day, hour, minute);
+  return text;
 }
 
 }  // namespace kv::setup

@@ -1,33 +1,47 @@
 #pragma once
-// The record texts korvanel-setup writes: the header slot and the door records.
+// A door's record text as korvanel-setup writes and shows it: the description typed in UTF-8
+// and stored in code page 437, the changes the door commands make, and one door as list
+// shows it.
 
+#include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
 namespace kv::setup {
 
-// At most 9999 doors: the header count is two digit bytes, C = 100 * high + low.
-inline constexpr std::uint64_t kMaxDoorCount = 9999;
+enum class DeletedMarker { kRefused, kKept };
 
-// The whole 56-byte header slot of a new database: the count digit bytes, the words naming
-// the file, and zero bytes to the end of the slot, so even a database without doors is one
-// full slot long (Korvanel takes anything shorter for a missing database).
-std::string HeaderSlot(std::uint64_t doorCount);
-
-// The header text with its first two bytes replaced by the count's digit bytes.
-std::string WithDoorCount(std::string_view headerText, std::uint64_t doorCount);
-
-// A door that was never used: description, 22 blanks, popularity 0 and a stamp of zeros.
-std::string NewDoorText(std::string_view description);
+// The 25 stored bytes for a description given in UTF-8, filled on the right with blanks.
+// Refuses (naming the culprit) malformed UTF-8, control characters, characters that code
+// page 437 has no byte for, more than 25 characters, an empty or blank text, which would
+// make a blank row in the menu, and a text starting with DELETED, which would hide the
+// door from the menu (unless kKept: the description of a door that is deleted).
+std::string DescriptionField(std::string_view utf8, DeletedMarker marker = DeletedMarker::kRefused);
 
 // The old record with a new description; a record that is not a full 54 bytes is rebuilt.
 std::string Redescribed(std::string_view oldText, std::string_view description);
 
-// "DELETED" over the start of the description, the rest of the record kept.
-std::string MarkedDeleted(std::string_view oldText);
-
 // The description kept, last user blank, popularity 0, stamp cleared.
 std::string UsageCleared(std::string_view oldText);
+
+struct DoorListing {
+  std::int64_t door = 0;
+  std::string description;  // UTF-8, trailing blanks removed
+  std::string lastUser;     // UTF-8, trailing blanks removed
+  bool complete = false;    // a full 54-byte record: popularity and stamp can be read
+  std::uint64_t popularity = 0;
+  std::string lastAccess;   // "HH:MM MM-DD" as the menu shows it; empty for a door never used
+  std::array<int, 4> stamp{};  // hour, minute, month, day, when lastAccess is not empty
+  bool deleted = false;
+};
+
+DoorListing ListingOf(std::int64_t door, std::string_view recordText);
+
+// The stamp as an ISO 8601 local date and time, "1994-03-14T21:05". The stamp holds no
+// year: it is the latest year that puts the stamp no later than `latest` (the database's
+// last change, which no use can come after). Empty for a door never used or an impossible stamp.
+std::string IsoAccessTime(const DoorListing& door, std::time_t latest);
 
 }  // namespace kv::setup

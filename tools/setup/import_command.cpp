@@ -1,6 +1,10 @@
 // import: the doors of a CSV file, as list --csv writes it, added or changed in one pass
 // under a lock on the whole database. Every line is checked before the first write, so a
 // bad line (named by its line number) leaves the database as it was.
+//
+// The file is comma-separated values as list --csv writes them and spreadsheets save them:
+// fields separated by commas, records by LF or CR LF; a field in double quotes may hold
+// commas, line ends and quotes written twice. A UTF-8 byte-order mark at the start is skipped.
 
 #include <algorithm>
 #include <array>
@@ -10,21 +14,86 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <vector>
 
-#include "commands.h"
-#include "csv.h"
-#include "description.h"
+#include "command_line.h"
 #include "door_database.h"
 #include "door_text.h"
-#include "doordb/door_record.h"
-#include "doordb/usage_update.h"
-#include "menu_rebuild.h"
+#include "doordb/database_format.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
-#include "quoted.h"
 #include "setup_error.h"
 
 namespace kv::setup {
 namespace {
+
+struct CsvRecord {
+  std::size_t line = 0;  // the line of the file the record starts on, from 1
+  std::vector<std::string> fields;
+};
+
+// Every record, empty lines left out; refuses a malformed file naming `name` and the line.
+std::vector<CsvRecord> ParseCsv(std::string_view text, const std::string& name) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::vector<CsvRecord> records;
+  std::size_t line = 1;
+  std::size_t pos = 0;
+  const auto atLineEnd = [&](std::size_t at) {
+    return at >= text.size() || text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+  };
+  const auto skipLineEnd = [&] {
+    if (pos < text.size()) pos += text[pos] == '\r' ? 2 : 1;
+    ++line;
+  };
+  while (pos < text.size()) {
+    if (atLineEnd(pos)) {  // an empty line
+      skipLineEnd();
+      continue;
+    }
+    CsvRecord record;
+    record.line = line;
+    for (;;) {
+      std::string field;
+      if (pos < text.size() && text[pos] == '"') {
+        const std::size_t opened = line;
+        for (++pos;; ++pos) {
+          if (pos >= text.size()) {
+            Refuse(name + ": line " + std::to_string(opened) + ": a quoted field is never closed");
+          }
+          if (text[pos] == '"') {
+            if (pos + 1 < text.size() && text[pos + 1] == '"') {
+              field += '"';
+              ++pos;
+              continue;
+            }
+            ++pos;
+            break;
+          }
+          if (text[pos] == '\n') ++line;
+          field += text[pos];
+        }
+        if (!atLineEnd(pos) && text[pos] != ',') {
+          Refuse(name + ": line " + std::to_string(line) + ": text after the closing quote of a field");
+        }
+      } else {
+        for (; !atLineEnd(pos) && text[pos] != ','; ++pos) {
+          if (text[pos] == '"') {
+            Refuse(name + ": line " + std::to_string(line) +
+                   ": a quote inside a field that does not start with one (write the field in quotes, "
+                   "its quotes twice)");
+          }
+          field += text[pos];
+        }
+      }
+      record.fields.push_back(std::move(field));
+      if (atLineEnd(pos)) break;
+      ++pos;  // the comma
+    }
+    records.push_back(std::move(record));
+    skipLineEnd();
+  }
+  return records;
+}
 
 constexpr std::array<std::string_view, 6> kColumns = {"door",       "description", "last_user",
                                                       "popularity", "last_access", "deleted"};
@@ -51,24 +120,14 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::int64_t DoorField(const std::string& text) {
-  const std::int64_t door = AllDigits(text) && text.size() <= 4 ? std::stoll(text) : 0;
-  if (door < 1 || door >= static_cast<std::int64_t>(kMaxDoorCount)) {
-    throw LineError("door " + Quoted(text) + " is not a whole number from 1 to " + std::to_string(kMaxDoorCount - 1));
-  }
+  const std::int64_t door = DoorNumberOf(text);
+  if (door == 0) throw LineError("door " + Quoted(text) + " is not " + DoorNumberRange());
   return door;
 }
 
 bool DeletedField(const std::string& text) {
-  const std::string lower = Lower(text);
+  const std::string lower = AsciiLower(text);
   if (lower == "yes") return true;
   if (lower == "no" || lower.empty()) return false;
   throw LineError("deleted is " + Quoted(text) + ", not yes or no");
@@ -77,7 +136,7 @@ bool DeletedField(const std::string& text) {
 std::string DescriptionFor(const std::string& text, bool deleted) {
   try {
     if (!deleted) return DescriptionField(text);
-    if (text.rfind("DELETED", 0) == 0) return DescriptionField(text, DeletedMarker::kKept);
+    if (IsDeleted(text)) return DescriptionField(text, DeletedMarker::kKept);
     // A door marked deleted in the file, its description not yet: marked as delete marks it.
     const std::string kept = text.empty() ? std::string(kDescriptionBytes, ' ') : DescriptionField(text);
     return MarkedDeleted(kept);
@@ -119,7 +178,7 @@ std::string LastUserField(const std::string& utf8) {
 }
 
 std::string PopularityField(const std::string& text) {
-  if (text.empty()) return std::string(3, '\0');
+  if (text.empty()) return std::string(kPopularityField.size, '\0');
   if (!AllDigits(text) || text.size() > 6) {
     throw LineError("popularity " + Quoted(text) + " is not a whole number from 0 to 999999");
   }
@@ -130,21 +189,22 @@ std::string PopularityField(const std::string& text) {
 
 // "HH:MM MM-DD" as list writes it; empty for a door never used.
 std::string StampField(const std::string& text) {
-  if (text.empty()) return std::string(4, '\0');
-  const auto number = [&](std::size_t at, int low, int high, const char* what) {
-    const std::string digits = text.substr(at, 2);
-    const int value = AllDigits(digits) ? std::stoi(digits) : -1;
-    if (value < low || value > high) {
-      throw LineError("last access " + Quoted(text) + ": the " + what + " is not " + std::to_string(low) + " to " +
-                      std::to_string(high));
-    }
-    return static_cast<char>(value);
-  };
+  if (text.empty()) return std::string(kStampField.size, '\0');
   if (text.size() != 11 || text[2] != ':' || text[5] != ' ' || text[8] != '-') {
     throw LineError("last access " + Quoted(text) + " is not of the form HH:MM MM-DD (hour, minute, month, day)");
   }
-  return {number(0, 0, 23, "hour"), number(3, 0, 59, "minute"), number(6, 1, 12, "month"),
-          number(9, 1, 31, "day")};
+  std::string stamp;
+  for (std::size_t i = 0; i < kStampParts.size(); ++i) {
+    const StampPart& part = kStampParts[i];
+    const std::string digits = text.substr(3 * i, 2);  // the parts stand in stamp order
+    const int value = AllDigits(digits) ? std::stoi(digits) : -1;
+    if (value < static_cast<int>(part.low) || value > static_cast<int>(part.high)) {
+      throw LineError("last access " + Quoted(text) + ": the " + std::string(part.name) + " is not " +
+                      std::to_string(part.low) + " to " + std::to_string(part.high));
+    }
+    stamp += static_cast<char>(value);
+  }
+  return stamp;
 }
 
 std::array<int, 6> HeadingColumns(const CsvRecord& heading, const std::string& name) {
@@ -214,11 +274,11 @@ std::string ReadInput(const std::string& name) {
 // The record a door gets: the file's fields, and for those it does not give, what the
 // door holds now (a full record only) or what a new door holds.
 std::string RecordText(const ImportedDoor& door, const std::optional<std::string>& old) {
-  const std::string base = old && old->size() == kDoorRecordText ? *old : NewDoorText(door.description);
+  const std::string base = old && old->size() == kDoorRecordText ? *old : NeverUsedDoorText(door.description);
   std::string text = door.description;
-  text += door.lastUser.value_or(base.substr(25, kLastUserBytes));
-  text += door.popularity.value_or(base.substr(47, 3));
-  text += door.stamp.value_or(base.substr(50, 4));
+  text += door.lastUser.value_or(std::string(FieldOf(base, kLastUserField)));
+  text += door.popularity.value_or(std::string(FieldOf(base, kPopularityField)));
+  text += door.stamp.value_or(std::string(FieldOf(base, kStampField)));
   return text;
 }
 
@@ -265,7 +325,7 @@ int RunImport(const Arguments& args) {
   }
   // The doors first, then the count that makes the new ones part of the menu.
   for (const auto& [door, text] : writes) database.WriteText(SlotOfDoor(door), text);
-  if (next > count) database.WriteText(1, WithDoorCount(header.text, static_cast<std::uint64_t>(next)));
+  if (next > count) database.WriteText(kHeaderSlot, WithDoorCount(header.text, static_cast<std::uint64_t>(next)));
   database.Close();
 
   const bool quiet = args.Has("-q");

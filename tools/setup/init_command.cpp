@@ -7,12 +7,10 @@
 
 #include "board_config.h"
 #include "board_paths.h"
-#include "commands.h"
-#include "door_text.h"
-#include "doordb/slot.h"
+#include "command_line.h"
+#include "doordb/database_format.h"
 #include "errors/failure.h"
-#include "file_failure.h"
-#include "menu_target.h"
+#include "platform/ascii_case.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
 #include "setup_error.h"
@@ -23,9 +21,7 @@ namespace {
 BoardDialect BoardArgument(const Arguments& args) {
   const std::string* board = args.Value("--board");
   if (board == nullptr) UsageError("init needs --board pcb or --board wildcat");
-  std::string lower;
-  for (char c : *board) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  if (std::optional<BoardDialect> dialect = DialectByOption(lower)) return *dialect;
+  if (std::optional<BoardDialect> dialect = DialectByOption(AsciiLower(*board))) return *dialect;
   UsageError("--board is pcb or wildcat, not \"" + *board + "\"");
 }
 
@@ -63,7 +59,7 @@ void WriteDatabase(const std::string& path) {
   try {
     files.Open(kRecordChannel, path, OpenMode::kRandom);
     files.Lock(kRecordChannel, 0, 0, kLockWaitMs);
-    files.WriteAt(kRecordChannel, 0, HeaderSlot(1));
+    files.WriteAt(kRecordChannel, 0, NewHeaderSlot(1));
     files.Truncate(kRecordChannel, kSlotBytes);
     files.Close(kRecordChannel);
   } catch (const Failure& failure) {

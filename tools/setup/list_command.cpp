@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "command_line.h"
 #include "door_database.h"
-#include "door_listing.h"
+#include "door_text.h"
 #include "platform/disk.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
@@ -18,7 +18,7 @@ namespace kv::setup {
 namespace {
 
 // Columns are counted in characters: every code page 437 glyph takes one column.
-std::size_t Characters(const std::string& utf8) {
+std::size_t Characters(std::string_view utf8) {
   std::size_t characters = 0;
   for (unsigned char c : utf8) characters += (c & 0xC0) != 0x80;
   return characters;
@@ -36,8 +36,7 @@ class TableLine {
  public:
   // The text and blanks up to `width` characters (blanks first when `right`).
   void Padded(std::string_view utf8, std::size_t width, bool right = false) {
-    std::size_t characters = 0;
-    for (unsigned char c : utf8) characters += (c & 0xC0) != 0x80;
+    const std::size_t characters = Characters(utf8);
     const std::size_t fill = characters < width ? width - characters : 0;
     if (right) Blanks(fill);
     Put(utf8);

@@ -5,19 +5,16 @@
 #include <optional>
 #include <string_view>
 
-#include "commands.h"
+#include "board_paths.h"
+#include "command_line.h"
 #include "door_database.h"
-#include "errors/code_table.h"
 #include "errors/failure.h"
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
-#include "menu_rebuild.h"
-#include "menu_target.h"
 #include "platform/channels.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
-#include "quoted.h"
 #include "run/status_display.h"
 #include "setup_error.h"
 
@@ -65,8 +62,7 @@ std::string RebuildMenu(const BoardPaths& paths) {
     return Cp437ToUtf8(menu);
   } catch (const Failure& failure) {
     files.CloseAll();
-    Refuse(Shown(paths, files.CurrentPath()) + ": " + StandardText(failure.code) + " (error " +
-           std::to_string(failure.code) + ")");
+    Refuse(Shown(paths, files.CurrentPath()) + ": " + FailureText(failure.code));
   }
 }
 

@@ -1,15 +1,13 @@
-#include "file_failure.h"
-
-#include <string>
+#include "setup_error.h"
 
 #include "errors/code_table.h"
-#include "setup_error.h"
 
 namespace kv::setup {
 
+std::string FailureText(int code) { return StandardText(code) + " (error " + std::to_string(code) + ")"; }
+
 void RefuseFileFailure(std::string_view path, std::string_view doing, int code) {
-  std::string message = std::string(path) + ": " + std::string(doing) + ": " + StandardText(code) +
-                        " (error " + std::to_string(code) + ")";
+  std::string message = std::string(path) + ": " + std::string(doing) + ": " + FailureText(code);
   if (code == code::kPathFileAccessError) message += "; is the file read-only?";
   Refuse(message);
 }

@@ -1,22 +1,27 @@
-#include "database_check.h"
+// check: reports every problem of KORVANEL.DAT and KORVANEL.CFG (and of the program
+// directory, when it has one) on stderr, one a line, and a summary of each file on stdout;
+// exit 1 when there is any problem. Warnings are reported the same way but pass.
+
+#include "check.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
+#include <optional>
 #include <string_view>
 
-#include "door_text.h"
-#include "doordb/door_record.h"
-#include "doordb/slot.h"
-#include "errors/code_table.h"
+#include "command_line.h"
+#include "doordb/database_format.h"
 #include "errors/failure.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
+#include "setup_error.h"
 
 namespace kv::setup {
 namespace {
 
 // A count of 9999 at most lists doors up to 9998, so slots past this one never matter.
-constexpr std::int64_t kLastUsefulSlot = kMaxDoorCount + 1;
+constexpr std::int64_t kLastUsefulSlot = SlotOfDoor(kMaxDoorCount);
 
 struct Slot {
   std::uint64_t bytesInFile = 0;  // of the 56, how many the file holds
@@ -35,7 +40,7 @@ class DatabaseChecker {
               " bytes, less than the 56-byte header record: Korvanel deletes such a file and asks for setup");
       return;
     }
-    std::int64_t slots = static_cast<std::int64_t>((length_ + kSlotBytes - 1) / kSlotBytes);
+    std::int64_t slots = SlotsReachedBy(length_);
     if (slots > kLastUsefulSlot) {
       Problem("holds " + std::to_string(slots) + " slots, but the door count reaches at most " +
               std::to_string(kMaxDoorCount) + ": slots past " + std::to_string(kLastUsefulSlot) +
@@ -58,13 +63,13 @@ class DatabaseChecker {
     files_.ReadAt(kRecordChannel, offset, raw, kSlotBytes);
     Slot slot;
     slot.bytesInFile = std::min<std::uint64_t>(length_ - offset, kSlotBytes);
-    slot.length = static_cast<unsigned char>(raw[0]) | (static_cast<unsigned char>(raw[1]) << 8);
-    if (slot.length <= kMaxRecordText) slot.text.assign(raw + 2, slot.length);
+    slot.length = static_cast<unsigned>(LengthWordOf(raw));
+    if (slot.length <= kMaxRecordText) slot.text.assign(raw + kLengthWordBytes, slot.length);
     return slot;
   }
 
   bool LengthWordFits(const std::string& what, const Slot& slot) {
-    if (slot.bytesInFile < 2) {
+    if (slot.bytesInFile < kLengthWordBytes) {
       Problem(what + ": the file ends inside the length word");
       return false;
     }
@@ -72,37 +77,34 @@ class DatabaseChecker {
       Problem(what + ": length word " + std::to_string(slot.length) + " is above 54 (Korvanel stops with error 59)");
       return false;
     }
-    if (slot.bytesInFile < 2 + slot.length) {
-      Problem(what + ": the file ends inside the record, " + std::to_string(2 + slot.length - slot.bytesInFile) +
+    if (slot.bytesInFile < kLengthWordBytes + slot.length) {
+      Problem(what + ": the file ends inside the record, " +
+              std::to_string(kLengthWordBytes + slot.length - slot.bytesInFile) +
               " of its " + std::to_string(slot.length) + " bytes missing");
     }
     return true;
   }
 
   void CheckHeader() {
-    const Slot slot = Read(1);
+    const Slot slot = Read(kHeaderSlot);
     if (!LengthWordFits("header", slot)) return;
-    if (slot.text.size() < 2) {
+    if (slot.text.size() < kDoorCountField.size) {
       Problem("header: the text is " + std::string(slot.text.empty() ? "empty" : "1 byte") +
               ", too short for the door count (Korvanel stops with error 5)");
       return;
     }
-    bool digits = true;
-    for (int i = 0; i < 2; ++i) {
-      const auto byte = static_cast<unsigned char>(slot.text[i]);
-      if (byte > 99) {
+    for (std::size_t i = 0; i < kDoorCountField.size; ++i) {
+      const auto byte = static_cast<unsigned char>(slot.text[kDoorCountField.at + i]);
+      if (!IsDigitByte(byte)) {
         Problem("header: door count byte " + std::to_string(i + 1) + " is " + std::to_string(byte) + ", above 99");
-        digits = false;
       }
     }
-    if (digits) {
-      count_ = static_cast<unsigned char>(slot.text[0]) * 100 + static_cast<unsigned char>(slot.text[1]);
-    }
+    if (HasDigitDoorCount(slot.text)) count_ = static_cast<std::int64_t>(ReadDoorCount(slot.text));
   }
 
   void CheckDoor(std::int64_t door) {
     const std::string what = "door " + std::to_string(door);
-    const Slot slot = Read(door + 1);
+    const Slot slot = Read(SlotOfDoor(door));
     if (!LengthWordFits(what, slot)) return;
     const bool deleted = IsDeleted(slot.text);
     deleted_ += deleted;
@@ -113,27 +115,24 @@ class DatabaseChecker {
       }
       return;
     }
-    const auto byte = [&](std::size_t position) { return static_cast<unsigned char>(slot.text[position - 1]); };
-    for (int i = 0; i < 3; ++i) {
-      if (byte(48 + i) > 99) {
-        Problem(what + ": popularity byte " + std::to_string(i + 1) + " is " + std::to_string(byte(48 + i)) +
-                ", above 99");
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(slot.text[at]); };
+    for (std::size_t i = 0; i < kPopularityField.size; ++i) {
+      const unsigned char digit = byte(kPopularityField.at + i);
+      if (!IsDigitByte(digit)) {
+        Problem(what + ": popularity byte " + std::to_string(i + 1) + " is " + std::to_string(digit) + ", above 99");
       }
     }
-    // An all-zero stamp is a door nobody has used yet.
-    if (slot.text.substr(50) == std::string_view("\0\0\0\0", 4)) return;
-    CheckStampByte(what, "hour", byte(51), 0, 23);
-    CheckStampByte(what, "minute", byte(52), 0, 59);
-    CheckStampByte(what, "month", byte(53), 1, 12);
-    CheckStampByte(what, "day", byte(54), 1, 31);
+    if (IsNeverUsed(slot.text)) return;
+    for (const StampPart& part : kStampParts) CheckStampByte(what, part, byte(part.at));
   }
 
-  void CheckStampByte(const std::string& what, const std::string& field, unsigned value, unsigned low, unsigned high) {
-    if (value > 99) {
+  void CheckStampByte(const std::string& what, const StampPart& part, unsigned char value) {
+    const std::string field(part.name);
+    if (!IsDigitByte(value)) {
       Problem(what + ": access " + field + " byte is " + std::to_string(value) + ", above 99");
-    } else if (value < low || value > high) {
-      Problem(what + ": access " + field + " " + std::to_string(value) + " is impossible (" + std::to_string(low) +
-              " to " + std::to_string(high) + ")");
+    } else if (value < part.low || value > part.high) {
+      Problem(what + ": access " + field + " " + std::to_string(value) + " is impossible (" +
+              std::to_string(part.low) + " to " + std::to_string(part.high) + ")");
     }
   }
 
@@ -166,23 +165,63 @@ class DatabaseChecker {
 
 }  // namespace
 
-CheckReport CheckDatabase(const BoardPaths& paths) {
+std::string CheckReport::Summary() const {
+  std::string summary = path + ": ";
+  if (problems.empty()) {
+    summary += (facts.empty() ? "" : facts + ", ") + "no problems";
+  } else {
+    summary += std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems");
+  }
+  if (!warnings.empty()) {
+    summary += ", " + std::to_string(warnings.size()) + (warnings.size() == 1 ? " warning" : " warnings");
+  }
+  return summary;
+}
+
+CheckReport CheckFile(const std::string& path, const std::function<void(CheckReport&)>& check) {
   CheckReport report;
-  report.path = paths.database;
-  if (!Exists(paths.database)) {
+  report.path = path;
+  if (!Exists(path)) {
     report.problems.push_back("no such file (create it with korvanel-setup init)");
     return report;
   }
-  Channels files(RealDisk());
   try {
+    check(report);
+  } catch (const Failure& failure) {
+    report.problems.push_back("cannot read: " + FailureText(failure.code));
+  }
+  return report;
+}
+
+CheckReport CheckDatabase(const BoardPaths& paths) {
+  return CheckFile(paths.database, [&](CheckReport& report) {
+    Channels files(RealDisk());
     files.Open(kRecordChannel, paths.database, OpenMode::kRead);
     DatabaseChecker(files, report).Run();
     files.Close(kRecordChannel);
-  } catch (const Failure& failure) {
-    report.problems.push_back("cannot read: " + StandardText(failure.code) + " (error " +
-                              std::to_string(failure.code) + ")");
+  });
+}
+
+int RunCheck(const Arguments& args) {
+  const BoardPaths paths = PathsOf(args.positional[0]);
+  std::vector<CheckReport> reports;
+  if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
+    reports.push_back({paths.directory, {*problem}, {}, ""});
   }
-  return report;
+  reports.push_back(CheckDatabase(paths));
+  reports.push_back(CheckConfiguration(paths));
+  bool clean = true;
+  for (const CheckReport& report : reports) {
+    for (const std::string& problem : report.problems) {
+      std::cerr << "korvanel-setup: " << report.path << ": " << problem << '\n';
+    }
+    for (const std::string& warning : report.warnings) {
+      std::cerr << "korvanel-setup: " << report.path << ": warning: " << warning << '\n';
+    }
+    std::cout << report.Summary() << '\n';
+    clean = clean && report.problems.empty();
+  }
+  return clean ? 0 : 1;
 }
 
 }  // namespace kv::setup

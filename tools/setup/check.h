@@ -1,0 +1,37 @@
+#pragma once
+// check: KORVANEL.DAT and KORVANEL.CFG checked against what Korvanel needs of them, each
+// problem as a sentence and a one-line summary of each file.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board_paths.h"
+
+namespace kv::setup {
+
+// What check found in one file.
+struct CheckReport {
+  std::string path;
+  std::vector<std::string> problems;
+  std::vector<std::string> warnings;  // what may be meant, but is worth a look
+  std::string facts;  // "20 doors (2 deleted)", said when there are no problems
+
+  // "<path>: <facts>, no problems" or "<path>: 3 problems", and ", 1 warning" after either.
+  std::string Summary() const;
+};
+
+// The report of `path`: "no such file" when it is missing, "cannot read" when the file
+// layer fails, and otherwise what `check` finds.
+CheckReport CheckFile(const std::string& path, const std::function<void(CheckReport&)>& check);
+
+// Every slot of KORVANEL.DAT.
+CheckReport CheckDatabase(const BoardPaths& paths);
+
+// KORVANEL.CFG the way Korvanel reads it: 15 lines by its line rules, CR LF line ends, a
+// board type, a menu path whose directory exists, colour macros of the dialect. A relative
+// menu path is checked from the current directory, as Korvanel takes it, with a warning that
+// it depends on where the board starts Korvanel.
+CheckReport CheckConfiguration(const BoardPaths& paths);
+
+}  // namespace kv::setup
