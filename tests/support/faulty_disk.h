@@ -7,7 +7,7 @@
 
 #include "platform/disk.h"
 
-namespace kv {
+namespace kv::support {
 
 class FaultyDisk final : public Disk {
  public:
@@ -89,4 +89,4 @@ class FaultyDisk final : public Disk {
   std::map<Call, Fault> faults_;
 };
 
-}  // namespace kv
+}  // namespace kv::support
