@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "errors/failure.h"
-#include "testing/temp_dir.h"
+#include "support/scratch_tree.h"
 
 namespace kv {
 namespace {
 
 // Every line the reader gives for `bytes`, up to the read that fails with code 62.
 std::vector<std::string> Lines(const std::string& bytes, bool lineFeedEndsLine = false) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   dir.Write("F.TXT", bytes);
   Channels files(RealDisk());
   files.Open(kRecordChannel, dir / "F.TXT", OpenMode::kRead);

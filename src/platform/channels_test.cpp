@@ -7,9 +7,9 @@
 
 #include "errors/failure.h"
 #include "platform/error_codes.h"
-#include "platform/faulty_disk.h"
-#include "testing/counting_disk.h"
-#include "testing/temp_dir.h"
+#include "support/faulty_disk.h"
+#include "support/counting_disk.h"
+#include "support/scratch_tree.h"
 
 namespace kv {
 namespace {
@@ -25,7 +25,7 @@ int CodeOf(F&& operation) {
 }
 
 TEST(Channels, OpenFailuresTellMissingFileFromMissingDirectory) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   Channels files(RealDisk());
   EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "NONE.CFG", OpenMode::kRead); }), 53);
   EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "NODIR/NONE.CFG", OpenMode::kRead); }), 76);
@@ -37,7 +37,7 @@ TEST(Channels, OpenFailuresTellMissingFileFromMissingDirectory) {
 }
 
 TEST(Channels, RecordAccessCreatesTheFileAndReadsZerosPastTheEnd) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   Channels files(RealDisk());
   files.Open(1, dir / "NEW.DAT", OpenMode::kRandom);
   EXPECT_TRUE(dir.Exists("NEW.DAT"));
@@ -50,7 +50,7 @@ TEST(Channels, RecordAccessCreatesTheFileAndReadsZerosPastTheEnd) {
 }
 
 TEST(Channels, ReadAheadServesSlotsAndSeesTheEnd) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   dir.Write("D.DAT", std::string(100, 'a') + std::string(50, 'b'));
   Channels files(RealDisk());
   files.Open(1, dir / "D.DAT", OpenMode::kRandom);
@@ -70,11 +70,11 @@ TEST(Channels, ReadAheadServesSlotsAndSeesTheEnd) {
 // Slot after slot through a whole database: the blocks grow, so a 560 KB file costs a
 // handful of reads, and every byte comes out as it is in the file.
 TEST(Channels, ASequentialReaderReadsInGrowingBlocks) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   std::string data(560'000, '\0');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 % 251);
   dir.Write("KORVANEL.DAT", data);
-  testing::CountingDisk disk;
+  support::CountingDisk disk;
   Channels files(disk);
   files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRead);
   std::string read;
@@ -98,7 +98,7 @@ TEST(Channels, ASequentialReaderReadsInGrowingBlocks) {
 }
 
 TEST(Channels, AFileHeldForWritingCannotBeOpenedAgain) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   dir.Write("KORVANEL.DAT", "data");
   Channels files(RealDisk());
   files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRandom);
@@ -116,7 +116,7 @@ TEST(Channels, AFileHeldForWritingCannotBeOpenedAgain) {
 }
 
 TEST(Channels, PendingOutputIsWrittenAtCloseAll) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   Channels files(RealDisk());
   files.Open(2, dir / "MENU.TXT", OpenMode::kWrite);
   files.SetWriteBuffer(2, 1 << 20);
@@ -127,26 +127,26 @@ TEST(Channels, PendingOutputIsWrittenAtCloseAll) {
 }
 
 TEST(Channels, InjectedDeviceErrorsAreCode57) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   dir.Write("F.DAT", "0123456789");
-  FaultyDisk disk(RealDisk());
+  support::FaultyDisk disk(RealDisk());
   Channels files(disk);
   files.Open(1, dir / "F.DAT", OpenMode::kRandom);
   char byte;
-  disk.Inject(FaultyDisk::Call::kRead, DiskError::kIoError);
+  disk.Inject(support::FaultyDisk::Call::kRead, DiskError::kIoError);
   EXPECT_EQ(CodeOf([&] { files.ReadAt(1, 0, &byte, 1); }), 57);
-  disk.Inject(FaultyDisk::Call::kWrite, DiskError::kIoError);
+  disk.Inject(support::FaultyDisk::Call::kWrite, DiskError::kIoError);
   EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 57);
   EXPECT_FALSE(files.IsOpen(1));  // a failed write closes the file at once
 }
 
 TEST(Channels, AFullDiskKeepsWhatWasWrittenAndClosesTheFile) {
-  testing::TempDir dir;
-  FaultyDisk disk(RealDisk());
+  support::ScratchTree dir;
+  support::FaultyDisk disk(RealDisk());
   Channels files(disk);
   files.Open(2, dir / "MENU.TXT", OpenMode::kWrite);
   files.SetWriteBuffer(2, 4);
-  disk.Inject(FaultyDisk::Call::kWrite, DiskError::kDiskFull, 1, /*shortBy=*/2);
+  disk.Inject(support::FaultyDisk::Call::kWrite, DiskError::kDiskFull, 1, /*shortBy=*/2);
   EXPECT_EQ(CodeOf([&] { files.Write(2, "ABCDEF"); }), 61);
   EXPECT_FALSE(files.IsOpen(2));
   EXPECT_EQ(files.CloseAll(), 0);
@@ -155,7 +155,7 @@ TEST(Channels, AFullDiskKeepsWhatWasWrittenAndClosesTheFile) {
 
 TEST(Channels, ReadOnlyFilesFallBackToReading) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions; the black-box tests drop privileges for this";
-  testing::TempDir dir;
+  support::ScratchTree dir;
   dir.Write("RO.DAT", "abc");
   ASSERT_EQ(::chmod((dir / "RO.DAT").c_str(), 0444), 0);
   Channels files(RealDisk());

@@ -19,16 +19,6 @@ class Clock {
 // The local wall clock (libfaketime-aware, since it reads clock_gettime).
 Clock& RealClock();
 
-// A clock that always reads the same instant, for tests.
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(ClockReading reading) : reading_(reading) {}
-  ClockReading Now() override { return reading_; }
-
- private:
-  ClockReading reading_;
-};
-
 // The reading to the nearest second: 50 hundredths or more count as the next second,
 // the carry running into minutes and hours. The last half second before midnight
 // reads 23:59:59, so the time never leaves the day of its date.

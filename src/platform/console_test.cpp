@@ -5,14 +5,12 @@
 #include <chrono>
 #include <thread>
 
+#include "support/sinks.h"
+
 namespace kv {
 namespace {
 
-class StringSink final : public ByteSink {
- public:
-  void Put(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
+using support::StringSink;
 
 TEST(PlainConsole, WritesBytesWithCrLfAndNoControlSequences) {
   StringSink sink;
@@ -25,7 +23,7 @@ TEST(PlainConsole, WritesBytesWithCrLfAndNoControlSequences) {
   console->MoveCursor(3, 1);
   console->WriteLine("x");
   console->Flush();
-  EXPECT_EQ(sink.text, "Korvanel\r\n\xFE x\r\n");
+  EXPECT_EQ(sink.bytes(), "Korvanel\r\n\xFE x\r\n");
 }
 
 TEST(PlainConsole, TextThatDoesNotFitStartsOnANewLine) {
@@ -38,7 +36,7 @@ TEST(PlainConsole, TextThatDoesNotFitStartsOnANewLine) {
   console->Write(std::string(80, 'c'));  // longer than the room, not at column 1
   console->WriteLine(std::string(81, 'd'));  // at column 1: written as it is
   console->Flush();
-  EXPECT_EQ(sink.text, std::string(75, 'a') + "12345\r\nb\r\n" + std::string(80, 'c') + "\r\n" +
+  EXPECT_EQ(sink.bytes(), std::string(75, 'a') + "12345\r\nb\r\n" + std::string(80, 'c') + "\r\n" +
                            std::string(81, 'd') + "\r\n");
 }
 
@@ -54,7 +52,7 @@ TEST(TerminalConsole, DrawsColoursGlyphsAndCursorMoves) {
   console->SetColour(14, 0);
   console->Write("\\");
   console->Flush();
-  EXPECT_EQ(sink.text,
+  EXPECT_EQ(sink.bytes(),
             "\x1b[0;37;40m\x1b[H\x1b[2J"
             "\x1b[0;91;40m\xE2\x96\xA0"
             "\x1b[0;34;41m\xE2\x98\xBA"
@@ -74,7 +72,7 @@ TEST(TerminalConsole, TracksWrapAndScrollWithoutAskingTheTerminal) {
   console->WriteLine("");                // on the bottom row a line end scrolls
   EXPECT_EQ(console->CursorRow(), 3);
   console->Flush();
-  EXPECT_EQ(sink.text, "\x1b[0;37;40m\x1b[H\x1b[2J" + std::string(80, 'x') + "\r\n-|\r\n\r\n");
+  EXPECT_EQ(sink.bytes(), "\x1b[0;37;40m\x1b[H\x1b[2J" + std::string(80, 'x') + "\r\n-|\r\n\r\n");
 }
 
 // The shell prompt after a run must not stay bright white on black: the terminal driver
@@ -89,7 +87,7 @@ TEST(Console, OnlyTheTerminalResetsItsColoursAtTheEnd) {
       console->WriteLine("end");
       console->Flush();
     }
-    EXPECT_EQ(sink.text, terminal ? "\x1b[0;97;40mend\r\n\x1b[0m" : "end\r\n");
+    EXPECT_EQ(sink.bytes(), terminal ? "\x1b[0;97;40mend\r\n\x1b[0m" : "end\r\n");
   }
 }
 
@@ -99,18 +97,18 @@ TEST(TerminalConsole, ThousandsOfTicksReachTheScreenAsItsLastState) {
   console->SetColour(11, 0);
   console->Write("Status");
   console->Flush();
-  sink.text.clear();
+  sink.Clear();
   const char turning[] = {'\\', '|', '/', '-'};
   console->SetColour(14, 0);
   for (int tick = 0; tick < 9999; ++tick) console->Overdraw(11, 1, turning[tick % 4]);
   EXPECT_EQ(console->CursorRow(), 11);
   EXPECT_EQ(console->CursorColumn(), 2);
-  EXPECT_EQ(sink.text, "");
+  EXPECT_EQ(sink.bytes(), "");
   // What follows the ticks comes after the cell they left, as it would have after every tick.
   console->SetColour(15, 0);
   console->Write("!");
   console->Flush();
-  EXPECT_EQ(sink.text, "\x1b[11;1H\x1b[0;93;40m/\x1b[0;97;40m!");  // tick 9999 draws "/"
+  EXPECT_EQ(sink.bytes(), "\x1b[11;1H\x1b[0;93;40m/\x1b[0;97;40m!");  // tick 9999 draws "/"
 }
 
 TEST(TerminalConsole, TheSpinnerTurnsOnTheScreenWhileTheTicksGoOn) {
@@ -122,7 +120,7 @@ TEST(TerminalConsole, TheSpinnerTurnsOnTheScreenWhileTheTicksGoOn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   console->Overdraw(3, 1, '/');
   console->Turning();  // 50 ms and more since the last flush: the cell as it stands now
-  EXPECT_EQ(sink.text, "\x1b[3;1H\x1b[0;93;40m/");
+  EXPECT_EQ(sink.bytes(), "\x1b[3;1H\x1b[0;93;40m/");
 }
 
 TEST(TerminalConsole, ACellInTheLastColumnMovesTheCursorOnAtOnce) {
@@ -134,7 +132,7 @@ TEST(TerminalConsole, ACellInTheLastColumnMovesTheCursorOnAtOnce) {
   EXPECT_EQ(console->CursorRow(), 5);
   EXPECT_EQ(console->CursorColumn(), 1);
   console->Flush();
-  EXPECT_EQ(sink.text, "\x1b[2;1H\x1b[0;93;40ma\x1b[4;80Hb\r\n");
+  EXPECT_EQ(sink.bytes(), "\x1b[2;1H\x1b[0;93;40ma\x1b[4;80Hb\r\n");
 }
 
 TEST(PlainConsole, EveryTickAddsItsByteByTheRuleOnTheRoomLeft) {
@@ -143,7 +141,7 @@ TEST(PlainConsole, EveryTickAddsItsByteByTheRuleOnTheRoomLeft) {
   console->Write(std::string(78, 's'));
   for (char tick : std::string("\\|/-")) console->Overdraw(1, 1, tick);
   console->Flush();
-  EXPECT_EQ(sink.text, std::string(78, 's') + "\\|\r\n/-");
+  EXPECT_EQ(sink.bytes(), std::string(78, 's') + "\\|\r\n/-");
 }
 
 }  // namespace

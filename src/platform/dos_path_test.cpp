@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "testing/counting_disk.h"
-#include "testing/temp_dir.h"
+#include "support/counting_disk.h"
+#include "support/scratch_tree.h"
 
 namespace kv {
 namespace {
 
 TEST(DosPath, FindsExistingComponentsWhateverTheirCase) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   ASSERT_EQ(::mkdir((dir / "kv").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((dir / "kv/Gen").c_str(), 0755), 0);
   dir.Write("kv/Gen/doors.mnu", "");
@@ -26,7 +26,7 @@ TEST(DosPath, FindsExistingComponentsWhateverTheirCase) {
 }
 
 TEST(DosPath, ExactNameFirstThenFirstInByteOrder) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   dir.Write("error.log", "");
   dir.Write("Error.Log", "");
   EXPECT_EQ(MapDosPath(RealDisk(), dir.path() + "/ERROR.LOG"), dir / "Error.Log");
@@ -35,7 +35,7 @@ TEST(DosPath, ExactNameFirstThenFirstInByteOrder) {
 }
 
 TEST(DosPath, TheRememberingMapperMapsTheSame) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   ASSERT_EQ(::mkdir((dir / "kv").c_str(), 0755), 0);
   dir.Write("kv/Korvanel.Cfg", "");
   PathMapper mapper(RealDisk());
@@ -49,7 +49,7 @@ TEST(DosPath, TheRememberingMapperMapsTheSame) {
 }
 
 TEST(DosPath, APathSpelledAsOnDiskCostsOneStatAndNoListing) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   std::string deep = dir.path();
   for (const char* level : {"/A", "/B", "/C", "/D", "/E", "/F", "/KV"}) {
     deep += level;
@@ -57,7 +57,7 @@ TEST(DosPath, APathSpelledAsOnDiskCostsOneStatAndNoListing) {
   }
   dir.Write("A/B/C/D/E/F/KV/KORVANEL.CFG", "");
   dir.Write("A/B/C/D/E/F/KV/PCBOARD.SYS", "");
-  testing::CountingDisk disk;
+  support::CountingDisk disk;
   PathMapper mapper(disk);
   EXPECT_EQ(mapper.Map(deep + "\\KORVANEL.CFG"), deep + "/KORVANEL.CFG");
   EXPECT_EQ(disk.stats, 1);
@@ -67,12 +67,12 @@ TEST(DosPath, APathSpelledAsOnDiskCostsOneStatAndNoListing) {
 }
 
 TEST(DosPath, EachDirectoryIsListedAtMostOnceARun) {
-  testing::TempDir dir;
+  support::ScratchTree dir;
   ASSERT_EQ(::mkdir((dir / "kv").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((dir / "kv/Gen").c_str(), 0755), 0);
   dir.Write("kv/Gen/Korvanel.Cfg", "");
   dir.Write("kv/Gen/pcboard.sys", "");
-  testing::CountingDisk disk;
+  support::CountingDisk disk;
   PathMapper mapper(disk);
   const std::vector<std::string> everyLevel = {dir.path(), dir / "kv", dir / "kv/Gen"};
   EXPECT_EQ(mapper.Map(dir.path() + "/KV/GEN\\KORVANEL.CFG"), dir / "kv/Gen/Korvanel.Cfg");

@@ -1,93 +1,76 @@
-// A board's files in a temporary tree, and the console and log bytes a run is expected to give.
+// A board's files in a temporary tree, and runs of the real korvanel binary on it. The
+// bytes a run is expected to give come from the shared test support.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "harness.h"
+#include "support/bytes.h"
+#include "support/console_model.h"
+#include "support/door_database.h"
+#include "support/expect_bytes.h"
+#include "support/menu_model.h"
+#include "support/program_run.h"
+#include "support/scratch_tree.h"
 
 namespace bb {
 
+using kv::support::Bytes;
+using kv::support::Escaped;
+using kv::support::Fill;
+using kv::support::Padded;
+using kv::support::Rule;
+using kv::support::Word;
+
+using kv::support::CanDropPrivileges;
+using kv::support::HaveFaketime;
+using kv::support::RunOptions;
+using kv::support::RunResult;
+using kv::support::Stdout;
+using TempTree = kv::support::ScratchTree;
+
+using kv::support::Database;
+using kv::support::Door;
+using kv::support::DoorText;
+using kv::support::HeaderText;
+using kv::support::SlotBytes;
+using kv::support::WithSlot;
+
+using kv::support::Banner;
+using kv::support::kCalculatingLine;
+using kv::support::kDefaultClock;
+using kv::support::kDefaultDate;
+using kv::support::kDefaultTime;
+using kv::support::kMenuStatus;
+using kv::support::kReadingLine;
+using kv::support::kSetupLines;
+using kv::support::kUpdatingLine;
+using kv::support::LogRecord;
+using kv::support::NormalOut;
+using kv::support::PlainScreen;
+using kv::support::SpinnerChars;
+using kv::support::UpToMenuStatus;
+using kv::support::WithErrorLine;
+
+using kv::support::EmptyRow;
+using kv::support::MenuModel;
+using kv::support::MenuRow;
+using kv::support::RowOf;
+
 enum class Dialect { PCBoard, Wildcat };
 
-// The clock every run is frozen at unless a test says otherwise, and what it reads as.
-inline constexpr const char* kDefaultTime = "2024-03-14 14:05:09";
-inline constexpr const char* kDefaultDate = "03-14-2024";
-inline constexpr const char* kDefaultClock = "14:05:09";
+const char* KorvanelBinary();
+// Runs korvanel with these arguments (argv[1..]), standard input from /dev/null,
+// standard output to a file (see RunOptions), TZ as given.
+RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options);
 
 // ---- KORVANEL.CFG -------------------------------------------------------------------
 
-struct Config {
-  std::array<Bytes, 15> lines;
-  const Bytes& Line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
-  Bytes& Line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
-  // Every line followed by CR LF.
-  Bytes Text() const;
+struct Config : kv::support::Config {
   // Board type for the dialect, the menu file DOORS.BBS, and a distinct colour macro
   // of the dialect on each of lines 4 to 15 (so a macro in the wrong place shows).
   static Config For(Dialect dialect, const Bytes& menuPath = "DOORS.BBS");
 };
-
-// ---- KORVANEL.DAT -------------------------------------------------------------------
-
-struct Door {
-  Bytes description;  // padded with blanks to 25
-  Bytes lastUser;     // padded with blanks to 22
-  unsigned popularity = 0;
-  int hour = 0, minute = 0, month = 1, day = 1;
-};
-
-// The 54-byte door record text.
-Bytes DoorText(const Door& door);
-// A header text: the door count as two digit bytes, then the setup program's own bytes.
-Bytes HeaderText(unsigned count, const Bytes& rest = "KORVANEL DOOR DATABASE v1");
-// One whole 56-byte slot: length word, text, then `fill` to the end of the slot.
-Bytes SlotBytes(const Bytes& text, char fill = '\0');
-// A database made of whole slots, texts[0] being the header.
-Bytes Database(const std::vector<Bytes>& texts, char fill = '\0');
-// A database with a header for `count` and the given doors in slots 2, 3, ...
-Bytes Database(unsigned count, const std::vector<Door>& doors, char fill = '\0');
-// `file` after writing `text` to slot `slot`: the length word and the text, nothing else.
-Bytes WithSlot(Bytes file, unsigned slot, const Bytes& text);
-
-// ---- Console --------------------------------------------------------------------------
-
-// Standard output of the console when redirected: the room rule of an 80-column row,
-// line ends as CR LF, colours and cursor moves giving no bytes.
-class PlainScreen {
- public:
-  PlainScreen& Write(const Bytes& text);
-  PlainScreen& WriteLine(const Bytes& text);
-  PlainScreen& Raw(const Bytes& bytes);  // bytes outside the console (the exit-255 line)
-  const Bytes& Out() const { return out_; }
-
- private:
-  Bytes out_;
-  std::size_t column_ = 0;  // bytes since the last line end
-};
-
-Bytes BannerOut();
-inline const Bytes kReadingLine = "  \xFE Reading User Information...\r\n";
-inline const Bytes kCalculatingLine = "  \xFE Calculating Door Use...\r\n";
-inline const Bytes kUpdatingLine = "  \xFE UpDating DataBase...\r\n";
-inline const Bytes kMenuStatus = "  \xFE Creating DOORS Menu for BBS...  ";
-inline const Bytes kSetupLines = "  \xFE Please run SETUP first!\r\n" + Rule(41) + "\r\n";
-
-// The console up to the menu status line (no line end), as a model ready to go on.
-PlainScreen UpToMenuStatus();
-// The spinner characters of `ticks` ticks.
-Bytes SpinnerChars(unsigned ticks);
-// The whole console of a normal run whose menu pass read `ticks` slots.
-Bytes NormalRunOut(unsigned ticks);
-// `screen` followed by the error line for `message`.
-Bytes WithErrorLine(PlainScreen screen, const Bytes& message);
-
-// ---- ERROR.LOG ------------------------------------------------------------------------
-
-Bytes LogRecord(int code, const Bytes& message, const Bytes& date = kDefaultDate,
-                const Bytes& clock = kDefaultClock);
 
 // ---- A board in a temporary tree --------------------------------------------------------
 
@@ -124,7 +107,7 @@ Bytes PcboardSys(const Bytes& name);
 }  // namespace bb
 
 // Every black-box test that needs a set clock starts with this.
-#define REQUIRE_FAKETIME()                                                        \
-  do {                                                                            \
-    if (!::bb::HaveFaketime()) GTEST_SKIP() << "faketime is not installed";       \
+#define REQUIRE_FAKETIME()                                                           \
+  do {                                                                               \
+    if (!::kv::support::HaveFaketime()) GTEST_SKIP() << "faketime is not installed"; \
   } while (0)

@@ -95,7 +95,7 @@ TEST(CallerNameFile, MissingPcboardSysIsCode53AndNothingIsCreated) {
   RunResult run = board.RunArgs({"1", "kv", "pcbord.sys"});
   EXPECT_EQ(run.status, 0) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   EXPECT_BYTES(WithErrorLine(screen, "File PCBORD.SYS not found"), run.out);
   EXPECT_BYTES(LogRecord(53, "File PCBORD.SYS not found"), board.Log());
   EXPECT_BYTES(before, board.Database());
@@ -114,7 +114,7 @@ TEST(CallerNameFile, PcboardSysInAMissingDirectoryIsCode76AndNothingIsCreated) {
   RunResult run = board.RunArgs({"1", "kv", "node7\\pcboard.sys"});
   EXPECT_EQ(run.status, 0) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   EXPECT_BYTES(WithErrorLine(screen, "Path Not Found"), run.out);
   EXPECT_BYTES(LogRecord(76, "Path Not Found"), board.Log());
   EXPECT_BYTES(before, board.Database());
@@ -133,7 +133,7 @@ TEST(CallerNameFile, WildcatEmptyFileIsCode62) {
     RunResult run = board.Run("1");
     EXPECT_EQ(run.status, 0) << run.err;
     PlainScreen screen;
-    screen.Raw(BannerOut() + kReadingLine);
+    screen.Raw(Banner() + kReadingLine);
     EXPECT_BYTES(WithErrorLine(screen, "Input past end of file (USERINFO.DAT)"), run.out);
     EXPECT_BYTES(LogRecord(62, "Input past end of file (USERINFO.DAT)"), board.Log());
     EXPECT_BYTES(before, board.Database());

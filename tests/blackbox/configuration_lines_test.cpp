@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "board.h"
-#include "menu_model.h"
 
 namespace bb {
 namespace {
@@ -109,7 +108,7 @@ TEST_P(ConfigurationLines, ReadAsTheLineRulesSay) {
 
   if (!GetParam().lines) {
     PlainScreen screen;
-    screen.Raw(BannerOut() + kReadingLine);
+    screen.Raw(Banner() + kReadingLine);
     EXPECT_BYTES(WithErrorLine(screen, "Input past end of file (KV\\KORVANEL.CFG)"), run.out);
     EXPECT_BYTES(LogRecord(62, "Input past end of file (KV\\KORVANEL.CFG)"), board.Log());
     EXPECT_FALSE(board.tree.Exists("DOORS.BBS"));
@@ -123,7 +122,7 @@ TEST_P(ConfigurationLines, ReadAsTheLineRulesSay) {
   door.lastUser = upper == "PCB" ? "PCB CALLER" : "WILDCAT CALLER";
   door.popularity = 42;
   door.hour = 14, door.minute = 5, door.month = 3, door.day = 14;
-  EXPECT_BYTES(NormalRunOut(2), run.out);
+  EXPECT_BYTES(NormalOut(2), run.out);
   EXPECT_BYTES(model.Whole({RowOf(1, door)}), board.Menu());
   EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG"));
 }

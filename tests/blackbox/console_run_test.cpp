@@ -51,7 +51,7 @@ TEST(ConsoleRun, ThreeDoorsWrittenOutInFull) {
 TEST(ConsoleRun, SpinnerWrapsWhenTheRowIsFull) {
   REQUIRE_FAKETIME();
   // 36 bytes of status line leave room for 44 spinner characters.
-  const Bytes start = BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine + kMenuStatus;
+  const Bytes start = Banner() + kReadingLine + kCalculatingLine + kUpdatingLine + kMenuStatus;
   const Bytes done = "  \xFE Done.\r\n" + Rule(40) + "\r\n";
   struct Case {
     unsigned count;
@@ -77,7 +77,7 @@ TEST(ConsoleRun, WildcatRunShowsTheSameConsole) {
   board.WriteDatabase(Database(17, std::vector<Door>(16, Door{"D", "", 1, 1, 1, 1, 1})));
   RunResult run = board.Run("3");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(NormalRunOut(17), run.out);
+  EXPECT_BYTES(NormalOut(17), run.out);
 }
 
 TEST(ConsoleRun, LeadingBlanksAndLowerCaseInTheTailChangeNothing) {
@@ -89,7 +89,7 @@ TEST(ConsoleRun, LeadingBlanksAndLowerCaseInTheTailChangeNothing) {
   board.WriteDatabase(db);
   RunResult run = board.RunArgs({"", "", "", "1", "kv", "userinfo.dat"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(NormalRunOut(2), run.out);
+  EXPECT_BYTES(NormalOut(2), run.out);
   EXPECT_BYTES(WithSlot(db, 2, DoorText(Door{"D", "JOHN SMITH", 2, 14, 5, 3, 14})), board.Database());
 }
 

@@ -40,7 +40,7 @@ TEST_P(DoorNumber, SelectsTheSlot) {
 
   if (GetParam().door == 0) {
     PlainScreen screen;
-    screen.Raw(BannerOut() + kReadingLine + kCalculatingLine);
+    screen.Raw(Banner() + kReadingLine + kCalculatingLine);
     EXPECT_BYTES(WithErrorLine(screen, "Bad record number (KV\\KORVANEL.DAT)"), run.out);
     EXPECT_BYTES(LogRecord(63, "Bad record number (KV\\KORVANEL.DAT)"), board.Log());
     EXPECT_BYTES(before, board.Database());

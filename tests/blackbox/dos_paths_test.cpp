@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "board.h"
-#include "menu_model.h"
 
 namespace bb {
 namespace {
@@ -24,7 +23,7 @@ TEST(DosPaths, LowerCaseDirectoryAndFilesFoundThroughCapitals) {
   t.board.tree.Write("bbs/node1/userinfo.dat", "JOHN SMITH\r\n");
   RunResult run = t.board.RunArgs({"1", "kv", "bbs\\node1\\userinfo.dat"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(NormalRunOut(2), run.out);
+  EXPECT_BYTES(NormalOut(2), run.out);
   EXPECT_BYTES(WithSlot(t.db, 2, DoorText(t.used)), t.board.tree.Read("kv/Korvanel.Dat"));
   EXPECT_FALSE(t.board.tree.Exists("kv/KORVANEL.DAT"));
 }

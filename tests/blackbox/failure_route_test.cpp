@@ -58,7 +58,7 @@ TEST(FailureRoute, MissingProgramDirectoryEndsWith255AndNoLog) {
 
   EXPECT_EQ(run.status, 255) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   Bytes expected = WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing NOPE\\ERROR.LOG\r\n";
   EXPECT_BYTES(expected, run.out);
   EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "pcboard.sys"}));
@@ -73,7 +73,7 @@ TEST(FailureRoute, MissingDriveRootedProgramDirectoryEndsWith255) {
 
   EXPECT_EQ(run.status, 255) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   Bytes expected =
       WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing C:\\NOPE\\ERROR.LOG\r\n";
   EXPECT_BYTES(expected, run.out);
@@ -93,7 +93,7 @@ TEST(FailureRoute, ReadOnlyLogEndsWith255AndStaysAsItWas) {
 
   EXPECT_EQ(run.status, 255) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   Bytes expected = WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
                    "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n";
   EXPECT_BYTES(expected, run.out);
@@ -107,7 +107,7 @@ TEST(FailureRoute, LogThatIsADirectoryEndsWith255) {
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 255) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   Bytes expected = WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
                    "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n";
   EXPECT_BYTES(expected, run.out);
@@ -121,7 +121,7 @@ TEST(FailureRoute, DiskFullWhileWritingTheLogEndsWith255) {
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 255) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   EXPECT_BYTES(WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
                    "\r\nDisk full while writing KV\\ERROR.LOG\r\n",
                run.out);
@@ -138,7 +138,7 @@ TEST(FailureRoute, ErrorTextTooLongForTheRowStartsOnTheNext) {
   // The bullet leaves 77 columns; the text is longer, so a line end comes first, and the
   // text itself is then written whole.
   const Bytes message = "File NODE-DIRECTORY-WITH-A-RATHER-LONG-NAME-FOR-TESTING/USERINFO.DAT not found";
-  EXPECT_BYTES(BannerOut() + kReadingLine + "  \xFE\r\n Error:  " + message + "\r\n", run.out);
+  EXPECT_BYTES(Banner() + kReadingLine + "  \xFE\r\n Error:  " + message + "\r\n", run.out);
   EXPECT_BYTES(LogRecord(53, message), board.Log());
 }
 
@@ -149,7 +149,7 @@ TEST(FailureRoute, EmptyCallerPathIsCode52) {
   RunResult run = board.RunArgs({"1", "kv", ""});
   EXPECT_EQ(run.status, 0) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   EXPECT_BYTES(WithErrorLine(screen, "Bad FileName or Number"), run.out);
   EXPECT_BYTES(LogRecord(52, "Bad FileName or Number"), board.Log());
 }
@@ -162,7 +162,7 @@ TEST(FailureRoute, MissingWildcatCallerFileIsCode53QuotingItsPath) {
   EXPECT_EQ(run.status, 0) << run.err;
   // The directory is missing too: that is the path that is not found.
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine);
+  screen.Raw(Banner() + kReadingLine);
   EXPECT_BYTES(WithErrorLine(screen, "Path Not Found"), run.out);
   EXPECT_BYTES(LogRecord(76, "Path Not Found"), board.Log());
 

@@ -52,7 +52,7 @@ TEST_F(MenuFailure, BadLengthWordInSlotCKeepsTheOldMenu) {
       "  \xFE Creating DOORS Menu for BBS...  \\|/  \xFE Error:  Bad record length (DOORS.BBS)\r\n";
   const Bytes out = run.out;
   ASSERT_GE(out.size(), expectedTail.size());
-  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine + expectedTail, out);
+  EXPECT_BYTES(Banner() + kReadingLine + kCalculatingLine + kUpdatingLine + expectedTail, out);
   EXPECT_BYTES(LogRecord(59, "Bad record length (DOORS.BBS)"), board.Log());
   EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), board.Database());
 }
@@ -67,7 +67,7 @@ TEST_F(MenuFailure, BadLengthWordMidPassKeepsTheOldMenuAndWrapsTheErrorText) {
   EXPECT_EQ(run.status, 0) << run.err;
   ExpectOldMenuKept();
   // 36 + 4 spinner bytes + 3 of the bullet leave 37 columns, one short of the error text.
-  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine +
+  EXPECT_BYTES(Banner() + kReadingLine + kCalculatingLine + kUpdatingLine +
                    "  \xFE Creating DOORS Menu for BBS...  \\|/-  \xFE\r\n Error:  Bad record length (DOORS.BBS)\r\n",
                run.out);
   EXPECT_BYTES(LogRecord(59, "Bad record length (DOORS.BBS)"), board.Log());
@@ -81,7 +81,7 @@ TEST_F(MenuFailure, EmptyLineTwoIsCode52BeforeTheFirstTick) {
   board.WriteDatabase(db);
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine +
+  EXPECT_BYTES(Banner() + kReadingLine + kCalculatingLine + kUpdatingLine +
                    "  \xFE Creating DOORS Menu for BBS...    \xFE Error:  Bad FileName or Number\r\n",
                run.out);
   EXPECT_BYTES(LogRecord(52, "Bad FileName or Number"), board.Log());
@@ -154,7 +154,7 @@ TEST_F(MenuFailure, PopularityTooWideIsCode5AndKeepsTheOldMenu) {
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
   ExpectOldMenuKept();
-  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine +
+  EXPECT_BYTES(Banner() + kReadingLine + kCalculatingLine + kUpdatingLine +
                    "  \xFE Creating DOORS Menu for BBS...  \\|  \xFE\r\n Error:  Illegal function call (DOORS.BBS)\r\n",
                run.out);
   EXPECT_BYTES(LogRecord(5, "Illegal function call (DOORS.BBS)"), board.Log());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "board.h"
-#include "menu_model.h"
 
 namespace bb {
 namespace {
@@ -65,7 +64,7 @@ TEST_P(MenuPages, ListsEveryLiveDoorBelowTheCount) {
       rows.push_back(RowOf(n, door));
     }
     EXPECT_BYTES(MenuModel(config).Whole(rows), board.Menu()) << (dialect == Dialect::PCBoard ? "PCBoard" : "Wildcat");
-    EXPECT_BYTES(NormalRunOut(std::max(c.count, 1u)), run.out);
+    EXPECT_BYTES(NormalOut(std::max(c.count, 1u)), run.out);
   }
 }
 
@@ -182,7 +181,7 @@ TEST(MenuDoors, DoorCountIsReadAsItsDigitText) {
   std::vector<MenuRow> rows{RowOf(1, Door{"ONE", "JOHN SMITH", 2, 14, 5, 3, 14})};
   for (unsigned n = 2; n < 1100; ++n) rows.push_back(EmptyRow(n));
   EXPECT_BYTES(MenuModel(config).Whole(rows), board.Menu());
-  EXPECT_BYTES(NormalRunOut(1100), run.out);
+  EXPECT_BYTES(NormalOut(1100), run.out);
 }
 
 TEST(MenuDoors, WideDoorNumberAndSixDigitPopularityFillTheirColumns) {
@@ -211,7 +210,7 @@ TEST(MenuDoors, WideDoorNumberAndSixDigitPopularityFillTheirColumns) {
     rows.push_back(RowOf(n, door));
   }
   EXPECT_BYTES(MenuModel(config).Whole(rows), menu);
-  EXPECT_BYTES(NormalRunOut(1235), run.out);
+  EXPECT_BYTES(NormalOut(1235), run.out);
 }
 
 TEST(MenuDoors, LongMacrosMakeLongLinesThatAreNeverBroken) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "board.h"
-#include "menu_model.h"
 
 namespace bb {
 namespace {
@@ -28,7 +27,7 @@ TEST(ReadOnlyFiles, DatabaseFailsWith75AfterTheUpdatingLine) {
   RunResult run = board.Run("1", kDefaultTime, /*dropPrivileges=*/true);
   EXPECT_EQ(run.status, 0) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine + kCalculatingLine + kUpdatingLine);
+  screen.Raw(Banner() + kReadingLine + kCalculatingLine + kUpdatingLine);
   EXPECT_BYTES(WithErrorLine(screen, "Path/File Access Error"), run.out);
   EXPECT_BYTES(LogRecord(75, "Path/File Access Error"), board.Log());
   EXPECT_BYTES(before, board.Database());
@@ -53,7 +52,7 @@ TEST(ReadOnlyFiles, PcboardSysIsReadThroughTheReadOnlyFallback) {
   EXPECT_EQ(run.status, 0) << run.err << run.out;
   door = Door{"FIRST", "READ ONLY CALLER", 2, 14, 5, 3, 14};
   EXPECT_BYTES(WithSlot(before, 2, DoorText(door)), board.Database());
-  EXPECT_BYTES(NormalRunOut(2), run.out);
+  EXPECT_BYTES(NormalOut(2), run.out);
   EXPECT_BYTES(MenuModel(config).Whole({RowOf(1, door)}), board.Menu());
   EXPECT_BYTES(PcboardSys("READ ONLY CALLER"), board.tree.Read("pcboard.sys"));
 }

@@ -28,7 +28,7 @@ TEST_P(SetupEnd, ShowsTheMessageAndKeepsWhatWasThere) {
 
     RunResult run = board.Run("1");
     EXPECT_EQ(run.status, 0) << run.err;
-    const Bytes expected = BannerOut() +
+    const Bytes expected = Banner() +
                            "  \xFE Reading User Information...\r\n"
                            "  \xFE Calculating Door Use...\r\n"
                            "  \xFE Please run SETUP first!\r\n" +
@@ -58,7 +58,7 @@ TEST(SetupEndDatabase, FoundUnderAnotherCaseIsKeptAndNoOtherIsMade) {
   board.tree.Write("kv/korvanel.dat", "short");
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(BannerOut() + kReadingLine + kCalculatingLine + kSetupLines, run.out);
+  EXPECT_BYTES(Banner() + kReadingLine + kCalculatingLine + kSetupLines, run.out);
   EXPECT_EQ(board.tree.Listing(),
             (std::vector<std::string>{"kv/", "kv/KORVANEL.CFG", "kv/korvanel.dat", "pcboard.sys"}));
   EXPECT_BYTES("short", board.tree.Read("kv/korvanel.dat"));

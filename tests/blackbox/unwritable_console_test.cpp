@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "board.h"
-#include "menu_model.h"
 
 namespace bb {
 namespace {
@@ -53,9 +52,9 @@ TEST_P(UnwritableConsole, FailureIsStillLogged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableConsole,
-                         ::testing::Values(StdoutCase{"Closed", Stdout::Closed},
-                                           StdoutCase{"DiskFull", Stdout::DiskFull},
-                                           StdoutCase{"BrokenPipe", Stdout::BrokenPipe}),
+                         ::testing::Values(StdoutCase{"Closed", Stdout::kClosed},
+                                           StdoutCase{"DiskFull", Stdout::kDiskFull},
+                                           StdoutCase{"BrokenPipe", Stdout::kBrokenPipe}),
                          [](const ::testing::TestParamInfo<StdoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

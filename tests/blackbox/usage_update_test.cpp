@@ -75,7 +75,7 @@ TEST(UsageUpdate, FullPopularityIsCode5AndTheRecordStays) {
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine + kCalculatingLine);
+  screen.Raw(Banner() + kReadingLine + kCalculatingLine);
   EXPECT_BYTES(WithErrorLine(screen, "Illegal function call (KV\\KORVANEL.DAT)"), run.out);
   EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT)"), board.Log());
   EXPECT_BYTES(before, board.Database());
@@ -188,7 +188,7 @@ TEST(UsageUpdate, DoorTextsThatDoNotReachThePopularityAreCode5) {
     RunResult run = board.Run(c.door);
     EXPECT_EQ(run.status, 0) << c.name << run.err;
     PlainScreen screen;
-    screen.Raw(BannerOut() + kReadingLine + kCalculatingLine);
+    screen.Raw(Banner() + kReadingLine + kCalculatingLine);
     EXPECT_BYTES(WithErrorLine(screen, "Illegal function call (KV\\KORVANEL.DAT)"), run.out) << c.name;
     EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT)"), board.Log()) << c.name;
     EXPECT_BYTES(c.db, board.Database()) << c.name;
@@ -206,7 +206,7 @@ TEST(UsageUpdate, LengthWordAbove54IsCode59) {
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
   PlainScreen screen;
-  screen.Raw(BannerOut() + kReadingLine + kCalculatingLine);
+  screen.Raw(Banner() + kReadingLine + kCalculatingLine);
   EXPECT_BYTES(WithErrorLine(screen, "Bad record length (KV\\KORVANEL.DAT)"), run.out);
   EXPECT_BYTES(LogRecord(59, "Bad record length (KV\\KORVANEL.DAT)"), board.Log());
   EXPECT_BYTES(before, board.Database());

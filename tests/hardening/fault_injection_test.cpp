@@ -23,13 +23,16 @@
 #include "platform/console.h"
 #include "platform/disk.h"
 #include "platform/disk_posix.h"
-#include "platform/faulty_disk.h"
 #include "run/run_sequence.h"
+#include "support/faulty_disk.h"
+#include "support/fixed_clock.h"
+#include "support/sinks.h"
 
 namespace hd {
 namespace {
 
-using Call = kv::FaultyDisk::Call;
+using Call = kv::support::FaultyDisk::Call;
+using kv::support::StringSink;
 
 // Passes every call on and notes which file it went to, and which opening of that file.
 class RecordingDisk final : public kv::Disk {
@@ -107,15 +110,6 @@ class RecordingDisk final : public kv::Disk {
   std::map<kv::FileHandle, std::pair<std::string, int>> files_;
 };
 
-class StringSink final : public kv::ByteSink {
- public:
-  void Put(std::string_view bytes) override { bytes_.append(bytes); }
-  const Bytes& bytes() const { return bytes_; }
-
- private:
-  Bytes bytes_;
-};
-
 // Runs in the board's tree, as the binary would with it as its working directory.
 class InTree {
  public:
@@ -146,7 +140,7 @@ InProcessRun RunIn(const Board& board, kv::Disk& disk) {
   {
     std::unique_ptr<kv::Console> console = kv::MakePlainConsole(sink);
     kv::Channels files(disk);
-    kv::FixedClock clock(kNow);
+    kv::support::FixedClock clock(kNow);
     run.status = kv::RunKorvanel(kCommandLine, *console, files, clock, sink);
     console->Flush();
   }
@@ -282,7 +276,7 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
   };
   const auto others = othersBefore();
 
-  kv::FaultyDisk faulty(kv::RealDisk());
+  kv::support::FaultyDisk faulty(kv::RealDisk());
   faulty.Inject(injection.call, kv::ErrorOfErrno(injection.err), nth, injection.shortBy);
   const InProcessRun run = RunIn(board, faulty);
 
@@ -308,7 +302,7 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
   EXPECT_BYTES(used, board.Database());
 
   switch (injection.menu) {
-    case MenuAfter::kOld: EXPECT_BYTES(kOldMenu, board.tree.Read("DOORS.BBS")); break;
+    case MenuAfter::kOld: EXPECT_BYTES(kOldMenu, board.tree.ReadIfAny("DOORS.BBS")); break;
   }
   // Nothing else is left behind: no temporary menu, no other file touched. A lock that is
   // not given leaves the temporary file to the node that holds it (the next pass reuses it).

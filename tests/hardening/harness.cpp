@@ -1,52 +1,15 @@
 #include "harness.h"
 
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
+
+#include "support/menu_model.h"
 
 namespace fs = std::filesystem;
 
 namespace hd {
 namespace {
-
-std::atomic<unsigned> treeCounter{0};
-
-// The file's bytes; empty for a missing file or one that is not a regular file.
-Bytes Slurp(const std::string& path) {
-  std::error_code ignored;
-  if (!fs::is_regular_file(path, ignored)) return {};
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool OnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
 
 bool Digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -60,112 +23,6 @@ Bytes TwoDigits(int value) {
 
 }  // namespace
 
-// ---- bytes --------------------------------------------------------------------------------
-
-Bytes Rule(std::size_t n) { return Bytes(n, '\xC4'); }
-
-Bytes Padded(std::string_view text, std::size_t n) {
-  Bytes out(text.substr(0, n));
-  out.resize(n, ' ');
-  return out;
-}
-
-std::string Escaped(std::string_view bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-::testing::AssertionResult SameBytes(const char* expectedExpr, const char* actualExpr,
-                                     const Bytes& expected, const Bytes& actual) {
-  if (expected == actual) return ::testing::AssertionSuccess();
-  std::size_t at = 0;
-  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-  const std::size_t from = at > 40 ? at - 40 : 0;
-  return ::testing::AssertionFailure()
-         << actualExpr << " differs from " << expectedExpr << " at byte " << at << " (sizes "
-         << expected.size() << " and " << actual.size() << ")\n  expected: ..."
-         << Escaped(expected.substr(from, 120)) << "\n  actual:   ..." << Escaped(actual.substr(from, 120));
-}
-
-// ---- a temporary tree ---------------------------------------------------------------------
-
-Tree::Tree() {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    unsigned tag = (static_cast<unsigned>(::getpid()) << 12) ^ (treeCounter++ * 2654435761u) ^
-                   static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(attempt);
-    char name[32];
-    std::snprintf(name, sizeof name, "/tmp/kvhd-%08x", tag);
-    if (::mkdir(name, 0755) == 0) {
-      ::chmod(name, 0755);
-      root_ = name;
-      return;
-    }
-    if (errno != EEXIST) break;
-  }
-  throw std::runtime_error("cannot create a temporary directory under /tmp");
-}
-
-Tree::~Tree() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
-
-void Tree::MakeDir(const std::string& relative, unsigned mode) const {
-  fs::create_directories(Path(relative));
-  ::chmod(Path(relative).c_str(), static_cast<mode_t>(mode));
-}
-
-void Tree::Write(const std::string& relative, const Bytes& content, unsigned mode) const {
-  {
-    std::ofstream out(Path(relative), std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out) ADD_FAILURE() << "cannot write fixture " << Path(relative);
-  }
-  ::chmod(Path(relative).c_str(), static_cast<mode_t>(mode));
-}
-
-Bytes Tree::Read(const std::string& relative) const { return Slurp(Path(relative)); }
-
-bool Tree::Exists(const std::string& relative) const {
-  struct stat info;
-  return ::lstat(Path(relative).c_str(), &info) == 0;
-}
-
-void Tree::Remove(const std::string& relative) const { ::unlink(Path(relative).c_str()); }
-
-void Tree::Chmod(const std::string& relative, unsigned mode) const {
-  ::chmod(Path(relative).c_str(), static_cast<mode_t>(mode));
-}
-
-std::vector<std::pair<std::string, Bytes>> Tree::Snapshot() const {
-  std::vector<std::pair<std::string, Bytes>> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-    std::string name = fs::relative(entry.path(), root_).string();
-    if (entry.is_directory()) {
-      entries.emplace_back(name + "/", Bytes());
-    } else if (entry.is_regular_file()) {
-      entries.emplace_back(name, Slurp(entry.path().string()));
-    } else {
-      entries.emplace_back(name + "@", Bytes());  // a socket or other special file
-    }
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
-
 // ---- running the binary -------------------------------------------------------------------
 
 const char* KorvanelBinary() { return KORVANEL_BINARY; }
@@ -178,160 +35,15 @@ const char* KorvanelSetupBinary() {
 #endif
 }
 
-bool CanDropPrivileges() {
-  if (::geteuid() != 0) return true;
-  return OnPath("setpriv") && ::getpwnam("nobody") != nullptr && ::getgrnam("nogroup") != nullptr;
-}
-
-bool CanWriteProtect() {
-  static const bool can = [] {
-    if (!OnPath("unshare") || !OnPath("mount")) return false;
-    return std::system("unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp' "
-                       ">/dev/null 2>&1") == 0;
-  }();
-  return can;
-}
-
 Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options) {
   return StartProgram(KorvanelBinary(), args, options);
 }
 
-Started StartProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
-  Started started;
-  char outName[] = "/tmp/kvhd-out-XXXXXX";
-  char errName[] = "/tmp/kvhd-err-XXXXXX";
-  int outFd = ::mkostemp(outName, O_CLOEXEC);
-  int errFd = ::mkostemp(errName, O_CLOEXEC);
-  if (outFd < 0 || errFd < 0) throw std::runtime_error("mkostemp failed");
-  ::fchmod(outFd, 0666);
-  ::fchmod(errFd, 0666);
-
-  std::vector<std::string> argv;
-  if (options.dropPrivileges && ::geteuid() == 0) {
-    argv.insert(argv.end(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-  }
-  if (!options.writeProtect.empty()) {
-    // The bind mount lives only as long as the run's mount namespace.
-    argv.insert(argv.end(), {"unshare", "-m", "sh", "-c",
-                             "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"",
-                             options.writeProtect});
-  }
-  if (options.fileLimit > 0) {
-    argv.insert(argv.end(), {"sh", "-c", "ulimit -n " + std::to_string(options.fileLimit) + " && exec \"$@\"", "sh"});
-  }
-  argv.push_back(program);
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> rawArgv;
-  for (std::string& arg : argv) rawArgv.push_back(arg.data());
-  rawArgv.push_back(nullptr);
-
-  const int stdoutFd = options.stdoutFd >= 0 ? options.stdoutFd : outFd;
-  started.started = std::time(nullptr);
-  started.timeoutSeconds = options.timeoutSeconds;
-  pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    int nullFd = ::open("/dev/null", O_RDONLY);
-    if (nullFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(stdoutFd, 1) < 0 || ::dup2(errFd, 2) < 0) _exit(120);
-    // Only the three standard descriptors reach the program, so a handle limit means
-    // exactly what it says.
-    ::close_range(3, ~0u, 0);
-    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(121);
-    ::setenv("TZ", "UTC", 1);
-    if (options.fileSizeLimit > 0) {
-      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
-    }
-    for (int fd : options.closedDescriptors) ::close(fd);
-    ::execvp(rawArgv[0], rawArgv.data());
-    _exit(122);
-  }
-  ::close(outFd);
-  ::close(errFd);
-  started.pid = child;
-  if (options.stdoutFd >= 0) {
-    ::unlink(outName);
-  } else {
-    started.outPath = outName;
-  }
-  started.errPath = errName;
-  return started;
-}
-
-RunResult Finish(const Started& started) {
-  RunResult result;
-  int status = 0;
-  bool collected = false;
-  if (started.timeoutSeconds > 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(started.timeoutSeconds);
-    for (;;) {
-      if (::waitpid(started.pid, &status, WNOHANG) == started.pid) {
-        collected = true;
-        break;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        result.hung = true;
-        ::kill(started.pid, SIGKILL);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  if (!collected) {
-    while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  result.started = started.started;
-  result.ended = std::time(nullptr);
-  result.out = Slurp(started.outPath);
-  result.err = Slurp(started.errPath);
-  if (!started.outPath.empty()) ::unlink(started.outPath.c_str());
-  ::unlink(started.errPath.c_str());
-  if (WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.status = 128 + WTERMSIG(status);
-  }
-  if (result.status >= 120 && result.status <= 122) {
-    ADD_FAILURE() << "could not start korvanel (child status " << result.status << ")";
-  }
-  return result;
-}
-
 RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options) {
-  return Finish(StartKorvanel(args, options));
-}
-
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
-  return Finish(StartProgram(program, args, options));
+  return RunProgram(KorvanelBinary(), args, options);
 }
 
 // ---- a board ------------------------------------------------------------------------------
-
-Bytes DoorText(const Door& door) {
-  Bytes text = Padded(door.description, 25) + Padded(door.lastUser, 22);
-  const unsigned p = door.popularity;
-  for (unsigned digit : {p / 10000, p / 100 % 100, p % 100}) text += static_cast<char>(digit);
-  for (int byte : {door.hour, door.minute, door.month, door.day}) text += static_cast<char>(byte);
-  return text;
-}
-
-Bytes HeaderText(unsigned count) {
-  return Bytes{static_cast<char>(count / 100), static_cast<char>(count % 100)} + "KORVANEL DOOR DATABASE";
-}
-
-Bytes Slot(const Bytes& text) {
-  Bytes slot{static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8)};
-  slot += text;
-  slot.resize(56, '\0');
-  return slot;
-}
-
-Bytes Database(unsigned count, const std::vector<Door>& doors) {
-  Bytes out = Slot(HeaderText(count));
-  for (const Door& door : doors) out += Slot(DoorText(door));
-  return out;
-}
 
 std::vector<Door> NumberedDoors(unsigned count) {
   std::vector<Door> doors;
@@ -359,11 +71,7 @@ std::vector<Bytes> ConfigLines(const Bytes& menuPath) {
   return lines;
 }
 
-Bytes ConfigText(const std::vector<Bytes>& lines) {
-  Bytes out;
-  for (const Bytes& line : lines) out += line + "\r\n";
-  return out;
-}
+Bytes ConfigText(const std::vector<Bytes>& lines) { return kv::support::CrLfLines(lines); }
 
 Board::Board()
     : doors{{"Legend of the Red Dragon", "JANE DOE", 123, 9, 5, 12, 3},
@@ -394,84 +102,7 @@ RunResult Board::RunArgs(const std::vector<std::string>& args, RunOptions option
   return RunKorvanel(args, options);
 }
 
-// ---- what a run shows ---------------------------------------------------------------------
-
-Screen& Screen::Write(const Bytes& text) {
-  const std::size_t room = column_ >= 80 ? 0 : 80 - column_;
-  if (column_ != 0 && text.size() > room) {
-    out_ += "\r\n";
-    column_ = 0;
-  }
-  out_ += text;
-  column_ += text.size();
-  return *this;
-}
-
-Screen& Screen::WriteLine(const Bytes& text) {
-  Write(text);
-  out_ += "\r\n";
-  column_ = 0;
-  return *this;
-}
-
-Screen& Screen::Raw(const Bytes& bytes) {
-  out_ += bytes;
-  return *this;
-}
-
-Bytes Banner() {
-  return "\r\nKorvanel v2.3\r\n(c) 2026 The Korvanel developers\r\n" + Rule(40) +
-         "\r\nRecords every door use and rewrites the doors menu\r\n"
-         "Runs unattended: reads no keys, logs failures to ERROR.LOG\r\n" +
-         Rule(40) + "\r\n";
-}
-
-namespace {
-
-Screen UpTo(Stage stage, unsigned ticks) {
-  Screen screen;
-  screen.Raw(Banner());
-  screen.Write("  \xFE").WriteLine(" Reading User Information...");
-  if (stage == Stage::kReading) return screen;
-  screen.Write("  \xFE").WriteLine(" Calculating Door Use...");
-  if (stage == Stage::kCalculating) return screen;
-  screen.Write("  \xFE").WriteLine(" UpDating DataBase...");
-  if (stage == Stage::kUpdating) return screen;
-  screen.Write("  \xFE").Write(" Creating DOORS Menu for BBS...  ");
-  static const char kTurn[] = {'\\', '|', '/', '-'};
-  for (unsigned i = 0; i < ticks; ++i) screen.Write(Bytes(1, kTurn[i % 4]));
-  return screen;
-}
-
-}  // namespace
-
-Bytes ErrorOut(Stage stage, const Bytes& message, unsigned ticks) {
-  Screen screen = UpTo(stage, ticks);
-  screen.Write("  \xFE").WriteLine(" Error:  " + message);
-  return screen.Out();
-}
-
-Bytes NormalOut(unsigned ticks) {
-  Screen screen = UpTo(Stage::kMenu, ticks);
-  screen.Write(" ").WriteLine("");
-  screen.Write("  \xFE").WriteLine(" Done.");
-  screen.WriteLine(Rule(40));
-  return screen.Out();
-}
-
 // ---- the menu file ------------------------------------------------------------------------
-
-namespace {
-
-// A frame line of the table: its ends and the joints between the five columns.
-Bytes FrameLine(const Bytes& colour, char left, char joint, char right) {
-  Bytes line = colour + left;
-  const std::size_t widths[] = {4, 25, 23, 10, 11};
-  for (std::size_t i = 0; i < 5; ++i) line += Rule(widths[i]) + (i < 4 ? joint : right);
-  return line + "@0F@";  // the Wildcat reset macro
-}
-
-}  // namespace
 
 ::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config,
                                      std::vector<unsigned>* rows) {
@@ -486,10 +117,11 @@ Bytes FrameLine(const Bytes& colour, char left, char joint, char right) {
     lines.push_back(menu.substr(at, end - at));
     at = end + 2;
   }
+  const kv::support::MenuModel model(kv::support::Config::FromLines(config));
   const Bytes frame = config[3];
   const Bytes rowStart = frame + "\xB3" + config[9];
   const Bytes rowEnd = frame + "\xB3@0F@";
-  const Bytes bottom = FrameLine(frame, '\xC0', '\xC1', '\xD9');
+  const Bytes bottom = model.FrameLine('\xC0', '\xC1', '\xD9');
   auto fail = [&](std::size_t line, const char* what) {
     return ::testing::AssertionFailure() << "line " << line + 1 << " of " << lines.size() << ": " << what << ": "
                                          << Escaped(line < lines.size() ? lines[line] : "(end of file)");
@@ -499,9 +131,9 @@ Bytes FrameLine(const Bytes& colour, char left, char joint, char right) {
     const Bytes credit = (firstPage ? "@CLS@" : "") + Bytes("@NOPAUSE@@0C@Korvanel v2.3 - ");
     if (i >= lines.size() || lines[i].rfind(credit, 0) != 0) return fail(i, "not the first credit line");
     if (++i >= lines.size() || lines[i].rfind("@NOPAUSE@@03@Compiled ", 0) != 0) return fail(i, "not the second credit line");
-    if (++i >= lines.size() || lines[i] != FrameLine(frame, '\xDA', '\xC2', '\xBF')) return fail(i, "not the table top");
+    if (++i >= lines.size() || lines[i] != model.FrameLine('\xDA', '\xC2', '\xBF')) return fail(i, "not the table top");
     if (++i >= lines.size() || lines[i].find("Last Access") == Bytes::npos) return fail(i, "not the headings");
-    if (++i >= lines.size() || lines[i] != FrameLine(frame, '\xC3', '\xC5', '\xB4')) return fail(i, "not the separator");
+    if (++i >= lines.size() || lines[i] != model.FrameLine('\xC3', '\xC5', '\xB4')) return fail(i, "not the separator");
     ++i;
     int onPage = 0;
     while (i < lines.size() && lines[i].rfind(rowStart, 0) == 0) {
@@ -551,11 +183,6 @@ std::vector<std::string> TemporaryMenus(const Tree& tree) {
 }
 
 // ---- ERROR.LOG and the clock --------------------------------------------------------------
-
-Bytes LogRecord(int code, const Bytes& message, const Bytes& date, const Bytes& time) {
-  return Rule(40) + "\r\n" + date + " " + time + "  Error in Korvanel:  " + std::to_string(code) + "\r\n" +
-         message + "\r\n";
-}
 
 std::vector<Bytes> ClockTexts(std::time_t from, std::time_t to) {
   std::vector<Bytes> texts;

@@ -65,7 +65,7 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
   const Holder& holder = GetParam();
   Board board;
   holder.setup(board);
-  const Bytes guardedBefore = board.tree.Read(holder.guarded);
+  const Bytes guardedBefore = board.tree.ReadIfAny(holder.guarded);
   HeldLock lock(board.tree.Path(holder.file), holder.start, holder.length);
   RunOptions options;
   options.cwd = board.tree.Root();
@@ -74,7 +74,7 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
   // Whether or not the run has reached the lock yet, the file must be as it was: the slot
   // not written, the menu not emptied, the log not cut or appended to.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_BYTES(guardedBefore, board.tree.Read(holder.guarded));
+  EXPECT_BYTES(guardedBefore, board.tree.ReadIfAny(holder.guarded));
   lock.Release();
   const RunResult run = Finish(started);
 
@@ -82,7 +82,7 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
   if (board.tree.Exists("kv/KORVANEL.CFG")) {
     EXPECT_BYTES(NormalOut(4), run.out);
     EXPECT_TRUE(UsedOnce(board.InitialDatabase(), board.Database(), 1, kCaller, run));
-    const Bytes menu = board.tree.Read("DOORS.BBS");
+    const Bytes menu = board.tree.ReadIfAny("DOORS.BBS");
     EXPECT_EQ(menu.rfind("@CLS@", 0), 0u) << Escaped(menu);
     EXPECT_NE(menu.find(Padded(kCaller, 22)), Bytes::npos) << Escaped(menu);
     EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG"));
@@ -124,7 +124,7 @@ TEST(MenuLockHeldAMoment, ThePassListsTheDoorsAsTheyAreWhenItGetsTheLock) {
   const RunResult run = Finish(started);
 
   EXPECT_EQ(run.status, 0) << run.err;
-  const Bytes menu = board.tree.Read("DOORS.BBS");
+  const Bytes menu = board.tree.ReadIfAny("DOORS.BBS");
   const std::size_t row = menu.find("@14@\xB3@1A@   2@14@");
   ASSERT_NE(row, Bytes::npos) << Escaped(menu);
   const Bytes doorTwo = menu.substr(row, menu.find("\r\n", row) - row);

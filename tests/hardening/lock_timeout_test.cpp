@@ -32,7 +32,7 @@ TEST(LockNeverGiven, OnTheDoorSlotFailsWith70AfterTheWait) {
   EXPECT_BYTES(ErrorOut(Stage::kCalculating, "Permission Denied"), run.out);
   EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 70, "Permission Denied", run));
   EXPECT_BYTES(database, board.Database());
-  EXPECT_BYTES(kOldMenu, board.tree.Read("DOORS.BBS"));
+  EXPECT_BYTES(kOldMenu, board.tree.ReadIfAny("DOORS.BBS"));
 }
 
 TEST(LockNeverGiven, OnTheMenuPassFailsWith70AfterTheWait) {
@@ -52,7 +52,7 @@ TEST(LockNeverGiven, OnTheMenuPassFailsWith70AfterTheWait) {
   EXPECT_BYTES(ErrorOut(Stage::kMenu, "Permission Denied"), run.out);
   EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 70, "Permission Denied", run));
   EXPECT_TRUE(UsedOnce(board.InitialDatabase(), board.Database(), 1, kCaller, run));
-  EXPECT_BYTES(kOldMenu, board.tree.Read("DOORS.BBS"));
+  EXPECT_BYTES(kOldMenu, board.tree.ReadIfAny("DOORS.BBS"));
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_P(NotAFileTest, EndsPromptlyWithItsCode) {
   c.setup(board);
   if (::testing::Test::HasFatalFailure()) return;
   const Bytes databaseBefore = board.Database();
-  const Bytes menuBefore = board.tree.Read("DOORS.BBS");
+  const Bytes menuBefore = board.tree.ReadIfAny("DOORS.BBS");
 
   RunOptions options;
   options.timeoutSeconds = kWatchdogSeconds;
@@ -149,7 +149,7 @@ TEST_P(NotAFileTest, EndsPromptlyWithItsCode) {
   } else {
     EXPECT_BYTES(databaseBefore, board.Database());
   }
-  EXPECT_BYTES(menuBefore, board.tree.Read("DOORS.BBS"));
+  EXPECT_BYTES(menuBefore, board.tree.ReadIfAny("DOORS.BBS"));
   EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
 }
 

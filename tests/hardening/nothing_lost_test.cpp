@@ -37,7 +37,7 @@ std::vector<std::pair<std::string, Bytes>> OtherFiles(const Board& board) {
   return files;
 }
 
-Bytes Menu(const Board& board) { return board.tree.Read("DOORS.BBS"); }
+Bytes Menu(const Board& board) { return board.tree.ReadIfAny("DOORS.BBS"); }
 
 // ---- closed standard descriptors ----------------------------------------------------------
 
@@ -57,7 +57,7 @@ TEST_P(ClosedDescriptors, TheRunWritesOnlyItsOwnFiles) {
   EXPECT_TRUE(WholePass(Menu(board), ConfigLines("DOORS.BBS"), kListed));
   EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG")) << Escaped(board.Log());
   EXPECT_EQ(namesBefore, Names(board.tree.Snapshot()));
-  EXPECT_BYTES(ConfigText(ConfigLines("DOORS.BBS")), board.tree.Read("kv/KORVANEL.CFG"));
+  EXPECT_BYTES(ConfigText(ConfigLines("DOORS.BBS")), board.tree.ReadIfAny("kv/KORVANEL.CFG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, ClosedDescriptors,
@@ -322,7 +322,7 @@ TEST(MenuReplaced, ASymbolicLinkStaysALinkAndItsTargetGetsTheMenu) {
   char target[64] = {};
   EXPECT_GT(::readlink(board.tree.Path("DOORS.BBS").c_str(), target, sizeof target - 1), 0);
   EXPECT_STREQ(target, "menus/real.bbs");
-  EXPECT_TRUE(WholePass(board.tree.Read("menus/real.bbs"), ConfigLines("DOORS.BBS"), kListed));
+  EXPECT_TRUE(WholePass(board.tree.ReadIfAny("menus/real.bbs"), ConfigLines("DOORS.BBS"), kListed));
   EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
 }
 
@@ -398,7 +398,7 @@ TEST(MenuReplaced, InADirectoryThatTakesNoNewFileItIsRewrittenInPlace) {
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_BYTES(NormalOut(4), run.out);
-  EXPECT_TRUE(WholePass(board.tree.Read("menus/DOORS.BBS"), ConfigLines("MENUS\\DOORS.BBS"), kListed));
+  EXPECT_TRUE(WholePass(board.tree.ReadIfAny("menus/DOORS.BBS"), ConfigLines("MENUS\\DOORS.BBS"), kListed));
   EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
   EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG")) << Escaped(board.Log());
 }

@@ -55,7 +55,7 @@ TEST(MenuReader, EveryReadIsOneWholePass) {
   const std::vector<Bytes> config = ConfigLines("DOORS.BBS");
   const RunResult first = board.Run();
   ASSERT_EQ(first.status, 0) << first.err;
-  const Bytes whole = board.tree.Read("DOORS.BBS");
+  const Bytes whole = board.tree.ReadIfAny("DOORS.BBS");
   ASSERT_TRUE(WholePass(whole, config, AllDoors()));
   // Every pass of this board has the same lines; only the used door's row changes.
   const std::size_t lines = static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n'));
@@ -158,7 +158,7 @@ TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
       ++otherBytesChanged;
       problem("run " + std::to_string(kill) + ": the database changed beyond door 1's slot");
     }
-    if (::testing::AssertionResult whole = WholePass(board.tree.Read("DOORS.BBS"), config, AllDoors()); !whole) {
+    if (::testing::AssertionResult whole = WholePass(board.tree.ReadIfAny("DOORS.BBS"), config, AllDoors()); !whole) {
       ++brokenMenus;
       problem("run " + std::to_string(kill) + ": " + whole.message());
     }

@@ -194,7 +194,7 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
     for (int run = 0; run < kRunsPerNode; ++run) {
       EXPECT_EQ(statuses[static_cast<std::size_t>(node)][static_cast<std::size_t>(run)], 0)
           << "node " << node << " run " << run;
-      const Bytes out = tree.Read("out/" + std::to_string(node) + "-" + std::to_string(run));
+      const Bytes out = tree.ReadIfAny("out/" + std::to_string(node) + "-" + std::to_string(run));
       if (out == normal) {
         ++uses[DoorOf(node, run)];
         continue;
@@ -206,7 +206,7 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
   }
 
   // No use lost: every door's count grew by exactly its uses; every slot whole.
-  const Bytes database = tree.Read("kv/KORVANEL.DAT");
+  const Bytes database = tree.ReadIfAny("kv/KORVANEL.DAT");
   ASSERT_EQ(database.size(), initial.size());
   EXPECT_BYTES(initial.substr(0, 56), database.substr(0, 56));
   for (unsigned n = 1; n < kDoorCount; ++n) {
@@ -230,7 +230,7 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
   }
 
   // One whole pass: every listed door once, in order.
-  const Bytes menu = tree.Read("DOORS.BBS");
+  const Bytes menu = tree.ReadIfAny("DOORS.BBS");
   std::vector<unsigned> rows;
   ASSERT_TRUE(ParseMenu(menu, configLines, &rows));
   std::vector<unsigned> listed;
@@ -247,7 +247,7 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
 
   if (tree.Exists("kv/ERROR.LOG")) {
     std::vector<std::pair<int, Bytes>> records;
-    EXPECT_TRUE(SplitRecords(tree.Read("kv/ERROR.LOG"), &records)) << "ERROR.LOG holds a broken record";
+    EXPECT_TRUE(SplitRecords(tree.ReadIfAny("kv/ERROR.LOG"), &records)) << "ERROR.LOG holds a broken record";
     EXPECT_EQ(records.size(), static_cast<std::size_t>(failed));
   } else {
     EXPECT_EQ(failed, 0);
@@ -274,7 +274,7 @@ TEST(ManyNodes, FailingTogetherAppendWholeRecords) {
     EXPECT_EQ(node, std::vector<int>(kRunsPerNode, 0));
   }
 
-  const Bytes log = tree.Read("kv/ERROR.LOG");
+  const Bytes log = tree.ReadIfAny("kv/ERROR.LOG");
   ASSERT_EQ(log.compare(0, oldLog.size(), oldLog), 0);
   std::vector<std::pair<int, Bytes>> records;
   ASSERT_TRUE(SplitRecords(log.substr(oldLog.size()), &records)) << Escaped(log.substr(oldLog.size(), 400));

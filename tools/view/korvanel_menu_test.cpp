@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/menu_model.h"
 #include "view/ansi_renderer.h"
 #include "view/board_detection.h"
 #include "view/html_renderer.h"
@@ -26,9 +27,6 @@ struct BoardCase {
   BoardDialect board;
   const char* exampleDir;       // its KORVANEL.CFG gives the colours, when it is there
   ColourLines fallbackColours;  // otherwise these
-  std::string credit1;          // without the reset macro
-  std::string credit2;
-  std::string reset;
   std::string pageBreak;
   std::string credit1Shown;
   std::string credit2Shown;
@@ -38,14 +36,12 @@ const BoardCase kBoards[] = {
     {"PCBoard", BoardDialect::kPcBoard, "examples/pcboard",
      {"", "", "", "", "@X09", "@X0E", "@X0E", "@X0E", "@X0E", "@X0E", "@X0F", "@X0B", "@X0A",
       "@X0D", "@X0C", "@X0C"},
-     "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software",
-     "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software", "@X0F", "@MORE@",
+     "@MORE@",
      "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
     {"Wildcat", BoardDialect::kWildcat, "examples/wildcat",
      {"", "", "", "", "@19@", "@1E@", "@1B@", "@1A@", "@1D@", "@1C@", "@1F@", "@17@", "@4E@",
       "@12@", "@13@", "@1C@"},
-     "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE",
-     "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software", "@0F@", "@PAUSE@",
+     "@PAUSE@",
      "Korvanel v2.3 - ORVID SOFTWARE", "Compiled 11-28-92 10.23am Orvid Software"},
 };
 
@@ -61,17 +57,14 @@ struct Door {
   std::string date;  // "MM-DD"
 };
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 std::string RightAligned(const std::string& text, std::size_t width) {
   return std::string(width - text.size(), ' ') + text;
 }
 
 // Seventeen doors, so the menu has a full first page and one row on the second;
 // numbers and popularities fill their columns at both ends.
+using support::Padded;
+
 std::vector<Door> SeventeenDoors() {
   std::vector<Door> doors;
   const int numbers[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99, 1234};
@@ -86,43 +79,16 @@ std::vector<Door> SeventeenDoors() {
   return doors;
 }
 
-std::string Frame(char left, char tee, char right) {
-  const std::string h = "\xC4";
-  auto line = [&](int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += h;
-    return s;
-  };
-  return std::string(1, left) + line(4) + tee + line(25) + tee + line(23) + tee + line(10) + tee +
-         line(11) + right;
-}
-
 // The bytes Korvanel writes for these doors: page header, rows, table bottom, page break.
 std::string ComposeMenu(const BoardCase& b, const ColourLines& L, const std::vector<Door>& doors) {
-  const std::string crlf = "\r\n", bar = "\xB3", R = b.reset;
-  const std::string header =
-      b.credit1 + R + crlf + b.credit2 + crlf +
-      L[4] + Frame('\xDA', '\xC2', '\xBF') + R + crlf +
-      L[4] + bar + L[5] + "Door" + L[4] + bar + L[6] + "Description              " + L[4] + bar +
-      L[7] + "Last User              " + L[4] + bar + L[8] + "Popularity" + L[4] + bar + L[9] +
-      "Last Access" + L[4] + bar + R + crlf +
-      L[4] + Frame('\xC3', '\xC5', '\xB4') + R + crlf;
-  const std::string bottom = L[4] + Frame('\xC0', '\xC1', '\xD9') + R + crlf;
-
-  std::string menu = "@CLS@" + header;
-  int rows = 0;
+  support::Config config;
+  config.Line(1) = b.board == BoardDialect::kPcBoard ? "PCB" : "WILDCAT";
+  for (int n = 4; n <= 15; ++n) config.Line(n) = L[static_cast<std::size_t>(n)];
+  std::vector<support::MenuRow> rows;
   for (const Door& d : doors) {
-    if (rows == 16) {
-      menu += bottom + b.pageBreak + crlf + header;
-      rows = 0;
-    }
-    menu += L[4] + bar + L[10] + RightAligned(std::to_string(d.number), 4) + L[4] + bar + L[11] +
-            d.description + L[4] + bar + L[12] + d.lastUser + " " + L[4] + bar + L[13] + "    " +
-            RightAligned(d.popularity, 6) + L[4] + bar + L[14] + d.time + " " + L[15] + d.date +
-            L[4] + bar + R + crlf;
-    ++rows;
+    rows.push_back({static_cast<unsigned>(d.number), d.description, d.lastUser, d.popularity, d.time, d.date});
   }
-  return menu + bottom;
+  return support::MenuModel(config).Whole(rows);
 }
 
 // What the caller's screen shows of one page, line by line, in UTF-8.

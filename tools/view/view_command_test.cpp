@@ -1,12 +1,10 @@
 #include "view/view_command.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "support/scratch_tree.h"
 #include "view/ansi_renderer.h"
 #include "view/file_io.h"
 #include "view/html_renderer.h"
@@ -18,17 +16,9 @@ namespace {
 
 class ViewCommand : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/korvanel-view-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string File(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    dir_.Write(name, bytes);
+    return dir_ / name;
   }
 
   int Run(const std::vector<std::string>& args) {
@@ -37,7 +27,7 @@ class ViewCommand : public testing::Test {
     return RunView(args, out_, err_);
   }
 
-  std::string dir_;
+  support::ScratchTree dir_;
   std::ostringstream out_;
   std::ostringstream err_;
 };
@@ -61,11 +51,11 @@ TEST_F(ViewCommand, ShowsTheMenuOfTheBoardItNames) {
 // Korvanel wrote DOORS.MNU; the sysop types the name as the other two programs take it.
 TEST_F(ViewCommand, FindsTheMenuWhateverTheLetterCase) {
   File("DOORS.MNU", kPcbMenu);
-  EXPECT_EQ(Run({dir_ + "/doors.mnu", "--page", "2"}), kExitOk) << err_.str();
+  EXPECT_EQ(Run({dir_.Root() + "/doors.mnu", "--page", "2"}), kExitOk) << err_.str();
   EXPECT_EQ(out_.str(), "\x1b[91;40mtwo\x1b[0m\n");
   // A file of exactly the name given comes first.
   File("doors.mnu", "@POFF@exact\r\n");
-  EXPECT_EQ(Run({dir_ + "/doors.mnu"}), kExitOk) << err_.str();
+  EXPECT_EQ(Run({dir_.Root() + "/doors.mnu"}), kExitOk) << err_.str();
   EXPECT_EQ(out_.str(), "exact\n");
 }
 
@@ -110,7 +100,7 @@ TEST_F(ViewCommand, FileWithoutCreditLinesNeedsTheBoard) {
 
 TEST_F(ViewCommand, HtmlGoesToTheFileNamedAndNothingToStdout) {
   const std::string menu = File("DOORS.MNU", kPcbMenu);
-  const std::string html = dir_ + "/menu.html";
+  const std::string html = dir_.Root() + "/menu.html";
   for (std::optional<int> page : {std::optional<int>{}, std::optional<int>{2}}) {
     std::vector<std::string> args = {menu, "--html", html};
     if (page) args.insert(args.end(), {"--page", std::to_string(*page)});
@@ -144,13 +134,13 @@ TEST_F(ViewCommand, BadFilesAreNamedWithTheirProblem) {
     std::string message;
   };
   const Case cases[] = {
-      {{dir_ + "/NOPE.MNU"}, dir_ + "/NOPE.MNU: No such file or directory"},
-      {{dir_}, dir_ + ": Is a directory"},
+      {{dir_.Root() + "/NOPE.MNU"}, dir_.Root() + "/NOPE.MNU: No such file or directory"},
+      {{dir_.Root()}, dir_.Root() + ": Is a directory"},
       {{empty}, empty + ": the file is empty"},
       {{menu, "--page", "3"}, menu + ": no page 3: the menu has 2 pages"},
       {{oneNoPage, "--page", "2"}, oneNoPage + ": no page 2: the menu has 1 page"},
-      {{menu, "--html", dir_ + "/none/out.html"},
-       dir_ + "/none/out.html: No such file or directory"},
+      {{menu, "--html", dir_.Root() + "/none/out.html"},
+       dir_.Root() + "/none/out.html: No such file or directory"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), kExitBadFile) << c.message;

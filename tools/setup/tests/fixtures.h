@@ -6,20 +6,23 @@
 #include <string_view>
 
 #include "harness.h"
+#include "support/door_database.h"
 
 namespace kvtest {
 
 // A slot as the file holds it: the little-endian length word and the text.
-std::string Slot(std::string_view text);
+inline std::string Slot(std::string_view text) { return kv::support::LengthAndText(text); }
 // The same filled with zero bytes to the full 56, for a slot with another after it.
-std::string FullSlot(std::string_view text);
+inline std::string FullSlot(std::string_view text) { return kv::support::SlotBytes(text); }
 
 // The 56-byte header slot init writes for door count `count`.
 std::string HeaderSlot(int count);
 
 // A 54-byte door record: description and last user filled with blanks.
-std::string DoorText(std::string_view description, std::string_view lastUser = "",
-                     std::array<int, 3> popularity = {0, 0, 0}, std::array<int, 4> stamp = {0, 0, 0, 0});
+inline std::string DoorText(std::string_view description, std::string_view lastUser = "",
+                            std::array<int, 3> popularity = {0, 0, 0}, std::array<int, 4> stamp = {0, 0, 0, 0}) {
+  return kv::support::DoorText(description, lastUser, popularity, stamp);
+}
 
 // The KORVANEL.CFG init writes.
 std::string PcBoardConfig(std::string_view menu);

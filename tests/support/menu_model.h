@@ -1,11 +1,24 @@
-// The doors-menu file a run is expected to write, composed line by line from the layout.
 #pragma once
+// KORVANEL.CFG as the tests write it, and the doors-menu file a run is expected to write,
+// composed line by line from the layout.
 
+#include <array>
 #include <vector>
 
-#include "board.h"
+#include "bytes.h"
+#include "door_database.h"
 
-namespace bb {
+namespace kv::support {
+
+struct Config {
+  std::array<Bytes, 15> lines;
+  const Bytes& Line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
+  Bytes& Line(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
+  // Every line followed by CR LF.
+  Bytes Text() const;
+  // The first 15 of `lines` (missing ones empty).
+  static Config FromLines(const std::vector<Bytes>& lines);
+};
 
 struct MenuRow {
   unsigned number = 0;
@@ -25,6 +38,8 @@ class MenuModel {
  public:
   explicit MenuModel(const Config& config);
 
+  // A frame line of the table (no line end): its ends and the joints between the columns.
+  Bytes FrameLine(char left, char joint, char right) const;
   Bytes PageHeader() const;
   Bytes DoorRow(const MenuRow& row) const;
   Bytes TableBottom() const;
@@ -39,4 +54,4 @@ class MenuModel {
   bool pcb_;
 };
 
-}  // namespace bb
+}  // namespace kv::support

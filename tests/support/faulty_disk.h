@@ -8,7 +8,7 @@
 
 #include "platform/disk.h"
 
-namespace kv {
+namespace kv::support {
 
 class FaultyDisk final : public Disk {
  public:
@@ -92,4 +92,4 @@ class FaultyDisk final : public Disk {
   std::map<Call, Fault> faults_;
 };
 
-}  // namespace kv
+}  // namespace kv::support

@@ -1,13 +1,10 @@
 #include "menu_model.h"
 
 #include <cstdio>
+#include <string>
 
-namespace bb {
+namespace kv::support {
 namespace {
-
-Bytes Frame(char left, char tee, char right) {
-  return Bytes(1, left) + Rule(4) + tee + Rule(25) + tee + Rule(23) + tee + Rule(10) + tee + Rule(11) + right;
-}
 
 Bytes RightAligned(const Bytes& text, std::size_t width) {
   return Bytes(width > text.size() ? width - text.size() : 0, ' ') + text;
@@ -20,6 +17,14 @@ Bytes TwoDigits(int a, char joint, int b) {
 }
 
 }  // namespace
+
+Bytes Config::Text() const { return CrLfLines({lines.begin(), lines.end()}); }
+
+Config Config::FromLines(const std::vector<Bytes>& lines) {
+  Config config;
+  for (std::size_t i = 0; i < lines.size() && i < config.lines.size(); ++i) config.lines[i] = lines[i];
+  return config;
+}
 
 MenuRow RowOf(unsigned number, const Door& door) {
   MenuRow row;
@@ -48,6 +53,11 @@ MenuModel::MenuModel(const Config& config) : config_(config), pcb_(false) {
   pcb_ = upper == "PCB";
 }
 
+Bytes MenuModel::FrameLine(char left, char joint, char right) const {
+  return L(4) + left + Rule(4) + joint + Rule(25) + joint + Rule(23) + joint + Rule(10) + joint + Rule(11) + right +
+         Reset();
+}
+
 Bytes MenuModel::PageHeader() const {
   Bytes out;
   if (pcb_) {
@@ -57,11 +67,11 @@ Bytes MenuModel::PageHeader() const {
     out += "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE@0F@\r\n";
     out += "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software\r\n";
   }
-  out += L(4) + Frame('\xDA', '\xC2', '\xBF') + Reset() + "\r\n";
+  out += FrameLine('\xDA', '\xC2', '\xBF') + "\r\n";
   out += L(4) + "\xB3" + L(5) + "Door" + L(4) + "\xB3" + L(6) + "Description              " + L(4) + "\xB3" +
          L(7) + "Last User              " + L(4) + "\xB3" + L(8) + "Popularity" + L(4) + "\xB3" + L(9) +
          "Last Access" + L(4) + "\xB3" + Reset() + "\r\n";
-  out += L(4) + Frame('\xC3', '\xC5', '\xB4') + Reset() + "\r\n";
+  out += FrameLine('\xC3', '\xC5', '\xB4') + "\r\n";
   return out;
 }
 
@@ -72,7 +82,7 @@ Bytes MenuModel::DoorRow(const MenuRow& row) const {
          "\xB3" + Reset() + "\r\n";
 }
 
-Bytes MenuModel::TableBottom() const { return L(4) + Frame('\xC0', '\xC1', '\xD9') + Reset() + "\r\n"; }
+Bytes MenuModel::TableBottom() const { return FrameLine('\xC0', '\xC1', '\xD9') + "\r\n"; }
 
 Bytes MenuModel::PageBreak() const { return pcb_ ? "@MORE@\r\n" : "@PAUSE@\r\n"; }
 
@@ -86,4 +96,4 @@ Bytes MenuModel::Whole(const std::vector<MenuRow>& rows) const {
   return out + TableBottom();
 }
 
-}  // namespace bb
+}  // namespace kv::support

@@ -7,7 +7,7 @@
 
 #include "platform/disk.h"
 
-namespace kv::testing {
+namespace kv::support {
 
 class CountingDisk final : public Disk {
  public:
@@ -51,4 +51,4 @@ class CountingDisk final : public Disk {
   Disk& real_ = RealDisk();
 };
 
-}  // namespace kv::testing
+}  // namespace kv::support

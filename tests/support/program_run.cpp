@@ -1,0 +1,207 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "problem.h"
+#include "scratch_tree.h"
+
+namespace kv::support {
+namespace {
+
+// Exit statuses of a child that never reached the program.
+constexpr int kCannotRedirect = 120, kCannotEnter = 121, kCannotExec = 122;
+
+}  // namespace
+
+std::vector<std::string> DefaultLauncher() {
+  std::vector<std::string> launcher;
+#ifdef KORVANEL_TEST_LAUNCHER
+  // The emulator's words, separated by blanks.
+  std::stringstream words(KORVANEL_TEST_LAUNCHER);
+  for (std::string word; std::getline(words, word, ' ');) {
+    if (!word.empty()) launcher.push_back(word);
+  }
+#endif
+  return launcher;
+}
+
+bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+bool HaveFaketime() { return OnPath("faketime"); }
+
+bool CanDropPrivileges() {
+  if (::geteuid() != 0) return true;
+  return OnPath("setpriv") && ::getpwnam("nobody") != nullptr && ::getgrnam("nogroup") != nullptr;
+}
+
+bool CanWriteProtect() {
+  static const bool can = [] {
+    if (!OnPath("unshare") || !OnPath("mount")) return false;
+    return std::system("unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp' "
+                       ">/dev/null 2>&1") == 0;
+  }();
+  return can;
+}
+
+Started StartProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+  Started started;
+  started.program = program;
+  char outName[] = "/tmp/kvts-out-XXXXXX";
+  char errName[] = "/tmp/kvts-err-XXXXXX";
+  const int outFd = ::mkostemp(outName, O_CLOEXEC);
+  const int errFd = ::mkostemp(errName, O_CLOEXEC);
+  if (outFd < 0 || errFd < 0) {
+    ReportProblem(std::string("mkostemp: ") + std::strerror(errno));
+    return started;
+  }
+
+  std::vector<std::string> argv;
+  if (options.dropPrivileges && ::geteuid() == 0) {
+    argv.insert(argv.end(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"});
+  }
+  if (!options.writeProtect.empty()) {
+    // The bind mount lives only as long as the run's mount namespace.
+    argv.insert(argv.end(), {"unshare", "-m", "sh", "-c",
+                             "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"",
+                             options.writeProtect});
+  }
+  if (options.fileLimit > 0) {
+    argv.insert(argv.end(), {"sh", "-c", "ulimit -n " + std::to_string(options.fileLimit) + " && exec \"$@\"", "sh"});
+  }
+  if (!options.frozenTime.empty()) argv.insert(argv.end(), {"faketime", "-f", options.frozenTime});
+  argv.insert(argv.end(), options.launcher.begin(), options.launcher.end());
+  argv.push_back(program);
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> rawArgv;
+  for (std::string& arg : argv) rawArgv.push_back(arg.data());
+  rawArgv.push_back(nullptr);
+
+  int pipeFds[2] = {-1, -1};
+  if (options.stdoutTo == Stdout::kBrokenPipe) {
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+      ReportProblem(std::string("pipe: ") + std::strerror(errno));
+      return started;
+    }
+    ::close(pipeFds[0]);
+  }
+
+  started.started = std::time(nullptr);
+  started.timeoutSeconds = options.timeoutSeconds;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int nullFd = ::open("/dev/null", O_RDONLY);
+    int stdoutFd = options.stdoutFd >= 0 ? options.stdoutFd : outFd;
+    if (options.stdoutTo == Stdout::kDiskFull) stdoutFd = ::open("/dev/full", O_WRONLY);
+    if (options.stdoutTo == Stdout::kBrokenPipe) stdoutFd = pipeFds[1];
+    if (nullFd < 0 || stdoutFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(stdoutFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
+      _exit(kCannotRedirect);
+    }
+    // Only the three standard descriptors reach the program, so a handle limit means
+    // exactly what it says.
+    ::close_range(3, ~0u, 0);
+    if (options.stdoutTo == Stdout::kClosed) ::close(1);
+    for (int fd : options.closedDescriptors) ::close(fd);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(kCannotEnter);
+    ::setenv("TZ", options.tz.c_str(), 1);
+    // libfaketime is preloaded ahead of the sanitizer runtime; let that pass.
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* old = std::getenv("ASAN_OPTIONS"); old && *old) asan = std::string(old) + ":" + asan;
+    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    if (options.fileSizeLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kCannotEnter);
+    }
+    ::alarm(120);  // a run that hangs is ended (status 128 + SIGALRM) instead of the suite
+    ::execvp(rawArgv[0], rawArgv.data());
+    _exit(kCannotExec);
+  }
+  ::close(outFd);
+  ::close(errFd);
+  if (pipeFds[1] >= 0) ::close(pipeFds[1]);
+  if (child < 0) {
+    ReportProblem(std::string("fork: ") + std::strerror(errno));
+    ::unlink(outName);
+    ::unlink(errName);
+    return started;
+  }
+  started.pid = child;
+  if (options.stdoutFd >= 0 || options.stdoutTo != Stdout::kFile) {
+    ::unlink(outName);
+  } else {
+    started.outPath = outName;
+  }
+  started.errPath = errName;
+  return started;
+}
+
+RunResult Finish(const Started& started) {
+  RunResult result;
+  if (started.pid < 0) return result;
+  int status = 0;
+  bool collected = false;
+  if (started.timeoutSeconds > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(started.timeoutSeconds);
+    for (;;) {
+      if (::waitpid(started.pid, &status, WNOHANG) == started.pid) {
+        collected = true;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        result.hung = true;
+        ::kill(started.pid, SIGKILL);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  if (!collected) {
+    while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  result.started = started.started;
+  result.ended = std::time(nullptr);
+  if (!started.outPath.empty()) {
+    result.out = ReadFile(started.outPath);
+    ::unlink(started.outPath.c_str());
+  }
+  result.err = ReadFile(started.errPath);
+  ::unlink(started.errPath.c_str());
+  if (WIFEXITED(status)) {
+    result.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.status = 128 + WTERMSIG(status);
+  }
+  if (result.status >= kCannotRedirect && result.status <= kCannotExec) {
+    ReportProblem("could not start " + started.program + " (child status " + std::to_string(result.status) + ")");
+  }
+  return result;
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+  return Finish(StartProgram(program, args, options));
+}
+
+}  // namespace kv::support

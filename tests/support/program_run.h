@@ -1,0 +1,75 @@
+#pragma once
+// Runs a built program (korvanel, korvanel-setup) in a child process, in the surroundings a
+// test asks for, and collects what it wrote.
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+
+namespace kv::support {
+
+// What stands before the program on its command line: empty for a native build; for a
+// cross build, the build's emulator (CMAKE_CROSSCOMPILING_EMULATOR, such as "wine64").
+std::vector<std::string> DefaultLauncher();
+
+enum class Stdout {
+  kFile,        // a regular file, read back into RunResult::out
+  kClosed,      // descriptor 1 closed
+  kDiskFull,    // /dev/full: every write fails with ENOSPC
+  kBrokenPipe,  // a pipe nobody reads: every write fails with EPIPE / SIGPIPE
+};
+
+struct RunOptions {
+  std::vector<std::string> launcher = DefaultLauncher();
+  std::string cwd;              // the child's working directory; empty: ours
+  std::string frozenTime;       // "YYYY-MM-DD HH:MM:SS[.f]" frozen through faketime; empty: real clock
+  std::string tz = "UTC";       // the child's TZ
+  bool dropPrivileges = false;  // as nobody:nogroup (when we are root)
+  Stdout stdoutTo = Stdout::kFile;
+  // Standard output on this descriptor of ours instead; RunResult::out stays empty.
+  int stdoutFd = -1;
+  // Standard descriptors (0, 1, 2) the run starts without, as a shell's ">&-" leaves them.
+  std::vector<int> closedDescriptors;
+  int fileLimit = 0;            // ulimit -n for the child; 0: unchanged
+  long long fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes; 0: unchanged
+  // A file or directory (relative to cwd) that the run sees on a write-protected disk:
+  // bound read-only onto itself in a mount namespace of the run's own.
+  std::string writeProtect;
+  // A run not ended after this many seconds is killed and counts as hung; 0: only the
+  // two-minute alarm every run carries, so a hang ends the run and not the suite.
+  int timeoutSeconds = 0;
+};
+
+struct RunResult {
+  Bytes out;        // standard output (a regular file)
+  Bytes err;        // standard error, for diagnostics
+  int status = -1;  // exit status, or 128 + signal number
+  std::time_t started = 0, ended = 0;  // wall clock around the run
+  bool hung = false;                   // killed after RunOptions::timeoutSeconds
+};
+
+// A run started and not yet collected.
+struct Started {
+  int pid = -1;
+  std::string program;
+  std::string outPath, errPath;  // outPath empty unless standard output is a file of ours
+  std::time_t started = 0;
+  int timeoutSeconds = 0;
+};
+
+// Runs `program` with argv[1..] = args, standard input from /dev/null and no descriptors
+// but the standard three.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options = {});
+Started StartProgram(const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options = {});
+RunResult Finish(const Started& started);
+
+bool OnPath(const char* program);
+bool HaveFaketime();
+bool CanDropPrivileges();  // not root (permissions apply anyway), or setpriv with nobody/nogroup
+bool CanWriteProtect();    // unshare may make a mount namespace and bind mounts in it
+
+}  // namespace kv::support
