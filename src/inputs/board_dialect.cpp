@@ -1,5 +1,7 @@
 #include "inputs/board_dialect.h"
 
+#include "platform/ascii_case.h"
+
 namespace kv {
 namespace {
 
@@ -57,8 +59,6 @@ std::optional<std::uint8_t> HexDigit(char c) {
   return std::nullopt;
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 const DialectTable& DialectOf(BoardDialect dialect) {
@@ -77,11 +77,7 @@ std::optional<BoardDialect> DialectByOption(std::string_view name) {
 }
 
 bool StartsWithMacro(std::string_view text, std::string_view macro) {
-  if (text.size() < macro.size()) return false;
-  for (std::size_t i = 0; i < macro.size(); ++i) {
-    if (AsciiUpper(text[i]) != AsciiUpper(macro[i])) return false;
-  }
-  return true;
+  return StartsWithIgnoringAsciiCase(text, macro);
 }
 
 std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view text) {
