@@ -84,6 +84,8 @@ class Channels {
     std::uint64_t blockOffset = 0;
     bool blockValid = false;
     bool blockAtEnd = false;  // the block ended at the end of the file
+    std::uint64_t length = 0;  // as last seen, to size large blocks by
+    bool lengthKnown = false;
     std::uint64_t readPosition = 0;
     // pending sequential output
     std::size_t bufferBytes = 4096;
