@@ -38,7 +38,8 @@ class Channels {
   bool IsOpen(int channel) const;
 
   // Record access: bytes past the end of the file read as zeros. Reads are served from
-  // a read-ahead block of `readAhead` bytes when one is set.
+  // a read-ahead block when one is set: `readAhead` bytes or the rest of the file, larger
+  // for a reader that goes on through the file.
   void ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count);
   // The `count` bytes at `offset` where the read-ahead block already holds them (valid until
   // the next call on the channel), else nullptr: ReadAt without a copy, for the menu pass.
