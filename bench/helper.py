@@ -348,7 +348,7 @@ def report(work, markdown_path):
 
     goals = [
         (f"Wall time against the floor, depth {fig['depth']}",
-         f"at most {wall[worst_wall]['ratio']:.2f}× (at {worst_wall} doors); " +
+         f"at most {wall[worst_wall]['ratio']:.2f}× (at {worst_wall} door{'' if worst_wall == '1' else 's'}); " +
          ", ".join(f"{wall[s]['ratio']:.2f}× at {s}" for s in sizes),
          "at most 1.25× at every size", verdict(all(wall[s]["ratio"] <= 1.25 for s in sizes))),
         ("System calls over the floor's",
@@ -442,7 +442,7 @@ def report(work, markdown_path):
     md.append("| figure | value | goal | |")
     md.append("|---|---|---|---|")
     for name, value, goal, ok in goals:
-        md.append(f"| {name} | {value} | {goal} | {ok} |")
+        md.append(f"| {name} | {value.replace('|', chr(92) + '|')} | {goal} | {ok} |")
     md.append("")
     for note in notes:
         md.append(f"- {note}")
