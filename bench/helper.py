@@ -380,7 +380,7 @@ def report(work, markdown_path):
         f"{spinner['run_ms']:.0f} ms ({frames} spinner frames, the last one the blank that ends it); "
         f"redirected, the run writes {fig['redirected_bytes']:,} bytes.",
         f"A program directory {fig['lower_depth']} levels deep in lower case on disk (the command "
-        f"line is upper-cased): {fig['lower_syscalls']} system calls at {small} doors, against "
+        f"line is upper-cased): {fig['lower_syscalls']} system calls at {small} door{'' if small == '1' else 's'}, against "
         f"{per[small]['by_depth'].get(str(fig['lower_depth']), ('?',))[0]} spelled as on disk: "
         "one directory listing for each directory on the path.",
         f"Opening KORVANEL.DAT a second time for the menu pass costs {second['calls']} of the run's "
