@@ -2,7 +2,9 @@
 """Helpers for bench/run.sh: build a test board, parse tool output, write the report.
 
 Subcommands:
-  board DIR DOORS        make DIR/KORVANEL.CFG, DIR/KORVANEL.DAT (+ DIR/pristine.dat), DIR/PCBOARD.SYS
+  board DIR DOORS [REPEAT]
+                         make DIR/KORVANEL.CFG, DIR/KORVANEL.DAT (+ DIR/pristine.dat), DIR/PCBOARD.SYS;
+                         each colour macro REPEAT times on its line (1)
   strace FILE            print the total number of system calls in an `strace -c -o FILE` summary
   strace-table FILE      print "name count" for every system call in such a summary
   callgrind FILE         print the total Ir of a callgrind output file
@@ -10,8 +12,10 @@ Subcommands:
   strace-diff A B        print [name, count in A, count in B] for each call whose count differs
   hot FILE               print the top functions of a callgrind_annotate listing
   second-open FILE       print what opening KORVANEL.DAT a second time costs, from an `strace -f -o` log
-  spinner-watch SOCKET TARGET PIDFILE
-                         run a stopped process in slices and sample the spinner on its tmux screen
+  timed RESULT PROGRAM ARGS...
+                         run PROGRAM, then write its wall time and exit status to RESULT (JSON)
+  spinner-watch SOCKET TARGET RESULT
+                         sample the spinner on a tmux screen until RESULT is written
   report WORK MD         print the goals and figures left in WORK and write them as Markdown to MD
 """
 
@@ -68,9 +72,10 @@ def door_text(rng, number):
     return text
 
 
-def make_board(directory, doors):
+def make_board(directory, doors, repeat=1):
     """A PCBoard board whose door database holds door count `doors` (doors 1 to doors - 1
-    are listed; the slot of door `doors` exists too and is read but not listed)."""
+    are listed; the slot of door `doors` exists too and is read but not listed). Each colour
+    line holds its macro `repeat` times, which makes every row of the menu that much longer."""
     if not 1 <= doors <= 9999:
         raise SystemExit("door count must be 1 to 9999")
     os.makedirs(directory, exist_ok=True)
@@ -92,7 +97,7 @@ def make_board(directory, doors):
     menu = os.path.join(os.path.abspath(directory), "DOORS.MNU")
     colours = ["@X09", "@X0E", "@X0E", "@X0E", "@X0E", "@X0E",
                "@X0F", "@X0B", "@X0A", "@X0D", "@X0C", "@X0C"]
-    lines = ["PCB", menu, "Colour macros follow"] + colours
+    lines = ["PCB", menu, "Colour macros follow"] + [colour * repeat for colour in colours]
     with open(os.path.join(directory, "KORVANEL.CFG"), "wb") as f:
         f.write(b"".join(line.encode("ascii") + b"\r\n" for line in lines))
 
@@ -253,72 +258,43 @@ def second_open(path):
     return {"calls": len(names), "names": names, "of": len(calls)}
 
 
-def process_state(pid):
-    """The state letter of a process ("T" stopped, "Z" ended but not reaped), None when gone."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-    except (FileNotFoundError, ProcessLookupError, IndexError):
-        return None
-
-
-def spinner_watch(socket, target, pid_file):
-    """Runs the stopped process of pid_file in slices (0.1 ms every 12 ms), so a run lasts
-    long enough for the spinner to matter, and samples the tmux screen between slices: the
-    first cell of the menu status line is the spinner."""
-    import signal
+def timed_run(result_file, argv):
+    """Runs argv, then writes its wall time and exit status to result_file as JSON."""
     import subprocess
     import time
-    deadline = time.monotonic() + 20
-    pid = None
-    while time.monotonic() < deadline:
-        try:
-            with open(pid_file) as f:
-                pid = int(f.read().strip())
-            if process_state(pid) == "T":
-                break
-        except (FileNotFoundError, ValueError):
-            pass
-        time.sleep(0.005)
-    else:
-        raise SystemExit("spinner-watch: the run never stopped itself")
-    on, period = 0.0001, 0.012
+    start = time.monotonic()
+    status = subprocess.call(argv)
+    with open(result_file, "w") as f:
+        json.dump({"run_ms": round((time.monotonic() - start) * 1000, 1), "status": status}, f)
+
+
+def spinner_watch(socket, target, result_file):
+    """Samples the tmux screen until the run in it has written result_file: the first cell
+    of the menu status line is the spinner. Prints the states seen while the menu was made."""
+    import subprocess
+    import time
     samples = []
     start = time.monotonic()
-    while True:
-        slice_start = time.monotonic()
-        try:
-            os.kill(pid, signal.SIGCONT)
-            # A busy wait: a sleep this short would often oversleep by several slices.
-            until = time.perf_counter() + on
-            while time.perf_counter() < until:
-                pass
-            os.kill(pid, signal.SIGSTOP)
-        except ProcessLookupError:
-            pass
-        while process_state(pid) not in ("T", "Z", None):
-            time.sleep(0.0001)
-        ended = process_state(pid) in ("Z", None)
+    deadline = start + 120
+    while not os.path.exists(result_file) and time.monotonic() < deadline:
         screen = subprocess.run(["tmux", "-L", socket, "capture-pane", "-p", "-t", target],
                                 capture_output=True, text=True).stdout.splitlines()
         status = [line for line in screen if "Creating DOORS Menu" in line]
         cell = status[0][0] if status and status[0] else None
         done = any("Done." in line for line in screen)
         samples.append([round((time.monotonic() - start) * 1000, 1), cell, done])
-        if ended:
-            break
-        rest = period - (time.monotonic() - slice_start)
-        if rest > 0:
-            time.sleep(rest)
-    run_ms = (time.monotonic() - start) * 1000
+        time.sleep(0.005)
+    time.sleep(0.05)
+    with open(result_file) as f:
+        result = json.load(f)
     pass_samples = [s for s in samples if s[1] is not None and not s[2]]
     states = []
     for _, cell, _ in pass_samples:
         if cell in "\\|/-" and (not states or states[-1] != cell):
             states.append(cell)
     pass_ms = (pass_samples[-1][0] - pass_samples[0][0]) if len(pass_samples) > 1 else 0.0
-    print(json.dumps({"run_ms": round(run_ms, 1), "pass_ms": round(pass_ms, 1), "samples": samples,
-                      "states": states, "turns": max(len(states) - 1, 0)}))
+    print(json.dumps({"run_ms": result["run_ms"], "status": result["status"], "pass_ms": round(pass_ms, 1),
+                      "screens": len(samples), "states": states, "turns": max(len(states) - 1, 0)}))
 
 
 def report(work, markdown_path):
@@ -372,7 +348,7 @@ def report(work, markdown_path):
 
     goals = [
         (f"Wall time against the floor, depth {fig['depth']}",
-         f"at most {wall[worst_wall]['ratio']:.2f}× (at {worst_wall} doors); " +
+         f"at most {wall[worst_wall]['ratio']:.2f}× (at {worst_wall} door{'' if worst_wall == '1' else 's'}); " +
          ", ".join(f"{wall[s]['ratio']:.2f}× at {s}" for s in sizes),
          "at most 1.25× at every size", verdict(all(wall[s]["ratio"] <= 1.25 for s in sizes))),
         ("System calls over the floor's",
@@ -388,10 +364,10 @@ def report(work, markdown_path):
         (f"Terminal (tmux 80×25) against redirected, {big} doors",
          f"{term_ratio:.2f}× ({ms(on_terminal)} vs {ms(redirected)}, medians)",
          "at most 1.25×", verdict(term_ratio <= 1.25)),
-        ("Spinner on the terminal, run stretched past 100 ms",
+        ("Spinner on the terminal, a run past 100 ms (disk reads and writes 60 ms late)",
          f"{spinner['turns']} turns seen on the screen ({' '.join(spinner['states']) or 'none'}) "
          f"in a {spinner['run_ms']:.0f} ms run",
-         "turns visibly", verdict(spinner["run_ms"] > 100 and spinner["turns"] >= 1)),
+         "turns visibly", verdict(spinner["run_ms"] > 100 and spinner["turns"] >= 1 and spinner["status"] == 0)),
         ("Peak memory (max RSS)", f"{rss_mib:.2f} MiB at most ({worst_rss} doors)", "under 4 MiB at every size",
          verdict(rss_mib < 4)),
         (f"korvanel-view, {big}-door menu", f"{view_ms:.1f} ms, {view_mib:.2f} MiB "
@@ -400,11 +376,11 @@ def report(work, markdown_path):
         (f"korvanel-setup list, {big} doors", f"{list_ms:.1f} ms", "under 8 ms", verdict(list_ms < 8)),
     ]
     notes = [
-        f"The terminal got {len(term_bytes):,} bytes for a {big}-door run stretched to "
-        f"{spinner['run_ms']:.0f} ms ({frames} spinner frames); redirected, the run writes "
-        f"{fig['redirected_bytes']:,} bytes.",
+        f"The terminal got {len(term_bytes):,} bytes for the {big}-door run of "
+        f"{spinner['run_ms']:.0f} ms ({frames} spinner frames, the last one the blank that ends it); "
+        f"redirected, the run writes {fig['redirected_bytes']:,} bytes.",
         f"A program directory {fig['lower_depth']} levels deep in lower case on disk (the command "
-        f"line is upper-cased): {fig['lower_syscalls']} system calls at {small} doors, against "
+        f"line is upper-cased): {fig['lower_syscalls']} system calls at {small} door{'' if small == '1' else 's'}, against "
         f"{per[small]['by_depth'].get(str(fig['lower_depth']), ('?',))[0]} spelled as on disk: "
         "one directory listing for each directory on the path.",
         f"Opening KORVANEL.DAT a second time for the menu pass costs {second['calls']} of the run's "
@@ -466,7 +442,7 @@ def report(work, markdown_path):
     md.append("| figure | value | goal | |")
     md.append("|---|---|---|---|")
     for name, value, goal, ok in goals:
-        md.append(f"| {name} | {value} | {goal} | {ok} |")
+        md.append(f"| {name} | {value.replace('|', chr(92) + '|')} | {goal} | {ok} |")
     md.append("")
     for note in notes:
         md.append(f"- {note}")
@@ -576,7 +552,7 @@ def main(argv):
         raise SystemExit(__doc__)
     command, args = argv[1], argv[2:]
     if command == "board":
-        make_board(args[0], int(args[1]))
+        make_board(args[0], int(args[1]), int(args[2]) if len(args) > 2 else 1)
     elif command == "strace":
         print(strace_rows(args[0])[1])
     elif command == "strace-table":
@@ -596,6 +572,8 @@ def main(argv):
         print(json.dumps(hot_spots(args[0])))
     elif command == "second-open":
         print(json.dumps(second_open(args[0])))
+    elif command == "timed":
+        timed_run(args[0], args[1:])
     elif command == "spinner-watch":
         spinner_watch(args[0], args[1], args[2])
     elif command == "report":

@@ -13,8 +13,8 @@
 #   peak memory      /usr/bin/time -v (maximum resident set size)
 #   wall time        hyperfine, korvanel and bench/floor.cpp alternating
 # Then, on the largest board: korvanel on a terminal (tmux, 80x25) against redirected, the
-# spinner as the terminal shows it during a run stretched past 100 ms (the run is stopped
-# and continued in slices), korvanel-view and korvanel-setup list.
+# spinner as the terminal shows it during a run made to last past 100 ms (strace delays
+# every disk read and write by 60 ms), korvanel-view and korvanel-setup list.
 # It prints a table and the goals, and writes them as Markdown to bench/RESULTS.md.
 #
 # Settings (environment): BENCH_SIZES ("1 20 100 1000 9999"), BENCH_DEPTH (4),
@@ -274,13 +274,18 @@ done
   { cat "$term/hyperfine.log" >&2 || true; die "the terminal timing runs did not finish"; }
 tmux -L "$socket" kill-server 2>/dev/null || true
 
-say "$big doors on a terminal, stretched past 100 ms: the spinner as the screen shows it"
+say "$big doors on a terminal, every disk read and write 60 ms late: the spinner as the screen shows it"
+# A slow disk, played by strace: each pread and pwrite returns 60 ms late, so the run lasts
+# well past 100 ms while the menu pass ticks at full speed between them.
 restore "$d"
-rm -f "$term/pid" "$term/bytes"
+rm -f "$term/go" "$term/slow.json" "$term/bytes"
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s watch \
-  "cd '$work' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c 'echo \$\$ >$term/pid; kill -STOP \$\$; exec ${run_k[*]}'; sleep 600"
+  "cd '$work' && while [ ! -e '$term/go' ]; do sleep 0.01; done && env LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+   python3 '$here/helper.py' timed '$term/slow.json' strace -o /dev/null -e trace=pread64,pwrite64 \
+   -e inject=pread64,pwrite64:delay_exit=60000 ${run_k[*]}; sleep 600"
 tmux -L "$socket" pipe-pane -o -t watch "cat >>'$term/bytes'"
-python3 "$here/helper.py" spinner-watch "$socket" watch "$term/pid" >"$term/spinner.json"
+touch "$term/go"
+python3 "$here/helper.py" spinner-watch "$socket" watch "$term/slow.json" >"$term/spinner.json"
 tmux -L "$socket" kill-server 2>/dev/null || true
 restore "$d"
 "${run_k[@]}" >"$term/redirected-bytes"

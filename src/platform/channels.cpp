@@ -344,17 +344,27 @@ std::size_t Channels::ReadAheadAt(const File& file, std::uint64_t offset) const 
   return std::max(file.readAhead, std::min(file.blockSize * 2, kLargestGrowth));
 }
 
-// A large read-ahead block is cut to what the file holds, one byte more so that a short
-// read still tells its end: a 112-byte database costs no 256 KiB block. The block is not
-// zero-filled, since only the bytes read into it are ever used.
+// A large read-ahead block is sized to what the file holds, one byte more so that a short
+// read still tells its end: a 112-byte database costs no 256 KiB block, and a database of
+// up to 1 MiB one read. The block is not zero-filled: only the bytes read into it are used.
+// The file's length is asked once an opening; a read that finds more than that (the file
+// grew) has it asked again next time. A stale length only sizes a block, never ends one.
 void Channels::LoadBlock(File& file, std::uint64_t offset, std::size_t want, std::size_t need) {
   constexpr std::size_t kSmallBlock = 16 * 1024;
   std::size_t size = want;
-  FileInfo info;
-  if (want > kSmallBlock && file.regular && disk_.Info(file.fd, &info) == DiskError::kNone) {
-    const std::uint64_t length = info.size;
-    const std::uint64_t held = length > offset ? length - offset : 0;
-    if (held < size - 1) size = std::max<std::size_t>(need, static_cast<std::size_t>(held) + 1);
+  if (want > kSmallBlock && file.regular) {
+    FileInfo info;
+    if (!file.lengthKnown && disk_.Info(file.fd, &info) == DiskError::kNone) {
+      file.length = info.size;
+      file.lengthKnown = true;
+    }
+    if (file.lengthKnown) {
+      // The rest of the file in one block when that is at most 1 MiB: a whole 9,999-door
+      // database is 560,000 bytes.
+      constexpr std::uint64_t kWholeRest = 1024 * 1024;
+      const std::uint64_t held = file.length > offset ? file.length - offset : 0;
+      if (held < size - 1 || held < kWholeRest) size = std::max<std::size_t>(need, static_cast<std::size_t>(held) + 1);
+    }
   }
   if (file.blockCapacity < size) {
     file.block.reset(new char[size]);
@@ -364,6 +374,7 @@ void Channels::LoadBlock(File& file, std::uint64_t offset, std::size_t want, std
   file.blockOffset = offset;
   file.blockValid = true;
   file.blockAtEnd = file.blockSize < size;
+  if (file.lengthKnown && offset + file.blockSize > file.length) file.lengthKnown = false;
 }
 
 void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count) {
@@ -404,6 +415,7 @@ void Channels::WriteAt(int channel, std::uint64_t offset, std::string_view bytes
   if (!file.writable) FailNotWritable(file);
   file.blockValid = false;
   WriteFully(file, bytes, offset);
+  if (file.lengthKnown && offset + bytes.size() > file.length) file.length = offset + bytes.size();
 }
 
 std::uint64_t Channels::Length(int channel) {
@@ -420,6 +432,7 @@ void Channels::Truncate(int channel, std::uint64_t length) {
   const DiskError result = disk_.Truncate(file.fd, length);
   if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kWrite));
   file.blockValid = false;
+  file.lengthKnown = false;
   if (file.writePosition > length) file.writePosition = length;
 }
 

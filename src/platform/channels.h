@@ -60,7 +60,8 @@ class Channels {
   void SetLockObserver(std::function<void(bool)> observer) { lockObserver_ = std::move(observer); }
 
   // Record access: bytes past the end of the file read as zeros. Reads are served from
-  // a read-ahead block of `readAhead` bytes when one is set.
+  // a read-ahead block when one is set: `readAhead` bytes or the rest of the file, larger
+  // for a reader that goes on through the file.
   void ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count);
   // The `count` bytes at `offset` where the read-ahead block already holds them (valid until
   // the next call on the channel), else nullptr: ReadAt without a copy, for the menu pass.
@@ -111,6 +112,8 @@ class Channels {
     std::uint64_t blockOffset = 0;
     bool blockValid = false;
     bool blockAtEnd = false;  // the block ended at the end of the file
+    std::uint64_t length = 0;  // as last seen, to size large blocks by
+    bool lengthKnown = false;
     std::uint64_t readPosition = 0;
     // pending sequential output
     std::size_t bufferBytes = 4096;

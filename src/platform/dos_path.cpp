@@ -80,6 +80,8 @@ std::string PathMapper::Map(std::string_view dosPath) {
     Append(written[k], parsed.components[k - 1]);
   }
   if (count == 0) return written[0];
+  // A path mapped before: the database, say, which a run opens twice.
+  if (auto known = directories_.find(written[count]); known != directories_.end()) return known->second;
 
   // Start from the deepest directory already found this run.
   std::size_t start = 0;
@@ -96,7 +98,7 @@ std::string PathMapper::Map(std::string_view dosPath) {
     // A path that exists as written is spelled as on disk, every directory on the way too.
     FileInfo info;
     if (disk_.InfoOfPath(written[count], &info) == DiskError::kNone) {
-      for (std::size_t k = start + 1; k < count; ++k) directories_.emplace(written[k], written[k]);
+      for (std::size_t k = start + 1; k <= count; ++k) directories_.emplace(written[k], written[k]);
       return written[count];
     }
   }
@@ -106,11 +108,12 @@ std::string PathMapper::Map(std::string_view dosPath) {
     if (!Find(mapped, component, &name)) {
       // Not there: this component and the rest keep their spelling.
       for (std::size_t rest = k; rest < count; ++rest) Append(mapped, parsed.components[rest]);
-      return mapped;
+      break;
     }
     Append(mapped, name);
     if (k + 1 < count) directories_.emplace(written[k + 1], mapped);
   }
+  directories_.emplace(written[count], mapped);
   return mapped;
 }
 

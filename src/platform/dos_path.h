@@ -18,11 +18,11 @@ namespace kv {
 // spelling, so a new file is created with the name as written.
 std::string MapDosPath(Disk& disk, std::string_view dosPath);
 
-// The same mapping for a whole run. A path spelled as on disk costs one stat. Otherwise
-// each directory is listed at most once a run, and each directory found is remembered, so
-// the program directory is looked up once and not again for every file in it. A file that
-// the run itself creates later keeps the spelling it was created with, so the remembered
-// listings stay right for the run's own files.
+// The same mapping for a whole run. A path spelled as on disk costs one stat, and a path
+// mapped before nothing. Otherwise each directory is listed at most once a run, and each
+// directory found is remembered, so the program directory is looked up once and not again
+// for every file in it. A file that the run itself creates later gets the name it was
+// mapped to, so what is remembered stays right for the run's own files.
 class PathMapper {
  public:
   explicit PathMapper(Disk& disk) : disk_(disk) {}

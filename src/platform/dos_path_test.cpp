@@ -63,6 +63,8 @@ TEST(DosPath, APathSpelledAsOnDiskCostsOneStatAndNoListing) {
   EXPECT_EQ(disk.stats, 1);
   EXPECT_EQ(mapper.Map(deep + "/PCBOARD.SYS"), deep + "/PCBOARD.SYS");
   EXPECT_EQ(disk.stats, 2);
+  EXPECT_EQ(mapper.Map(deep + "\\KORVANEL.CFG"), deep + "/KORVANEL.CFG");  // mapped before: no stat
+  EXPECT_EQ(disk.stats, 2);
   EXPECT_TRUE(disk.listed.empty());
 }
 

@@ -47,7 +47,7 @@ void ShowBanner(Console& console) {
   console.WriteLine("Runs unattended: reads no keys, logs failures to ERROR.LOG");
   console.SetColour(colour::kBrightWhite, colour::kBlack);
   console.WriteLine(Rule(40));
-  console.Flush();
+  // No flush of its own: the first status line follows at once and goes out with it.
 }
 
 void StatusLine(Console& console, std::string_view text) {
