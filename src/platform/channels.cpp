@@ -6,6 +6,7 @@
 
 #include "errors/code_table.h"
 #include "errors/failure.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/error_codes.h"
 
@@ -128,23 +129,46 @@ bool Channels::IsRunFile(const FileIdentity& identity) const {
   return std::find(runFiles_.begin(), runFiles_.end(), identity) != runFiles_.end();
 }
 
-void Channels::Protect(std::string_view dosPath) {
-  if (dosPath.empty()) return;
-  FileInfo info;
-  if (disk_.InfoOfPath(paths_.Map(dosPath), &info) == DiskError::kNone) Remember(info.identity);
+bool Channels::IsProtected(const std::string& target, const FileInfo& info) {
+  const auto nameOf = [](std::string_view path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+  };
+  for (const std::string& dosPath : protected_) {
+    if (dosPath.empty()) continue;
+    if (info.links < 2 && !EqualIgnoringAsciiCase(nameOf(target), nameOf(dosPath))) continue;
+    FileInfo found;
+    if (disk_.InfoOfPath(paths_.Map(dosPath), &found) == DiskError::kNone && found.identity == info.identity) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing) {
   currentPath_ = dosPath;
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
   if (channel < 1 || channel > 3 || files_[channel].fd != kNoFile) Fail(code::kFileAlreadyOpen);
-  std::string hostPath = paths_.Map(dosPath);
   if (mode == OpenMode::kReplace) {
-    OpenReplacement(channel, hostPath);
+    OpenReplacement(channel, dosPath);
     return;
   }
+  // A file spelled as on disk opens at once; only a failure pays for the case-insensitive
+  // lookup, and then every rule of the open (fallbacks, creation) applies to what it found.
   File file;
-  const DiskError error = OpenWithFallbacks(hostPath, mode, missing, file);
+  std::string hostPath = PathMapper::AsWritten(dosPath);
+  static constexpr Access kFirstAccess[] = {Access::kRead, Access::kWrite, Access::kReadWrite,
+                                            Access::kReadWrite, Access::kWrite};
+  DiskError error = disk_.Open(hostPath, kFirstAccess[static_cast<int>(mode)], Creation::kExisting,
+                               mode == OpenMode::kAppend, &file.fd);
+  if (error == DiskError::kNone) {
+    file.writable = mode != OpenMode::kRead;
+  } else if (error == DiskError::kNotFound || error == DiskError::kPathNotFound) {
+    hostPath = paths_.Map(dosPath);
+    error = OpenWithFallbacks(hostPath, mode, missing, file);
+  } else if (IsDenial(error) && (mode == OpenMode::kRandom || mode == OpenMode::kAppend)) {
+    error = OpenWithFallbacks(hostPath, mode, missing, file);  // the fallbacks of a refused access
+  }
   if (error != DiskError::kNone) {
     const bool directoryMissing = error == DiskError::kNotFound && DirectoryMissing(hostPath);
     // A file that must be there and is not: "not found", whatever the open was for.
@@ -170,8 +194,11 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
     disk_.Close(fd);
     throw;
   }
+  if (info.kind == FileKind::kCharacterDevice) disk_.MakeBlocking(fd);
   file.regular = info.kind == FileKind::kRegular;
   file.identity = info.identity;
+  file.length = info.size;
+  file.lengthKnown = file.regular;
   file.readAhead = mode == OpenMode::kRead ? 4096 : 0;
   files_[channel] = std::move(file);
   Remember(info.identity);
@@ -204,27 +231,31 @@ void Channels::NoteLock(File& file) {
   if (locksHeld_++ == 0 && lockObserver_) lockObserver_(true);
 }
 
-void Channels::OpenReplacement(int channel, const std::string& hostPath) {
+void Channels::OpenReplacement(int channel, std::string_view dosPath) {
+  std::string hostPath = PathMapper::AsWritten(dosPath);
+  FileInfo seen;
+  const bool spelledAsOnDisk = disk_.InfoOfPath(hostPath, &seen) == DiskError::kNone;
+  if (!spelledAsOnDisk) hostPath = paths_.Map(dosPath);
   // A link stays a link: the file it leads to is the one replaced.
   const std::string target = ResolveLinks(hostPath);
-  FileInfo old;
-  const DiskError oldResult = disk_.InfoOfPath(target, &old);
+  FileInfo old = seen;
+  const DiskError oldResult =
+      spelledAsOnDisk && target == hostPath ? DiskError::kNone : disk_.InfoOfPath(target, &old);
   const bool exists = oldResult == DiskError::kNone;
   if (!exists) {
     if (oldResult != DiskError::kNotFound) Fail(ErrorCodeFor(oldResult, FileOp::kOpenWrite));
     if (DirectoryMissing(target)) Fail(code::kPathNotFound);
   } else {
-    if (IsRunFile(old.identity)) Fail(code::kFileAlreadyOpen);  // the configuration, the log, ...
+    // The configuration, the caller file, the database, the log: never the menu.
+    if (IsRunFile(old.identity) || IsProtected(target, old)) Fail(code::kFileAlreadyOpen);
     if (old.kind == FileKind::kDirectory) Fail(code::kPathFileAccessError);
     if (old.kind != FileKind::kRegular && old.kind != FileKind::kCharacterDevice) {
       Fail(RefusedOpenCode(FileOp::kOpenWrite));
     }
     if (old.kind == FileKind::kRegular) {
       // The old file must be one the run could rewrite, as when it was written in place.
-      FileHandle probe = kNoFile;
-      const DiskError refused = disk_.Open(target, Access::kWrite, Creation::kExisting, false, &probe);
+      const DiskError refused = disk_.CheckWritable(target);
       if (refused != DiskError::kNone) Fail(ErrorCodeFor(refused, FileOp::kOpenWrite));
-      disk_.Close(probe);
     }
   }
 
@@ -237,9 +268,9 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
     const std::string tempPath = target + ".KVTMP";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
     for (;;) {
-      bool created = false;
+      // Made or taken over alike: whose it is, the lock and the check below decide.
       FileHandle fd = kNoFile;
-      const DiskError opened = OpenOrCreate(tempPath, Access::kWrite, false, Missing::kCreate, &created, &fd);
+      const DiskError opened = disk_.Open(tempPath, Access::kWrite, Creation::kAny, false, &fd);
       if (opened != DiskError::kNone) {
         if (opened != DiskError::kAccessDenied) Fail(ErrorCodeFor(opened, FileOp::kOpenWrite));
         inPlace = true;  // the directory takes no new file: write the old one over
@@ -265,7 +296,6 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
       if (disk_.InfoOfPath(tempPath, &now) == DiskError::kNone && now.identity == info.identity) {
         file.tempPath = tempPath;
         file.targetPath = target;
-        file.created = created;
         temp = now;  // as it is under the lock: a killed node may have written to it meanwhile
         break;
       }
@@ -301,7 +331,9 @@ void Channels::OpenReplacement(int channel, const std::string& hostPath) {
     }
   }
   // The old file's permission bits, and its owner where the run may set it: else its own.
-  if (exists) disk_.TakeAttributes(placed.fd, old);
+  if (exists && (temp.permissions != old.permissions || temp.owner != old.owner || temp.group != old.group)) {
+    disk_.TakeAttributes(placed.fd, old);
+  }
 }
 
 bool Channels::Created(int channel) const {
@@ -420,6 +452,7 @@ void Channels::WriteAt(int channel, std::uint64_t offset, std::string_view bytes
 
 std::uint64_t Channels::Length(int channel) {
   File& file = Get(channel);
+  if (file.lengthKnown) return file.length;  // as the open found it
   FileInfo info;
   const DiskError result = disk_.Info(file.fd, &info);
   if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kRead));
@@ -443,6 +476,8 @@ void Channels::Lock(int channel, std::uint64_t start, std::uint64_t length, int 
   if (result == DiskError::kLocked) Fail(code::kPermissionDenied);
   if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kWrite));
   NoteLock(file);
+  // Whoever held the lock may have changed the file meanwhile: ask its length anew.
+  file.lengthKnown = false;
 }
 
 void Channels::Write(int channel, std::string_view bytes) {

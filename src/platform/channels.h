@@ -54,8 +54,10 @@ class Channels {
   const std::string& CurrentPath() const { return currentPath_; }
   // Whether the open of the file now on `channel` created it.
   bool Created(int channel) const;
-  // A file kReplace must never overwrite, though the run does not hold it open now.
-  void Protect(std::string_view dosPath);
+  // A file kReplace must never overwrite, though the run does not hold it open now. It is
+  // looked up only when a replacement could be it (a name alike, or a file with more names
+  // than one), so the common run pays nothing for it.
+  void Protect(std::string_view dosPath) { protected_.emplace_back(dosPath); }
   // Told true when the run starts holding a lock and false when it holds none again.
   void SetLockObserver(std::function<void(bool)> observer) { lockObserver_ = std::move(observer); }
 
@@ -125,11 +127,12 @@ class Channels {
   DiskError OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file);
   DiskError OpenOrCreate(const std::string& hostPath, Access access, bool append, Missing missing, bool* created,
                          FileHandle* fd);
-  void OpenReplacement(int channel, const std::string& hostPath);
+  void OpenReplacement(int channel, std::string_view dosPath);
   DiskError LockWhole(File& file, int timeoutMs);
   void NoteLock(File& file);
   void Remember(const FileIdentity& identity);
   bool IsRunFile(const FileIdentity& identity) const;
+  bool IsProtected(const std::string& target, const FileInfo& info);
   std::string ResolveLinks(const std::string& hostPath);
   [[noreturn]] void FailNotWritable(const File& file) const;
   bool DirectoryMissing(const std::string& hostPath);
@@ -145,7 +148,8 @@ class Channels {
   Disk& disk_;
   PathMapper paths_;
   std::array<File, 4> files_{};
-  std::vector<FileIdentity> runFiles_;  // every file opened or protected in this run
+  std::vector<FileIdentity> runFiles_;  // every file opened in this run
+  std::vector<std::string> protected_;  // DOS paths of files never to be replaced
   std::string currentPath_;
   int locksHeld_ = 0;
   std::function<void(bool)> lockObserver_;

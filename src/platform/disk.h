@@ -61,6 +61,7 @@ struct FileInfo {
   std::uint32_t permissions = 0;  // the permission bits, where the system has them
   std::uint32_t owner = 0, group = 0;
   std::int64_t modified = 0;      // seconds since 1970
+  std::uint32_t links = 1;        // names the file has (more than one: hard links)
 };
 
 class Disk {
@@ -87,6 +88,15 @@ class Disk {
   virtual DiskError ReadLink(const std::string& path, std::string* target) = 0;
   // Gives an open file the permission bits and owner of `old`, as far as the run may.
   virtual DiskError TakeAttributes(FileHandle file, const FileInfo& old) = 0;
+  // Whether the file there could be opened for writing, without opening it.
+  virtual DiskError CheckWritable(const std::string& path) {
+    FileHandle file = kNoFile;
+    const DiskError error = Open(path, Access::kWrite, Creation::kExisting, false, &file);
+    if (error == DiskError::kNone) Close(file);
+    return error;
+  }
+  // A device opened (never blocking) for ordinary blocking reads and writes from now on.
+  virtual DiskError MakeBlocking(FileHandle) { return DiskError::kNone; }
   // The names in a directory, "." and ".." left out.
   virtual DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
   // An exclusive lock on [start, start+length) (length 0: to the end of the file), waiting

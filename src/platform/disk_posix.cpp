@@ -69,6 +69,7 @@ void Describe(const struct stat& from, FileInfo* info) {
   info->owner = from.st_uid;
   info->group = from.st_gid;
   info->modified = from.st_mtime;
+  info->links = static_cast<std::uint32_t>(from.st_nlink);
 }
 
 class PosixDisk final : public Disk {
@@ -83,14 +84,16 @@ class PosixDisk final : public Disk {
     do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return LastError();
-    // Regular files ignore O_NONBLOCK; a device (the menu on /dev/null, say) gets it cleared.
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
-      int status = ::fcntl(fd, F_GETFL);
-      if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    }
-    *file = fd;
+    *file = fd;  // regular files ignore O_NONBLOCK; a device gets it cleared by MakeBlocking
     return DiskError::kNone;
+  }
+  DiskError MakeBlocking(FileHandle file) override {
+    const int status = ::fcntl(Fd(file), F_GETFL);
+    if (status < 0 || ::fcntl(Fd(file), F_SETFL, status & ~O_NONBLOCK) != 0) return LastError();
+    return DiskError::kNone;
+  }
+  DiskError CheckWritable(const std::string& path) override {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? DiskError::kNone : LastError();
   }
   DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
                    std::size_t* got) override {
@@ -148,13 +151,9 @@ class PosixDisk final : public Disk {
     return DiskError::kNone;
   }
   DiskError TakeAttributes(FileHandle file, const FileInfo& old) override {
-    struct stat mine;
-    if (::fstat(Fd(file), &mine) != 0) return LastError();
-    if ((mine.st_mode & 07777) != old.permissions && ::fchmod(Fd(file), old.permissions) != 0) return LastError();
+    if (::fchmod(Fd(file), old.permissions) != 0) return LastError();
     // Only where the run may: otherwise the new file stays the run's own.
-    if (mine.st_uid != old.owner || mine.st_gid != old.group) {
-      if (::fchown(Fd(file), old.owner, old.group) != 0) return LastError();
-    }
+    if (::fchown(Fd(file), old.owner, old.group) != 0) return LastError();
     return DiskError::kNone;
   }
   DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) override {

@@ -46,6 +46,13 @@ Parsed Parse(std::string_view dosPath) {
 
 std::string MapDosPath(Disk& disk, std::string_view dosPath) { return PathMapper(disk).Map(dosPath); }
 
+std::string PathMapper::AsWritten(std::string_view dosPath) {
+  const Parsed parsed = Parse(dosPath);
+  std::string path = parsed.rooted ? std::string(1, '/') : std::string();
+  for (std::string_view component : parsed.components) Append(path, component);
+  return path;
+}
+
 bool PathMapper::Find(const std::string& directory, const std::string& component, std::string* name) {
   *name = component;
   if (component == "." || component == "..") return true;

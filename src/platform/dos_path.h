@@ -27,6 +27,9 @@ class PathMapper {
  public:
   explicit PathMapper(Disk& disk) : disk_(disk) {}
   std::string Map(std::string_view dosPath);
+  // The host form of the path as written, with no lookup at all: what a file spelled as on
+  // disk is found by, for a caller that tries it before it pays for Map.
+  static std::string AsWritten(std::string_view dosPath);
 
  private:
   struct Listing {
