@@ -1,12 +1,11 @@
 #pragma once
 // A scratch directory for a test, removed with everything in it afterwards.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace kv::testing {
@@ -14,8 +13,20 @@ namespace kv::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvunit-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    // A random name made with create_directory, which fails on one already there: the
+    // standard library's own mkdtemp, on every system.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (;;) {
+      const std::filesystem::path candidate = base / ("kvunit-" + std::to_string(random() % 1000000000));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) {
+        path_ = candidate.generic_string();
+        break;
+      }
+      if (error) throw std::filesystem::filesystem_error("cannot make a scratch directory", candidate, error);
+    }
   }
   ~TempDir() {
     std::error_code ignored;

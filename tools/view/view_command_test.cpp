@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "view/ansi_renderer.h"
@@ -19,9 +20,14 @@ namespace {
 class ViewCommand : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/korvanel-view-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    // create_directory refuses a name already there: a unique scratch directory on every system.
+    std::random_device seed;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+      const std::filesystem::path candidate = base / ("korvanel-view-test-" + std::to_string(seed()));
+      if (std::filesystem::create_directory(candidate)) dir_ = candidate.generic_string();
+    }
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
