@@ -14,4 +14,13 @@ fi
 if [ -z "${FAKETIME:-}" ]; then
   wineserver -p60 </dev/null >/dev/null 2>&1 || true
 fi
-exec wine "$@"
+# Wine starts its services on the first run of a server, and they keep every descriptor
+# of that run open until the server ends: a caller reading the program's output through a
+# pipe would wait for them. The program writes into files instead, copied out when it ends.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+wine "$@" >"$out" 2>"$err"
+status=$?
+cat "$out"
+cat "$err" >&2
+exit $status

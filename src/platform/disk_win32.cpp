@@ -13,8 +13,9 @@ namespace kv {
 DiskError ErrorOfWin32(unsigned long error) {
   switch (error) {
     case ERROR_SUCCESS: return DiskError::kNone;
-    case ERROR_FILE_NOT_FOUND: return DiskError::kNotFound;
-    case ERROR_PATH_NOT_FOUND: return DiskError::kPathNotFound;
+    // A missing directory on the way is "not found" too: the caller tells the two apart.
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return DiskError::kNotFound;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS: return DiskError::kExists;
     case ERROR_ACCESS_DENIED: return DiskError::kAccessDenied;
@@ -89,12 +90,23 @@ bool IsDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Windows says "path not found" for a drive letter with nothing behind it: that is a
-// device that does not exist.
+// A name longer than a directory entry holds; Wine answers "not found" for it.
+bool HasOverlongName(const std::wstring& path) {
+  std::size_t run = 0;
+  for (wchar_t c : path) {
+    run = (c == L'\\' || c == L'/') ? 0 : run + 1;
+    if (run > 255) return true;
+  }
+  return false;
+}
+
+// What a refusal means, looked at more closely: Windows says "path not found" for a drive
+// letter with nothing behind it, which is a device that does not exist, and "access
+// denied" for a directory opened as a file.
 DiskError RefinedError(const std::wstring& path, DWORD error) {
   DiskError meaning = ErrorOfWin32(error);
-  if ((meaning == DiskError::kPathNotFound || meaning == DiskError::kNotFound) && path.size() >= 2 &&
-      path[1] == L':') {
+  if (meaning == DiskError::kNotFound && HasOverlongName(path)) return DiskError::kBadName;
+  if (meaning == DiskError::kNotFound && path.size() >= 2 && path[1] == L':') {
     const wchar_t root[] = {path[0], L':', L'\\', 0};
     if (::GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) meaning = DiskError::kNoDevice;
   }
