@@ -39,8 +39,8 @@ call() {
   cp -r "$examples/$board" "$name/lin"
   cp -r "$examples/$board" "$name/win"
   local lin_status=0 win_status=0
-  (cd "$name/lin" && faketime "$clock" "$linux" "$door" . "$caller" >../lin.out 2>../lin.err) || lin_status=$?
-  (cd "$name/win" && faketime "$clock" "$wine_run" "$exe" "$door" . "$caller" >../win.out 2>../win.err) || win_status=$?
+  (cd "$name/lin" && faketime -f "$clock" "$linux" "$door" . "$caller" >../lin.out 2>../lin.err) || lin_status=$?
+  (cd "$name/win" && faketime -f "$clock" "$wine_run" "$exe" "$door" . "$caller" >../win.out 2>../win.err) || win_status=$?
   if [[ $lin_status != "$win_status" ]]; then
     echo "FAIL: $name: exit status $lin_status on Linux, $win_status on Windows"; failures=$((failures + 1)); return
   fi
@@ -64,13 +64,13 @@ else
   cp -r "$examples/pcboard" one-by-one
   declare -a menus=()
   for ((i = 1; i <= nodes; i++)); do
-    (cd one-by-one && faketime "$clock" "$linux" 7 . PCBOARD.SYS >/dev/null)
+    (cd one-by-one && faketime -f "$clock" "$linux" 7 . PCBOARD.SYS >/dev/null)
     cp one-by-one/DOORS.MNU "menu.$i"
   done
   cp -r "$examples/pcboard" together
   pids=()
   for ((i = 1; i <= nodes; i++)); do
-    (cd together && faketime "$clock" "$wine_run" "$exe" 7 . PCBOARD.SYS >"../node.$i.out" 2>&1) &
+    (cd together && faketime -f "$clock" "$wine_run" "$exe" 7 . PCBOARD.SYS >"../node.$i.out" 2>&1) &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do
