@@ -170,6 +170,12 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
     error = OpenWithFallbacks(hostPath, mode, missing, file);  // the fallbacks of a refused access
   }
   if (error != DiskError::kNone) {
+    // Where the system itself refuses a second open of a file (a share mode), it may be one
+    // this run holds: that is code 55, as where the open goes through.
+    if (error == DiskError::kLocked) {
+      FileInfo held;
+      if (disk_.InfoOfPath(hostPath, &held) == DiskError::kNone) CheckNotHeld(held.identity, mode, channel);
+    }
     const bool directoryMissing = error == DiskError::kNotFound && DirectoryMissing(hostPath);
     // A file that must be there and is not: "not found", whatever the open was for.
     if (error == DiskError::kNotFound && missing == Missing::kFail && !directoryMissing) Fail(code::kFileNotFound);
@@ -531,14 +537,42 @@ void Channels::Close(int channel) {
   if (!file.pending.empty()) Flush(file);
   if (!file.tempPath.empty()) {
     // Every byte is written: now, and only now, the new file takes the old one's place.
-    const DiskError result = disk_.Rename(file.tempPath, file.targetPath);
+    DiskError result = disk_.Rename(file.tempPath, file.targetPath);
+    const bool copied = result == DiskError::kLocked && (result = CopyOver(file)) == DiskError::kNone;
     if (result != DiskError::kNone) {
       Discard(file);
       Fail(ErrorCodeFor(result, FileOp::kWrite));
     }
-    file.tempPath.clear();
+    if (!copied) file.tempPath.clear();  // renamed: the temporary file is the menu now
   }
   Discard(file);
+}
+
+// Where the system will not put a file in the place of one another process holds open (on
+// Windows, a reader without delete sharing), the old file is rewritten in place instead.
+DiskError Channels::CopyOver(const File& file) {
+  FileHandle from = kNoFile, to = kNoFile;
+  DiskError error = disk_.Open(file.tempPath, Access::kRead, Creation::kExisting, false, &from);
+  if (error != DiskError::kNone) return error;
+  error = disk_.Open(file.targetPath, Access::kWrite, Creation::kExisting, false, &to);
+  std::vector<char> chunk(64 * 1024);
+  std::uint64_t at = 0;
+  while (error == DiskError::kNone) {
+    std::size_t got = 0;
+    error = disk_.ReadAt(from, chunk.data(), chunk.size(), at, &got);
+    if (error != DiskError::kNone || got == 0) break;
+    for (std::size_t done = 0; error == DiskError::kNone && done < got;) {
+      std::size_t put = 0;
+      error = disk_.WriteAt(to, chunk.data() + done, got - done, at + done, &put);
+      if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
+      done += put;
+    }
+    at += got;
+  }
+  if (error == DiskError::kNone) error = disk_.Truncate(to, at);
+  if (to != kNoFile) disk_.Close(to);
+  disk_.Close(from);
+  return error;
 }
 
 int Channels::CloseAll() {

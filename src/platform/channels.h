@@ -144,6 +144,7 @@ class Channels {
   std::size_t ReadAheadAt(const File& file, std::uint64_t offset) const;
   void LoadBlock(File& file, std::uint64_t offset, std::size_t want, std::size_t need);
   void Discard(File& file);
+  DiskError CopyOver(const File& file);
 
   Disk& disk_;
   PathMapper paths_;

@@ -1,7 +1,6 @@
 #include "platform/channels.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -151,20 +150,6 @@ TEST(Channels, AFullDiskKeepsWhatWasWrittenAndClosesTheFile) {
   EXPECT_FALSE(files.IsOpen(2));
   EXPECT_EQ(files.CloseAll(), 0);
   EXPECT_EQ(dir.Read("MENU.TXT"), "ABCD");
-}
-
-TEST(Channels, ReadOnlyFilesFallBackToReading) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions; the black-box tests drop privileges for this";
-  support::ScratchTree dir;
-  dir.Write("RO.DAT", "abc");
-  ASSERT_EQ(::chmod((dir / "RO.DAT").c_str(), 0444), 0);
-  Channels files(RealDisk());
-  files.Open(1, dir / "RO.DAT", OpenMode::kRandom);
-  char bytes[3];
-  files.ReadAt(1, 0, bytes, 3);
-  EXPECT_EQ(std::string(bytes, 3), "abc");
-  EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 75);
-  EXPECT_EQ(CodeOf([&] { files.Open(3, dir / "RO.DAT", OpenMode::kAppend); }), 75);
 }
 
 }  // namespace

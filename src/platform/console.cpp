@@ -1,25 +1,6 @@
 #include "platform/console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace kv {
-
-void FdSink::Put(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed, full or broken output: nothing more can go there
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-bool FdSink::WritableNow() {
-  struct pollfd ready = {fd_, POLLOUT, 0};
-  return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0;
-}
 
 void Console::Write(std::string_view text) {
   const int room = kScreenColumns - RoomColumn() + 1;

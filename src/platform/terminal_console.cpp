@@ -1,10 +1,4 @@
-#include <langinfo.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <clocale>
-#include <cstring>
-#include <ctime>
+#include <chrono>
 #include <string>
 
 #include "platform/console.h"
@@ -15,9 +9,8 @@ namespace kv {
 namespace {
 
 long MonotonicMs() {
-  struct timespec now = {};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
+  using namespace std::chrono;
+  return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // For a terminal that cannot show UTF-8: ASCII look-alikes of the bytes Korvanel draws.
@@ -177,16 +170,6 @@ class TerminalConsole final : public Console {
 
 std::unique_ptr<Console> MakeTerminalConsole(ByteSink& sink, int rows, bool utf8) {
   return std::make_unique<TerminalConsole>(sink, rows, utf8);
-}
-
-std::unique_ptr<Console> MakeProcessConsole(ByteSink& stdoutSink) {
-  if (!::isatty(STDOUT_FILENO)) return MakePlainConsole(stdoutSink);
-  struct winsize size = {};
-  int rows = (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) ? size.ws_row : 25;
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
-  bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  return MakeTerminalConsole(stdoutSink, rows, utf8);
 }
 
 }  // namespace kv

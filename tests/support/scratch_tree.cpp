@@ -1,18 +1,13 @@
 #include "scratch_tree.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "problem.h"
 
@@ -23,30 +18,41 @@ namespace {
 
 std::atomic<unsigned> treeCounter{0};
 
+// Lower case on Linux (/tmp), so the upper-cased paths Korvanel receives map back onto it;
+// elsewhere the system's own temporary directory.
 std::string BaseDirectory(ScratchTree::Medium medium) {
   std::error_code ignored;
   if (medium == ScratchTree::Medium::kMemory && fs::is_directory("/dev/shm", ignored)) return "/dev/shm";
-  return "/tmp";
+  if (fs::is_directory("/tmp", ignored)) return "/tmp";
+  return fs::temp_directory_path(ignored).generic_string();
+}
+
+void SetMode(const std::string& path, unsigned mode) {
+  std::error_code ignored;
+  fs::permissions(path, static_cast<fs::perms>(mode & 07777), ignored);
 }
 
 }  // namespace
 
 ScratchTree::ScratchTree(Medium medium) {
   const std::string base = BaseDirectory(medium);
+  static const unsigned seed = std::random_device()();
+  std::error_code error;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    unsigned tag = (static_cast<unsigned>(::getpid()) << 12) ^ (treeCounter++ * 2654435761u) ^
-                   static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(attempt);
+    unsigned tag = (seed << 12) ^ (treeCounter++ * 2654435761u) ^ static_cast<unsigned>(std::time(nullptr)) ^
+                   static_cast<unsigned>(attempt);
     char name[16];
     std::snprintf(name, sizeof name, "kvts-%08x", tag);
     const std::string candidate = base + "/" + name;
-    if (::mkdir(candidate.c_str(), 0755) == 0) {
-      ::chmod(candidate.c_str(), 0755);  // whatever the umask: the runs as nobody look in
+    // create_directory refuses a name already there: a fresh directory or the next name.
+    if (fs::create_directory(candidate, error)) {
+      SetMode(candidate, 0755);  // whatever the umask: the runs as nobody look in
       root_ = candidate;
       return;
     }
-    if (errno != EEXIST) break;
+    if (error) break;
   }
-  ReportProblem("cannot create a scratch directory under " + base + ": " + std::strerror(errno));
+  ReportProblem("cannot create a scratch directory under " + base + ": " + error.message());
 }
 
 ScratchTree::~ScratchTree() {
@@ -59,12 +65,12 @@ void ScratchTree::MakeDir(const std::string& relative, unsigned mode) const {
   std::error_code error;
   fs::create_directories(Path(relative), error);
   if (error) ReportProblem("cannot make directory " + Path(relative) + ": " + error.message());
-  ::chmod(Path(relative).c_str(), static_cast<mode_t>(mode));
+  SetMode(Path(relative), mode);
 }
 
 void ScratchTree::Write(const std::string& relative, std::string_view content, unsigned mode) const {
   WriteFile(Path(relative), content);
-  ::chmod(Path(relative).c_str(), static_cast<mode_t>(mode));
+  SetMode(Path(relative), mode);
 }
 
 Bytes ScratchTree::Read(const std::string& relative) const {
@@ -82,20 +88,21 @@ Bytes ScratchTree::ReadIfAny(const std::string& relative) const {
 }
 
 bool ScratchTree::Exists(const std::string& relative) const {
-  struct stat info;
-  return ::lstat(Path(relative).c_str(), &info) == 0;
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(Path(relative), ignored));
 }
 
-void ScratchTree::Remove(const std::string& relative) const { ::unlink(Path(relative).c_str()); }
-
-void ScratchTree::Chmod(const std::string& relative, unsigned mode) const {
-  ::chmod(Path(relative).c_str(), static_cast<mode_t>(mode));
+void ScratchTree::Remove(const std::string& relative) const {
+  std::error_code ignored;
+  fs::remove(Path(relative), ignored);
 }
+
+void ScratchTree::Chmod(const std::string& relative, unsigned mode) const { SetMode(Path(relative), mode); }
 
 std::vector<std::string> ScratchTree::Listing() const {
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-    std::string name = fs::relative(entry.path(), root_).string();
+    std::string name = fs::relative(entry.path(), root_).generic_string();
     if (entry.is_directory()) name += "/";
     names.push_back(name);
   }
@@ -106,7 +113,7 @@ std::vector<std::string> ScratchTree::Listing() const {
 std::vector<std::pair<std::string, Bytes>> ScratchTree::Snapshot() const {
   std::vector<std::pair<std::string, Bytes>> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-    std::string name = fs::relative(entry.path(), root_).string();
+    std::string name = fs::relative(entry.path(), root_).generic_string();
     if (entry.is_directory()) {
       entries.emplace_back(name + "/", Bytes());
     } else if (entry.is_regular_file()) {
@@ -125,31 +132,24 @@ Bytes ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
-  // Plain system calls: the fuzz targets write every input through here.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    ReportProblem("cannot write fixture " + path + ": " + std::strerror(errno));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    ReportProblem("cannot write fixture " + path);
     return;
   }
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) {
-      ReportProblem("short write to fixture " + path);
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) ReportProblem("short write to fixture " + path);
 }
 
 bool FileExists(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0;
+  std::error_code ignored;
+  return fs::exists(path, ignored);
 }
 
 void SetLastChange(const std::string& path, std::time_t when) {
-  const struct timeval times[2] = {{when, 0}, {when, 0}};
-  if (::utimes(path.c_str(), times) != 0) ReportProblem("cannot set the time of " + path);
+  std::error_code error;
+  fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)), error);
+  if (error) ReportProblem("cannot set the time of " + path);
 }
 
 }  // namespace kv::support

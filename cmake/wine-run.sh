@@ -1,0 +1,26 @@
+#!/bin/sh
+# Runs a Windows program of the build under Wine: headless, quiet, in a prefix of its own
+# (made on first use, by one process while the others wait).
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+unset DISPLAY WAYLAND_DISPLAY
+export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/korvanel-wine-$(id -u)}"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  flock -o "$WINEPREFIX/.making" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
+fi
+# A wineserver started under faketime hangs: under faketime (FAKETIME set) the caller has
+# started one on the real clock already. It stays a minute, so runs do not each start one.
+if [ -z "${FAKETIME:-}" ]; then
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
+fi
+# Wine starts its services on the first run of a server, and they keep every descriptor
+# of that run open until the server ends: a caller reading the program's output through a
+# pipe would wait for them. The program writes into files instead, copied out when it ends.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+wine "$@" >"$out" 2>"$err"
+status=$?
+cat "$out"
+cat "$err" >&2
+exit $status

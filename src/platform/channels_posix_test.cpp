@@ -1,0 +1,37 @@
+// Channels on POSIX permissions: a file mode the run may not write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "errors/failure.h"
+#include "platform/channels.h"
+#include "support/scratch_tree.h"
+
+namespace kv {
+namespace {
+
+int CodeOf(const auto& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+TEST(Channels, ReadOnlyFilesFallBackToReading) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions; the black-box tests drop privileges for this";
+  support::ScratchTree dir;
+  dir.Write("RO.DAT", "abc");
+  ASSERT_EQ(::chmod((dir / "RO.DAT").c_str(), 0444), 0);
+  Channels files(RealDisk());
+  files.Open(1, dir / "RO.DAT", OpenMode::kRandom);
+  char bytes[3];
+  files.ReadAt(1, 0, bytes, 3);
+  EXPECT_EQ(std::string(bytes, 3), "abc");
+  EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 75);
+  EXPECT_EQ(CodeOf([&] { files.Open(3, dir / "RO.DAT", OpenMode::kAppend); }), 75);
+}
+
+}  // namespace
+}  // namespace kv

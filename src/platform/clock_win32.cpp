@@ -1,0 +1,33 @@
+// The local clock of Windows: GetLocalTime, its milliseconds as hundredths.
+#include <windows.h>
+
+#include "platform/clock.h"
+
+namespace kv {
+namespace {
+
+class LocalClock final : public Clock {
+ public:
+  ClockReading Now() override {
+    SYSTEMTIME local;
+    ::GetLocalTime(&local);
+    ClockReading reading;
+    reading.year = local.wYear;
+    reading.month = local.wMonth;
+    reading.day = local.wDay;
+    reading.hour = local.wHour;
+    reading.minute = local.wMinute;
+    reading.second = local.wSecond > 59 ? 59 : local.wSecond;
+    reading.hundredths = local.wMilliseconds / 10;
+    return reading;
+  }
+};
+
+}  // namespace
+
+Clock& RealClock() {
+  static LocalClock clock;
+  return clock;
+}
+
+}  // namespace kv

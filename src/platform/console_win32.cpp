@@ -1,0 +1,231 @@
+// Standard output of a Windows process: the console API when it is a console, else the
+// plain driver's bytes through WriteFile.
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace kv {
+namespace {
+
+HANDLE HandleOf(int fd) {
+  switch (fd) {
+    case 0: return ::GetStdHandle(STD_INPUT_HANDLE);
+    case 1: return ::GetStdHandle(STD_OUTPUT_HANDLE);
+    case 2: return ::GetStdHandle(STD_ERROR_HANDLE);
+    default: return INVALID_HANDLE_VALUE;
+  }
+}
+
+long MonotonicMs() {
+  using namespace std::chrono;
+  return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+WORD Attribute(int foreground, int background) {
+  return static_cast<WORD>((foreground & 15) | ((background & 15) << 4));
+}
+
+// The Windows console: the 16 PC colours are its own attributes, and code page 437 goes
+// out as UTF-16 glyphs, whatever the console's code page. Like the terminal driver it
+// keeps its own cursor model, read from the console once at the start; output is queued
+// and sent at each flush, so that it can be held back under a lock.
+class WindowsConsole final : public Console {
+ public:
+  WindowsConsole(HANDLE output, const CONSOLE_SCREEN_BUFFER_INFO& info) : output_(output) {
+    originalAttribute_ = info.wAttributes;
+    width_ = info.dwSize.X;
+    bufferRows_ = info.dwSize.Y;
+    rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
+    if (rows_ < 1) rows_ = 25;
+    top_ = info.srWindow.Top;
+    row_ = info.dwCursorPosition.Y - top_ + 1;
+    column_ = info.dwCursorPosition.X + 1;
+    if (row_ < 1 || row_ > rows_) row_ = rows_;
+    if (column_ > kScreenColumns) column_ = kScreenColumns;
+  }
+  // The caller's colours come back at the end.
+  ~WindowsConsole() override {
+    DrawPendingCell();
+    held_ = false;
+    Flush();
+    ::SetConsoleTextAttribute(output_, originalAttribute_);
+  }
+
+  void ClearScreen() override {
+    DrawPendingCell();
+    queue_.push_back({Step::kClear, {}, Attribute(foreground_, background_), 1, 1});
+    row_ = column_ = 1;
+  }
+  int CursorRow() const override { return row_; }
+  int CursorColumn() const override { return column_; }
+  void MoveCursor(int row, int column) override {
+    DrawPendingCell();
+    row_ = ClampRow(row);
+    column_ = ClampColumn(column);
+    queue_.push_back({Step::kMove, {}, 0, row_, column_});
+  }
+  void Overdraw(int row, int column, char byte) override {
+    row = ClampRow(row);
+    column = ClampColumn(column);
+    if (column == kScreenColumns) {
+      Console::Overdraw(row, column, byte);
+      return;
+    }
+    if (pending_.noted && (pending_.row != row || pending_.column != column)) DrawPendingCell();
+    pending_ = {true, row, column, byte, foreground_, background_};
+    row_ = row;
+    column_ = column + 1;
+  }
+  void Flush() override {
+    DrawPendingCell();
+    if (held_) return;
+    Send();
+  }
+  // While the spinner turns, its latest state reaches the screen at most every 50 ms; under
+  // a lock it waits for the lock to go.
+  void Turning() override {
+    if (!pending_.noted || held_ || MonotonicMs() - lastFlushMs_ < 50) return;
+    DrawPendingCell();
+    Send();
+  }
+
+ protected:
+  void PutText(std::string_view text) override {
+    DrawPendingCell();
+    for (unsigned char byte : text) {
+      AppendGlyph(byte);
+      if (++column_ > kScreenColumns) LineEnd();
+    }
+  }
+  void LineEnd() override {
+    DrawPendingCell();
+    // A console exactly 80 wide has wrapped by itself after the last column.
+    const bool wrapped = column_ > kScreenColumns && width_ <= kScreenColumns;
+    if (!wrapped) Text(Attribute(foreground_, background_)) += L"\r\n";
+    column_ = 1;
+    if (row_ < rows_) {
+      ++row_;
+    } else if (top_ + rows_ < bufferRows_) {
+      ++top_;  // the window follows the cursor down the buffer
+    }
+  }
+  int RoomColumn() const override { return column_; }
+
+ private:
+  enum class Step { kText, kMove, kClear };
+  struct Queued {
+    Step step;
+    std::wstring text;
+    WORD attribute;
+    int row, column;
+    long top = 0;
+  };
+  struct PendingCell {
+    bool noted = false;
+    int row = 1, column = 1;
+    char byte = ' ';
+    int foreground = 7, background = 0;
+  };
+
+  int ClampRow(int row) const { return row < 1 ? 1 : (row > rows_ ? rows_ : row); }
+  static int ClampColumn(int column) { return column < 1 ? 1 : (column > kScreenColumns ? kScreenColumns : column); }
+
+  // The text step to append to, in these colours.
+  std::wstring& Text(WORD attribute) {
+    if (queue_.empty() || queue_.back().step != Step::kText || queue_.back().attribute != attribute) {
+      queue_.push_back({Step::kText, {}, attribute, 0, 0});
+    }
+    return queue_.back().text;
+  }
+
+  void AppendGlyph(unsigned char byte) {
+    const char32_t glyph = byte == 0 ? U' ' : Cp437ToUnicode(byte);
+    Text(Attribute(foreground_, background_)) += static_cast<wchar_t>(glyph);
+  }
+
+  void DrawPendingCell() {
+    if (!pending_.noted) return;
+    pending_.noted = false;
+    queue_.push_back({Step::kMove, {}, 0, pending_.row, pending_.column});
+    const char32_t glyph = Cp437ToUnicode(static_cast<unsigned char>(pending_.byte));
+    Text(Attribute(pending_.foreground, pending_.background)) += static_cast<wchar_t>(glyph);
+  }
+
+  void Send() {
+    for (Queued& step : queue_) {
+      switch (step.step) {
+        case Step::kText: {
+          ::SetConsoleTextAttribute(output_, step.attribute);
+          DWORD written = 0;
+          ::WriteConsoleW(output_, step.text.data(), static_cast<DWORD>(step.text.size()), &written, nullptr);
+          break;
+        }
+        case Step::kMove: {
+          CONSOLE_SCREEN_BUFFER_INFO info;
+          const SHORT top = ::GetConsoleScreenBufferInfo(output_, &info) ? info.srWindow.Top : 0;
+          ::SetConsoleCursorPosition(output_, {static_cast<SHORT>(step.column - 1), static_cast<SHORT>(top + step.row - 1)});
+          break;
+        }
+        case Step::kClear: {
+          CONSOLE_SCREEN_BUFFER_INFO info;
+          if (!::GetConsoleScreenBufferInfo(output_, &info)) break;
+          const COORD origin = {0, info.srWindow.Top};
+          const DWORD cells = static_cast<DWORD>(info.dwSize.X) *
+                              static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
+          DWORD done = 0;
+          ::FillConsoleOutputCharacterW(output_, L' ', cells, origin, &done);
+          ::FillConsoleOutputAttribute(output_, step.attribute, cells, origin, &done);
+          ::SetConsoleCursorPosition(output_, origin);
+          break;
+        }
+      }
+    }
+    queue_.clear();
+    lastFlushMs_ = MonotonicMs();
+  }
+
+  HANDLE output_;
+  WORD originalAttribute_ = 7;
+  int width_ = 80, rows_ = 25, bufferRows_ = 25;
+  long top_ = 0;
+  int row_ = 1, column_ = 1;
+  std::vector<Queued> queue_;
+  PendingCell pending_;
+  long lastFlushMs_ = 0;
+};
+
+}  // namespace
+
+void FdSink::Put(std::string_view bytes) {
+  HANDLE handle = HandleOf(fd_);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD piece = bytes.size() > 0x10000 ? 0x10000 : static_cast<DWORD>(bytes.size());
+    // A closed, full or broken output: nothing more can go there.
+    if (!::WriteFile(handle, bytes.data(), piece, &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+// Windows cannot tell whether a write would wait; the console that holds output under a
+// lock does not ask.
+bool FdSink::WritableNow() { return true; }
+
+std::unique_ptr<Console> MakeProcessConsole(ByteSink& stdoutSink) {
+  HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || !::GetConsoleMode(output, &mode) ||
+      !::GetConsoleScreenBufferInfo(output, &info)) {
+    return MakePlainConsole(stdoutSink);
+  }
+  return std::make_unique<WindowsConsole>(output, info);
+}
+
+}  // namespace kv
