@@ -1,0 +1,30 @@
+# The Windows zip: the three programs at the top, the man pages as text in docs\, and the
+# two example boards in examples\. From the Windows build tree: cpack -G ZIP
+find_program(KORVANEL_GROFF groff)
+set(KORVANEL_MAN_TEXTS "")
+if(KORVANEL_GROFF)
+  foreach(page korvanel korvanel-setup korvanel-view)
+    set(text ${CMAKE_BINARY_DIR}/docs/${page}.txt)
+    add_custom_command(
+      OUTPUT ${text}
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${KORVANEL_GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/docs/${page}.1
+              -DOUTPUT=${text} -P ${PROJECT_SOURCE_DIR}/cmake/render_man_page.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page}.1 ${PROJECT_SOURCE_DIR}/cmake/render_man_page.cmake
+      COMMENT "Rendering ${page}.1 as text"
+      VERBATIM)
+    list(APPEND KORVANEL_MAN_TEXTS ${text})
+  endforeach()
+  add_custom_target(korvanel_man_texts ALL DEPENDS ${KORVANEL_MAN_TEXTS})
+  install(FILES ${KORVANEL_MAN_TEXTS} DESTINATION docs)
+else()
+  message(STATUS "No groff: the Windows zip goes without the man pages")
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/pcboard ${PROJECT_SOURCE_DIR}/examples/wildcat
+        DESTINATION examples)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_SYSTEM_NAME win64)
+else()
+  set(CPACK_SYSTEM_NAME win32)
+endif()
+set(CPACK_GENERATOR ZIP)
