@@ -7,9 +7,17 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/console_win32.h"
 #include "platform/cp437.h"
 
 namespace kv {
+
+WORD ConsoleAttribute(int foreground, int background) {
+  return static_cast<WORD>((foreground & 15) | ((background & 15) << 4));
+}
+
+wchar_t ConsoleGlyph(unsigned char byte) { return static_cast<wchar_t>(Cp437ToUnicode(byte)); }
+
 namespace {
 
 HANDLE HandleOf(int fd) {
@@ -24,10 +32,6 @@ HANDLE HandleOf(int fd) {
 long MonotonicMs() {
   using namespace std::chrono;
   return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-WORD Attribute(int foreground, int background) {
-  return static_cast<WORD>((foreground & 15) | ((background & 15) << 4));
 }
 
 // The Windows console: the 16 PC colours are its own attributes, and code page 437 goes
@@ -58,7 +62,7 @@ class WindowsConsole final : public Console {
 
   void ClearScreen() override {
     DrawPendingCell();
-    queue_.push_back({Step::kClear, {}, Attribute(foreground_, background_), 1, 1});
+    queue_.push_back({Step::kClear, {}, ConsoleAttribute(foreground_, background_), 1, 1});
     row_ = column_ = 1;
   }
   int CursorRow() const override { return row_; }
@@ -106,7 +110,7 @@ class WindowsConsole final : public Console {
     DrawPendingCell();
     // A console exactly 80 wide has wrapped by itself after the last column.
     const bool wrapped = column_ > kScreenColumns && width_ <= kScreenColumns;
-    if (!wrapped) Text(Attribute(foreground_, background_)) += L"\r\n";
+    if (!wrapped) Text(ConsoleAttribute(foreground_, background_)) += L"\r\n";
     column_ = 1;
     if (row_ < rows_) {
       ++row_;
@@ -144,16 +148,14 @@ class WindowsConsole final : public Console {
   }
 
   void AppendGlyph(unsigned char byte) {
-    const char32_t glyph = byte == 0 ? U' ' : Cp437ToUnicode(byte);
-    Text(Attribute(foreground_, background_)) += static_cast<wchar_t>(glyph);
+    Text(ConsoleAttribute(foreground_, background_)) += ConsoleGlyph(byte);
   }
 
   void DrawPendingCell() {
     if (!pending_.noted) return;
     pending_.noted = false;
     queue_.push_back({Step::kMove, {}, 0, pending_.row, pending_.column});
-    const char32_t glyph = Cp437ToUnicode(static_cast<unsigned char>(pending_.byte));
-    Text(Attribute(pending_.foreground, pending_.background)) += static_cast<wchar_t>(glyph);
+    Text(ConsoleAttribute(pending_.foreground, pending_.background)) += ConsoleGlyph(static_cast<unsigned char>(pending_.byte));
   }
 
   void Send() {
