@@ -19,8 +19,10 @@ if(KORVANEL_GROFF)
 else()
   message(STATUS "No groff: the Windows zip goes without the man pages")
 endif()
+# The boards' own files only: the repository's .gitattributes stay out.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/pcboard ${PROJECT_SOURCE_DIR}/examples/wildcat
-        DESTINATION examples)
+        DESTINATION examples
+        PATTERN ".*" EXCLUDE)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(CPACK_SYSTEM_NAME win64)

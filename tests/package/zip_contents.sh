@@ -20,7 +20,7 @@ top=$(basename "$zip" .zip)
            docs/korvanel.txt docs/korvanel-setup.txt docs/korvanel-view.txt; do
     echo "$top/$f"
   done
-  (cd "$examples" && find pcboard wildcat -type f) | sed "s|^|$top/examples/|"
+  (cd "$examples" && find pcboard wildcat -type f ! -name '.*') | sed "s|^|$top/examples/|"
 } | sort >"$out/expected"
 if ! diff -u "$out/expected" "$out/files"; then
   echo "FAIL: $(basename "$zip") holds other files than the programs, their man pages and the example boards"
@@ -33,8 +33,8 @@ root=$out/unpacked/$top
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-diff -r "$examples/pcboard" "$root/examples/pcboard" || fail "the PCBoard example differs from examples/pcboard"
-diff -r "$examples/wildcat" "$root/examples/wildcat" || fail "the Wildcat example differs from examples/wildcat"
+diff -r -x '.*' "$examples/pcboard" "$root/examples/pcboard" || fail "the PCBoard example differs from examples/pcboard"
+diff -r -x '.*' "$examples/wildcat" "$root/examples/wildcat" || fail "the Wildcat example differs from examples/wildcat"
 for page in korvanel korvanel-setup korvanel-view; do
   txt=$root/docs/$page.txt
   upper=$(echo "$page" | tr a-z A-Z)
