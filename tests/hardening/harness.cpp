@@ -175,7 +175,7 @@ std::vector<std::string> TemporaryMenus(const Tree& tree) {
   // Names only: a test tree may hold a FIFO or a sparse file of many gigabytes.
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(tree.Root())) {
-    const std::string name = fs::relative(entry.path(), tree.Root()).string();
+    const std::string name = entry.path().lexically_relative(tree.Root()).string();
     if (name.find(".KVTMP") != std::string::npos) names.push_back(name);
   }
   std::sort(names.begin(), names.end());

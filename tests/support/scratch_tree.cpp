@@ -102,8 +102,9 @@ void ScratchTree::Chmod(const std::string& relative, unsigned mode) const { SetM
 std::vector<std::string> ScratchTree::Listing() const {
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-    std::string name = fs::relative(entry.path(), root_).generic_string();
-    if (entry.is_directory()) name += "/";
+    // Named lexically: fs::relative would name a symbolic link by its target.
+    std::string name = entry.path().lexically_relative(root_).generic_string();
+    if (entry.is_directory() && !entry.is_symlink()) name += "/";
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -113,8 +114,11 @@ std::vector<std::string> ScratchTree::Listing() const {
 std::vector<std::pair<std::string, Bytes>> ScratchTree::Snapshot() const {
   std::vector<std::pair<std::string, Bytes>> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-    std::string name = fs::relative(entry.path(), root_).generic_string();
-    if (entry.is_directory()) {
+    std::string name = entry.path().lexically_relative(root_).generic_string();
+    if (entry.is_symlink()) {
+      // A link is itself, not a second copy of what it leads to (which would hide changes).
+      entries.emplace_back(name + " -> " + fs::read_symlink(entry.path()).generic_string(), Bytes());
+    } else if (entry.is_directory()) {
       entries.emplace_back(name + "/", Bytes());
     } else if (entry.is_regular_file()) {
       entries.emplace_back(name, ReadFile(entry.path().string()));

@@ -37,8 +37,8 @@ class ScratchTree {
   void Chmod(const std::string& relative, unsigned mode) const;
   // Every entry below the root (directories with a trailing "/"), sorted.
   std::vector<std::string> Listing() const;
-  // Every entry with its content (directories end in "/", special files in "@"), sorted by
-  // path, for "nothing else changed" checks.
+  // Every entry with its content (directories end in "/", special files in "@", a symbolic
+  // link is "name -> target" and not followed), sorted by path, for "nothing else changed".
   std::vector<std::pair<std::string, Bytes>> Snapshot() const;
 
  private:
