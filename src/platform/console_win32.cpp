@@ -2,13 +2,13 @@
 // plain driver's bytes through WriteFile.
 #include <windows.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/console_win32.h"
 #include "platform/cp437.h"
+#include "platform/screen_console.h"
 
 namespace kv {
 
@@ -29,23 +29,17 @@ HANDLE HandleOf(int fd) {
   }
 }
 
-long MonotonicMs() {
-  using namespace std::chrono;
-  return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // The Windows console: the 16 PC colours are its own attributes, and code page 437 goes
 // out as UTF-16 glyphs, whatever the console's code page. Like the terminal driver it
 // keeps its own cursor model, read from the console once at the start; output is queued
 // and sent at each flush, so that it can be held back under a lock.
-class WindowsConsole final : public Console {
+class WindowsConsole final : public ScreenConsole {
  public:
-  WindowsConsole(HANDLE output, const CONSOLE_SCREEN_BUFFER_INFO& info) : output_(output) {
+  WindowsConsole(HANDLE output, const CONSOLE_SCREEN_BUFFER_INFO& info)
+      : ScreenConsole(info.srWindow.Bottom - info.srWindow.Top + 1), output_(output) {
     originalAttribute_ = info.wAttributes;
     width_ = info.dwSize.X;
     bufferRows_ = info.dwSize.Y;
-    rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
-    if (rows_ < 1) rows_ = 25;
     top_ = info.srWindow.Top;
     row_ = info.dwCursorPosition.Y - top_ + 1;
     column_ = info.dwCursorPosition.X + 1;
@@ -64,38 +58,6 @@ class WindowsConsole final : public Console {
     DrawPendingCell();
     queue_.push_back({Step::kClear, {}, ConsoleAttribute(foreground_, background_), 1, 1});
     row_ = column_ = 1;
-  }
-  int CursorRow() const override { return row_; }
-  int CursorColumn() const override { return column_; }
-  void MoveCursor(int row, int column) override {
-    DrawPendingCell();
-    row_ = ClampRow(row);
-    column_ = ClampColumn(column);
-    queue_.push_back({Step::kMove, {}, 0, row_, column_});
-  }
-  void Overdraw(int row, int column, char byte) override {
-    row = ClampRow(row);
-    column = ClampColumn(column);
-    if (column == kScreenColumns) {
-      Console::Overdraw(row, column, byte);
-      return;
-    }
-    if (pending_.noted && (pending_.row != row || pending_.column != column)) DrawPendingCell();
-    pending_ = {true, row, column, byte, foreground_, background_};
-    row_ = row;
-    column_ = column + 1;
-  }
-  void Flush() override {
-    DrawPendingCell();
-    if (held_) return;
-    Send();
-  }
-  // While the spinner turns, its latest state reaches the screen at most every 50 ms; under
-  // a lock it waits for the lock to go.
-  void Turning() override {
-    if (!pending_.noted || held_ || MonotonicMs() - lastFlushMs_ < 50) return;
-    DrawPendingCell();
-    Send();
   }
 
  protected:
@@ -118,7 +80,6 @@ class WindowsConsole final : public Console {
       ++top_;  // the window follows the cursor down the buffer
     }
   }
-  int RoomColumn() const override { return column_; }
 
  private:
   enum class Step { kText, kMove, kClear };
@@ -129,16 +90,6 @@ class WindowsConsole final : public Console {
     int row, column;
     long top = 0;
   };
-  struct PendingCell {
-    bool noted = false;
-    int row = 1, column = 1;
-    char byte = ' ';
-    int foreground = 7, background = 0;
-  };
-
-  int ClampRow(int row) const { return row < 1 ? 1 : (row > rows_ ? rows_ : row); }
-  static int ClampColumn(int column) { return column < 1 ? 1 : (column > kScreenColumns ? kScreenColumns : column); }
-
   // The text step to append to, in these colours.
   std::wstring& Text(WORD attribute) {
     if (queue_.empty() || queue_.back().step != Step::kText || queue_.back().attribute != attribute) {
@@ -151,14 +102,12 @@ class WindowsConsole final : public Console {
     Text(ConsoleAttribute(foreground_, background_)) += ConsoleGlyph(byte);
   }
 
-  void DrawPendingCell() {
-    if (!pending_.noted) return;
-    pending_.noted = false;
-    queue_.push_back({Step::kMove, {}, 0, pending_.row, pending_.column});
-    Text(ConsoleAttribute(pending_.foreground, pending_.background)) += ConsoleGlyph(static_cast<unsigned char>(pending_.byte));
+  void PutCursorMove(int row, int column) override { queue_.push_back({Step::kMove, {}, 0, row, column}); }
+  void PutCell(unsigned char byte, int foreground, int background) override {
+    Text(ConsoleAttribute(foreground, background)) += ConsoleGlyph(byte);
   }
 
-  void Send() {
+  void Send() override {
     for (Queued& step : queue_) {
       switch (step.step) {
         case Step::kText: {
@@ -188,17 +137,13 @@ class WindowsConsole final : public Console {
       }
     }
     queue_.clear();
-    lastFlushMs_ = MonotonicMs();
   }
 
   HANDLE output_;
   WORD originalAttribute_ = 7;
-  int width_ = 80, rows_ = 25, bufferRows_ = 25;
+  int width_ = 80, bufferRows_ = 25;
   long top_ = 0;
-  int row_ = 1, column_ = 1;
   std::vector<Queued> queue_;
-  PendingCell pending_;
-  long lastFlushMs_ = 0;
 };
 
 }  // namespace
