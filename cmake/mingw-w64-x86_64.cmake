@@ -1,17 +1,4 @@
-# Cross-compiles the Windows programs (x86-64) on Linux with Debian's MinGW-w64 toolchain,
-# the posix-threads flavour (std::thread and std::mutex need it).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles the Windows programs (x86-64) on Linux with Debian's MinGW-w64 toolchain.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(KORVANEL_MINGW_TRIPLE x86_64-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${KORVANEL_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KORVANEL_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${KORVANEL_MINGW_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${KORVANEL_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Tests run under Wine; gtest_discover_tests and CTest start every .exe through it.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
