@@ -5,19 +5,13 @@
 
 #include "errors/failure.h"
 #include "platform/channels.h"
+#include "support/failure_code.h"
 #include "support/scratch_tree.h"
 
 namespace kv {
 namespace {
 
-int CodeOf(const auto& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using support::FailureCode;
 
 TEST(Channels, ReadOnlyFilesFallBackToReading) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions; the black-box tests drop privileges for this";
@@ -29,8 +23,8 @@ TEST(Channels, ReadOnlyFilesFallBackToReading) {
   char bytes[3];
   files.ReadAt(1, 0, bytes, 3);
   EXPECT_EQ(std::string(bytes, 3), "abc");
-  EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 75);
-  EXPECT_EQ(CodeOf([&] { files.Open(3, dir / "RO.DAT", OpenMode::kAppend); }), 75);
+  EXPECT_EQ(FailureCode([&] { files.WriteAt(1, 0, "X"); }), 75);
+  EXPECT_EQ(FailureCode([&] { files.Open(3, dir / "RO.DAT", OpenMode::kAppend); }), 75);
 }
 
 }  // namespace

@@ -8,31 +8,24 @@
 #include "platform/error_codes.h"
 #include "support/faulty_disk.h"
 #include "support/counting_disk.h"
+#include "support/failure_code.h"
 #include "support/scratch_tree.h"
 
 namespace kv {
 namespace {
 
-template <typename F>
-int CodeOf(F&& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using support::FailureCode;
 
 TEST(Channels, OpenFailuresTellMissingFileFromMissingDirectory) {
   support::ScratchTree dir;
   Channels files(RealDisk());
-  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "NONE.CFG", OpenMode::kRead); }), 53);
-  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "NODIR/NONE.CFG", OpenMode::kRead); }), 76);
-  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "NODIR/NEW.DAT", OpenMode::kRandom); }), 76);
-  EXPECT_EQ(CodeOf([&] { files.Open(1, "", OpenMode::kRead); }), 52);
-  EXPECT_EQ(CodeOf([&] { files.Open(1, dir.path(), OpenMode::kRead); }), 75);
-  EXPECT_EQ(CodeOf([&] { files.Open(2, dir.path(), OpenMode::kWrite); }), 75);
-  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / std::string(300, 'N'), OpenMode::kRead); }), 64);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "NONE.CFG", OpenMode::kRead); }), 53);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "NODIR/NONE.CFG", OpenMode::kRead); }), 76);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "NODIR/NEW.DAT", OpenMode::kRandom); }), 76);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, "", OpenMode::kRead); }), 52);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir.path(), OpenMode::kRead); }), 75);
+  EXPECT_EQ(FailureCode([&] { files.Open(2, dir.path(), OpenMode::kWrite); }), 75);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / std::string(300, 'N'), OpenMode::kRead); }), 64);
 }
 
 TEST(Channels, RecordAccessCreatesTheFileAndReadsZerosPastTheEnd) {
@@ -102,16 +95,16 @@ TEST(Channels, AFileHeldForWritingCannotBeOpenedAgain) {
   Channels files(RealDisk());
   files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRandom);
   // The same file under another spelling is still the same file.
-  EXPECT_EQ(CodeOf([&] { files.Open(2, dir / "korvanel.dat", OpenMode::kWrite); }), 55);
+  EXPECT_EQ(FailureCode([&] { files.Open(2, dir / "korvanel.dat", OpenMode::kWrite); }), 55);
   EXPECT_EQ(dir.Read("KORVANEL.DAT"), "data");  // not emptied by the refused open
-  EXPECT_EQ(CodeOf([&] { files.Open(3, dir / "KORVANEL.DAT", OpenMode::kAppend); }), 55);
-  EXPECT_EQ(CodeOf([&] { files.Delete(dir / "KORVANEL.DAT"); }), 55);
+  EXPECT_EQ(FailureCode([&] { files.Open(3, dir / "KORVANEL.DAT", OpenMode::kAppend); }), 55);
+  EXPECT_EQ(FailureCode([&] { files.Delete(dir / "KORVANEL.DAT"); }), 55);
   files.Open(2, dir / "KORVANEL.DAT", OpenMode::kRandom);  // two record opens may share it
   files.Close(2);
   files.Close(1);
   files.Delete(dir / "KORVANEL.DAT");
   EXPECT_FALSE(dir.Exists("KORVANEL.DAT"));
-  EXPECT_EQ(CodeOf([&] { files.Delete(dir / "KORVANEL.DAT"); }), 53);
+  EXPECT_EQ(FailureCode([&] { files.Delete(dir / "KORVANEL.DAT"); }), 53);
 }
 
 TEST(Channels, PendingOutputIsWrittenAtCloseAll) {
@@ -133,9 +126,9 @@ TEST(Channels, InjectedDeviceErrorsAreCode57) {
   files.Open(1, dir / "F.DAT", OpenMode::kRandom);
   char byte;
   disk.Inject(support::FaultyDisk::Call::kRead, DiskError::kIoError);
-  EXPECT_EQ(CodeOf([&] { files.ReadAt(1, 0, &byte, 1); }), 57);
+  EXPECT_EQ(FailureCode([&] { files.ReadAt(1, 0, &byte, 1); }), 57);
   disk.Inject(support::FaultyDisk::Call::kWrite, DiskError::kIoError);
-  EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 57);
+  EXPECT_EQ(FailureCode([&] { files.WriteAt(1, 0, "X"); }), 57);
   EXPECT_FALSE(files.IsOpen(1));  // a failed write closes the file at once
 }
 
@@ -146,7 +139,7 @@ TEST(Channels, AFullDiskKeepsWhatWasWrittenAndClosesTheFile) {
   files.Open(2, dir / "MENU.TXT", OpenMode::kWrite);
   files.SetWriteBuffer(2, 4);
   disk.Inject(support::FaultyDisk::Call::kWrite, DiskError::kDiskFull, 1, /*shortBy=*/2);
-  EXPECT_EQ(CodeOf([&] { files.Write(2, "ABCDEF"); }), 61);
+  EXPECT_EQ(FailureCode([&] { files.Write(2, "ABCDEF"); }), 61);
   EXPECT_FALSE(files.IsOpen(2));
   EXPECT_EQ(files.CloseAll(), 0);
   EXPECT_EQ(dir.Read("MENU.TXT"), "ABCD");

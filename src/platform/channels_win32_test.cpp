@@ -6,19 +6,13 @@
 #include "errors/failure.h"
 #include "platform/channels.h"
 #include "platform/disk_win32.h"
+#include "support/failure_code.h"
 #include "support/scratch_tree.h"
 
 namespace kv {
 namespace {
 
-int CodeOf(const auto& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using support::FailureCode;
 
 // A handle of "another process": sharing is checked between handles, whoever holds them.
 HANDLE Hold(const std::string& path, DWORD share) {
@@ -31,12 +25,12 @@ TEST(Win32Channels, AFileHeldWithoutSharingIsCode70) {
   HANDLE other = Hold(dir / "KORVANEL.DAT", 0);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   Channels files(RealDisk());
-  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRandom); }), 70);
-  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRead); }), 70);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRandom); }), 70);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRead); }), 70);
   ::CloseHandle(other);
   // Held with sharing, as another node holds it, the same opens go through.
   other = Hold(dir / "KORVANEL.DAT", FILE_SHARE_READ | FILE_SHARE_WRITE);
-  EXPECT_EQ(CodeOf([&] { files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRandom); }), 0);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "KORVANEL.DAT", OpenMode::kRandom); }), 0);
   EXPECT_EQ(files.CloseAll(), 0);
   ::CloseHandle(other);
 }
@@ -70,9 +64,9 @@ TEST(Win32Channels, AReadOnlyFileFallsBackToReading) {
   char bytes[3];
   files.ReadAt(1, 0, bytes, 3);
   EXPECT_EQ(std::string(bytes, 3), "abc");
-  EXPECT_EQ(CodeOf([&] { files.WriteAt(1, 0, "X"); }), 75);
+  EXPECT_EQ(FailureCode([&] { files.WriteAt(1, 0, "X"); }), 75);
   EXPECT_EQ(files.CloseAll(), 0);
-  EXPECT_EQ(CodeOf([&] { files.Open(3, dir / "RO.DAT", OpenMode::kAppend); }), 75);
+  EXPECT_EQ(FailureCode([&] { files.Open(3, dir / "RO.DAT", OpenMode::kAppend); }), 75);
   ::SetFileAttributesW(WidePath(dir / "RO.DAT").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -85,9 +79,9 @@ TEST(Win32Channels, ADriveLetterWithNothingBehindItIsCode68) {
   if (letter == 0) GTEST_SKIP() << "every drive letter from Q to Y is in use";
   const std::string drive = std::string(1, letter) + ":\\KV\\";
   Channels files(RealDisk());
-  EXPECT_EQ(CodeOf([&] { files.Open(1, drive + "KORVANEL.CFG", OpenMode::kRead); }), 68);
-  EXPECT_EQ(CodeOf([&] { files.Open(1, drive + "KORVANEL.DAT", OpenMode::kRandom); }), 68);
-  EXPECT_EQ(CodeOf([&] { files.Open(2, drive + "DOORS.MNU", OpenMode::kReplace); }), 68);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, drive + "KORVANEL.CFG", OpenMode::kRead); }), 68);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, drive + "KORVANEL.DAT", OpenMode::kRandom); }), 68);
+  EXPECT_EQ(FailureCode([&] { files.Open(2, drive + "DOORS.MNU", OpenMode::kReplace); }), 68);
 }
 
 TEST(Win32Channels, AMenuHeldWithoutDeleteSharingIsRewrittenInPlace) {
@@ -100,7 +94,7 @@ TEST(Win32Channels, AMenuHeldWithoutDeleteSharingIsRewrittenInPlace) {
   Channels files(RealDisk());
   files.Open(kMenuChannel, dir / "DOORS.MNU", OpenMode::kReplace);
   files.Write(kMenuChannel, "new menu");
-  EXPECT_EQ(CodeOf([&] { files.Close(kMenuChannel); }), 0);
+  EXPECT_EQ(FailureCode([&] { files.Close(kMenuChannel); }), 0);
   ::CloseHandle(reader);
   EXPECT_EQ(dir.Read("DOORS.MNU"), "new menu");
   EXPECT_FALSE(dir.Exists("DOORS.MNU.KVTMP"));
