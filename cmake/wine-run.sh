@@ -5,18 +5,27 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 unset DISPLAY WAYLAND_DISPLAY
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/korvanel-wine-$(id -u)}"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  flock -o "$WINEPREFIX/.making" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
+# Wine takes only a prefix of the user's own: a run as another user (a test's unprivileged
+# run) gets one of its own beside it.
+if [ -d "$WINEPREFIX" ] && [ ! -O "$WINEPREFIX" ]; then
+  export WINEPREFIX="${TMPDIR:-/tmp}/korvanel-wine-$(id -u)"
 fi
-# A wineserver started under faketime hangs: under faketime (FAKETIME set) the caller has
-# started one on the real clock already. It stays a minute, so runs do not each start one.
-if [ -z "${FAKETIME:-}" ]; then
-  wineserver -p60 </dev/null >/dev/null 2>&1 || true
+mkdir -p "$WINEPREFIX"
+# A wineserver started under faketime hangs, so the server, and the prefix when it is new, are
+# made here on the real clock, out of faketime's reach. The server stays a minute, so runs do
+# not each start one.
+env -u LD_PRELOAD -u FAKETIME wineserver -p60 </dev/null >/dev/null 2>&1 || true
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  env -u LD_PRELOAD -u FAKETIME flock -o "$WINEPREFIX/.making" \
+    sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
 fi
 # Wine starts its services on the first run of a server, and they keep every descriptor
 # of that run open until the server ends: a caller reading the program's output through a
-# pipe would wait for them. The program writes into files instead, copied out when it ends.
+# pipe would wait for them. Through a pipe, the program writes into files instead, copied out
+# when it ends; a file, a device or a closed descriptor it is given as it is.
+if [ ! -p /dev/stdout ] && [ ! -p /dev/stderr ]; then
+  exec wine "$@"
+fi
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 wine "$@" >"$out" 2>"$err"

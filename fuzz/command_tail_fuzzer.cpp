@@ -14,17 +14,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  // argv[0] is the program; the arguments follow, each cut at the NUL that ends it.
-  std::vector<std::string> arguments{"korvanel"};
+  // The arguments, each cut at the NUL that ends it.
+  std::vector<std::string> arguments;
   for (std::size_t start = 0; start <= input.size();) {
     std::size_t end = input.find('\0', start);
     if (end == std::string_view::npos) end = input.size();
     arguments.emplace_back(input.substr(start, end - start));
     start = end + 1;
   }
-  std::vector<const char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  const std::string line = kv::JoinArguments(static_cast<int>(argv.size()), argv.data());
+  const std::string line = kv::JoinArguments(arguments);
 
   // The line as a whole goes through the same taking as a joined one, embedded NULs and all.
   for (std::string_view commandLine : {std::string_view(line), input}) {

@@ -1,5 +1,8 @@
 #pragma once
-// What the process needs before anything else runs.
+// What the process needs before anything else runs, and the arguments it was given.
+
+#include <string>
+#include <vector>
 
 namespace kv {
 
@@ -8,5 +11,16 @@ namespace kv {
 // ignored: a broken output is no failure, and a file-size limit fails the write (disk
 // full) instead of killing the run before anything is logged.
 void PrepareProcess();
+
+// The byte set a program takes its arguments in.
+enum class ArgumentBytes {
+  kCodePage437,  // korvanel: paths and names are code page 437 bytes, as in its files
+  kUtf8,         // the companion tools, which read UTF-8 text
+};
+
+// argv[1..]. On Linux these are the bytes as given. On Windows argv holds the ANSI code
+// page, which loses what that cannot show, so the arguments come from the wide command line
+// instead, in the byte set asked for; a character that code page 437 lacks becomes '?'.
+std::vector<std::string> ProgramArguments(int argc, char** argv, ArgumentBytes bytes);
 
 }  // namespace kv

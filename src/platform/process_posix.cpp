@@ -23,4 +23,8 @@ void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv, ArgumentBytes) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 }  // namespace kv

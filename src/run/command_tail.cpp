@@ -4,11 +4,11 @@
 
 namespace kv {
 
-std::string JoinArguments(int argc, const char* const* argv) {
+std::string JoinArguments(const std::vector<std::string>& arguments) {
   std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) line += ' ';
+    line += arguments[i];
   }
   return line;
 }

@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
-// Linux hands a program separate arguments: joined with single blanks they make the one
-// line of text a board's command tail is.
-std::string JoinArguments(int argc, const char* const* argv);
+// The system hands a program separate arguments (argv[1..]): joined with single blanks they
+// make the one line of text a board's command tail is.
+std::string JoinArguments(const std::vector<std::string>& arguments);
 
 // The tail as Korvanel takes it: leading blanks dropped, cut at the first CR or NUL,
 // a-z upper-cased; trailing blanks kept.

@@ -1,6 +1,7 @@
 // Korvanel: records a door's use in KORVANEL.DAT and rewrites the board's doors menu.
 
 #include <new>
+#include <string>
 
 #include "platform/channels.h"
 #include "platform/clock.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
   try {
     std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
     kv::Channels files(kv::RealDisk());
-    int status = kv::RunKorvanel(kv::JoinArguments(argc, argv), *console, files, kv::RealClock(), standardOutput);
+    const std::string line = kv::JoinArguments(kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kCodePage437));
+    int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput);
     console->Flush();
     return status;
   } catch (const std::bad_alloc&) {

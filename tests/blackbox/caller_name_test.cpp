@@ -160,15 +160,20 @@ TEST(CallerNameFile, BytesAbove0x7FInThePathAreNotUpperCased) {
   board.WriteConfig(Config::For(Dialect::Wildcat));
   const Bytes before = Database(2, {kDoor});
   board.WriteDatabase(before);
-  board.tree.Write("caf\xE9-\xC3\xA9.dat", "JOHN SMITH\r\n");
-  RunResult run = board.RunArgs({"1", "kv", "caf\xE9-\xC3\xA9.dat"});
+  // On Linux the path's bytes reach the program and the disk as they are. A Windows
+  // command line and file name are Unicode: "é" comes to Korvanel as code page 437's 0x82.
+  const bool windows = kv::support::ProgramsForWindows();
+  const std::string name = windows ? "caf\xC3\xA9.dat" : "caf\xE9-\xC3\xA9.dat";
+  const Bytes logged = windows ? "CAF\x82.DAT" : "CAF\xE9-\xC3\xA9.DAT";
+  board.tree.Write(name, "JOHN SMITH\r\n");
+  RunResult run = board.RunArgs({"1", "kv", name});
   EXPECT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_BYTES(WithSlot(before, 2, UsedSlotText("JOHN SMITH            ")), board.Database());
 
-  board.tree.Remove("caf\xE9-\xC3\xA9.dat");
-  run = board.RunArgs({"1", "kv", "caf\xE9-\xC3\xA9.dat"});
+  board.tree.Remove(name);
+  run = board.RunArgs({"1", "kv", name});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(board.Log().find("File CAF\xE9-\xC3\xA9.DAT not found\r\n"), Bytes::npos) << Escaped(board.Log());
+  EXPECT_NE(board.Log().find("File " + logged + " not found\r\n"), Bytes::npos) << Escaped(board.Log());
 }
 
 }  // namespace

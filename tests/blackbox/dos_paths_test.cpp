@@ -47,7 +47,8 @@ TEST(DosPaths, DriveLetterWithoutSeparatorIsRelative) {
   t.board.WriteConfig(t.config);
   t.board.WriteDatabase(t.db);
   t.board.WriteCaller("JOHN SMITH");
-  RunResult run = t.board.RunArgs({"1", "c:kv", "c:userinfo.dat"});
+  const std::string drive = kv::support::TreeDrive("c:");
+  RunResult run = t.board.RunArgs({"1", drive + "kv", drive + "userinfo.dat"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_BYTES(WithSlot(t.db, 2, DoorText(t.used)), t.board.Database());
 }

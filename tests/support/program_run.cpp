@@ -39,6 +39,19 @@ std::vector<std::string> DefaultLauncher() {
   return launcher;
 }
 
+bool ProgramsForWindows() {
+#ifdef KORVANEL_PROGRAMS_FOR_WINDOWS
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::string TreeDrive(const std::string& onLinux) {
+  if (!ProgramsForWindows()) return onLinux;
+  return !onLinux.empty() && onLinux[0] >= 'a' && onLinux[0] <= 'z' ? "z:" : "Z:";
+}
+
 bool OnPath(const char* program) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "/usr/bin:/bin");

@@ -67,9 +67,22 @@ Started StartProgram(const std::string& program, const std::vector<std::string>&
                      const RunOptions& options = {});
 RunResult Finish(const Started& started);
 
+// The programs under test are Windows programs, run through the launcher (Wine).
+bool ProgramsForWindows();
+
+// The drive letter (with its colon, in the case of `onLinux`) that reaches the test trees:
+// `onLinux` itself there, where any letter names the root; Wine's Z: on Windows.
+std::string TreeDrive(const std::string& onLinux);
+
 bool OnPath(const char* program);
 bool HaveFaketime();
 bool CanDropPrivileges();  // not root (permissions apply anyway), or setpriv with nobody/nogroup
 bool CanWriteProtect();    // unshare may make a mount namespace and bind mounts in it
 
 }  // namespace kv::support
+
+// A test whose condition cannot be made for the Windows programs skips with its reason.
+#define SKIP_FOR_WINDOWS_PROGRAMS(why)                                              \
+  do {                                                                              \
+    if (::kv::support::ProgramsForWindows()) GTEST_SKIP() << "Windows programs: " << why; \
+  } while (0)

@@ -88,8 +88,9 @@ std::optional<std::string> ProgramDirectoryProblem(std::string_view directory) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(std::string(directory), error).string();
   if (error) absolute = directory;
+  // Only a directory taken from the current one is shown as it is from here.
   const std::string subject =
-      "the program directory" + (absolute == directory ? std::string() : ", " + absolute + " from here,");
+      "the program directory" + (IsRelativeMenuPath(directory) ? ", " + absolute + " from here," : std::string());
   if (absolute.find(' ') != std::string::npos) {
     return subject +
            " holds a blank: the board hands Korvanel one command line, cut at its blanks, so this directory "
@@ -115,8 +116,10 @@ bool IsRelativeMenuPath(std::string_view dosPath) {
 std::string AbsoluteMenuPath(const std::string& base, std::string_view dosPath) {
   if (!IsRelativeMenuPath(dosPath)) return std::string(dosPath);
   if (dosPath.size() >= 2 && dosPath[1] == ':') dosPath.remove_prefix(2);
+  // A Windows directory goes on with its own separator.
+  const char separator = base.find('\\') != std::string::npos && base.find('/') == std::string::npos ? '\\' : '/';
   std::string path = base;
-  if (path.empty() || path.back() != '/') path += '/';
+  if (path.empty() || path.back() != separator) path += separator;
   return path + std::string(dosPath);
 }
 

@@ -1,16 +1,19 @@
 // korvanel-setup: creates and looks after a board's door database and configuration.
 
 #include <exception>
+#include <string>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "command_line.h"
+#include "platform/process.h"
 #include "setup_error.h"
 
 int main(int argc, char** argv) {
   using namespace kv::setup;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kUtf8);
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   const CommandSpec* command = nullptr;
   int status = 0;
   try {

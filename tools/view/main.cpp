@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "view/view_command.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> args = kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kUtf8);
   return kv::view::RunView(args, std::cout, std::cerr);
 }

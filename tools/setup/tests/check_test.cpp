@@ -150,7 +150,10 @@ TEST(Check, NamesEveryKindOfConfigurationProblem) {
        {"line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)"}},
       {"no menu path", PcbWith(2, ""), {"line 2: no menu file path (Korvanel stops with error 52)"}},
       {"menu directory missing", PcbWith(2, "C:\\NOWHERE\\DOORS.MNU"),
-       {"line 2: the menu file's directory \"/NOWHERE\" does not exist (Korvanel stops with error 76)"}},
+       // Linux takes any drive letter for the root; on Windows C: is a drive of its own.
+       {"line 2: the menu file's directory \"" +
+        std::string(kv::support::ProgramsForWindows() ? "C:\\NOWHERE" : "/NOWHERE") +
+        "\" does not exist (Korvanel stops with error 76)"}},
       {"menu is a directory", PcbWith(2, "DIR"), {"line 2: \"DIR\" is a directory, not a file (Korvanel stops with error 75)"}},
       {"menu is the database", PcbWith(2, "DIR/korvanel.dat"),
        {"line 2: \"DIR/korvanel.dat\" is KORVANEL.DAT of the program directory (Korvanel stops with error 55)"}},

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <regex>
+
 namespace kvtest {
 
 Result RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
@@ -12,16 +15,48 @@ Result RunProgram(const std::string& binary, const std::vector<std::string>& arg
   return kv::support::RunProgram(binary, args, options);
 }
 
+namespace {
+
+// korvanel-setup writes text as its system does: on Windows each line ends in CR LF, and the
+// test trees under /tmp are named natively, as Z:\tmp\... (Wine's drive for /) or \tmp\...
+// The expectations are written as on Linux.
+Result AsWrittenOnLinux(Result result) {
+  if (!kv::support::ProgramsForWindows()) return result;
+  static const std::regex kTreePath(R"((?:[A-Za-z]:)?\\tmp\\[^"\s]*)");
+  for (std::string* text : {&result.out, &result.err}) {
+    *text = std::regex_replace(*text, std::regex("\r\n"), "\n");
+    std::string asOnLinux;
+    std::size_t done = 0;
+    for (std::sregex_iterator it(text->begin(), text->end(), kTreePath), end; it != end; ++it) {
+      std::string path = it->str().substr(it->str().find('\\'));
+      std::replace(path.begin(), path.end(), '\\', '/');
+      asOnLinux += text->substr(done, it->position() - done) + path;
+      done = it->position() + it->length();
+    }
+    *text = asOnLinux + text->substr(done);
+  }
+  return result;
+}
+
+}  // namespace
+
 Result RunSetup(const std::vector<std::string>& args, bool asNobody) {
-  return RunProgram(KORVANEL_SETUP_BINARY, args, "", asNobody);
+  return AsWrittenOnLinux(RunProgram(KORVANEL_SETUP_BINARY, args, "", asNobody));
 }
 
 Result RunSetupIn(const std::string& cwd, const std::vector<std::string>& args) {
-  return RunProgram(KORVANEL_SETUP_BINARY, args, cwd);
+  return AsWrittenOnLinux(RunProgram(KORVANEL_SETUP_BINARY, args, cwd));
 }
 
 Result RunKorvanel(const std::vector<std::string>& args, const std::string& cwd) {
   return RunProgram(KORVANEL_BINARY, args, cwd);
+}
+
+std::string StoredPath(const std::string& linuxPath) {
+  if (!kv::support::ProgramsForWindows()) return linuxPath;
+  std::string path = kv::support::TreeDrive("C:") + linuxPath;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
 bool CanRunAsNobody(std::string* why) {

@@ -26,6 +26,10 @@ Result RunSetup(const std::vector<std::string>& args, bool asNobody = false);
 Result RunSetupIn(const std::string& cwd, const std::vector<std::string>& args);
 Result RunKorvanel(const std::vector<std::string>& args, const std::string& cwd);
 
+// An absolute path of a test tree as korvanel-setup stores it: as it is on Linux, on Windows
+// with Wine's drive and backslashes.
+std::string StoredPath(const std::string& linuxPath);
+
 // Whether the tests can drop to another user for permission tests; the reason when not.
 bool CanRunAsNobody(std::string* why);
 

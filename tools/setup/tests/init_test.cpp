@@ -25,14 +25,14 @@ TEST(Init, PcBoardCreatesTheDirectoryAndBothFiles) {
   EXPECT_EQ(ReadFile(board + "/KORVANEL.DAT"),
             std::string("\x1c\x00\x00\x01KORVANEL.DAT door database", 30) + std::string(26, '\0'));
   EXPECT_EQ(ReadFile(board + "/KORVANEL.CFG"),
-            "PCB\r\n" + temp.path() + "/DOORS.MNU\r\n\r\n@X09\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n"
+            "PCB\r\n" + StoredPath(temp.path() + "/DOORS.MNU") + "\r\n\r\n@X09\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n"
             "@X0F\r\n@X0B\r\n@X0A\r\n@X0D\r\n@X0C\r\n@X0C\r\n");
 }
 
 // "C:" and backslashes are Korvanel's path forms; the menu may go into the directory init creates.
 TEST(Init, WildcatWritesItsOwnMacroFormAndTakesOptionsInAnyOrder) {
   TempDir temp;
-  std::string menu = "C:" + temp.path() + "/kv/DOORS.BBS";
+  std::string menu = kv::support::TreeDrive("C:") + temp.path() + "/kv/DOORS.BBS";
   for (char& c : menu) c = c == '/' ? '\\' : c;
   Result run = RunSetup({"init", "--menu=" + menu, temp / "kv", "--board", "WILDCAT"});
   ASSERT_EQ(run.status, 0) << run.err;

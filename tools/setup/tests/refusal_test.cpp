@@ -48,14 +48,13 @@ void ExpectRefused(const std::string& dir, const std::vector<Refusal>& cases) {
 TEST(Refusals, DescriptionsThatCannotBeStored) {
   TempDir temp;
   MakeBoard(temp.path(), {"Dragon Hollow"});
-  ExpectRefused(temp.path(), {
+  std::vector<Refusal> cases = {
       {{"add", "DIR", "Twenty-six characters long"}, 1,
        "description \"Twenty-six characters long\" is 26 characters long; a description holds at most 25"},
       {{"add", "DIR", "Chat → Sysop"}, 1, "description \"Chat → Sysop\": \"→\" (U+2192) has no code page 437 byte"},
       // Code page 437 shows a smiley for byte 1, but a menu holding that byte sends a control.
       {{"add", "DIR", "☺ Fun"}, 1, "description \"☺ Fun\": \"☺\" (U+263A) has no code page 437 byte"},
       {{"add", "DIR", "Tab\there"}, 1, "description \"Tab\there\": character 4 is a control character (U+0009)"},
-      {{"add", "DIR", "Caf\xe9"}, 1, "description \"Caf\xe9\": byte 0xE9 at character 4 is not UTF-8"},
       // A door without a description is a blank row in the menu.
       {{"add", "DIR", ""}, 1, "description \"\" is empty: the menu would show the door as a blank row"},
       {{"add", "DIR", "   "}, 1, "description \"   \" is all blanks: the menu would show the door as a blank row"},
@@ -66,7 +65,12 @@ TEST(Refusals, DescriptionsThatCannotBeStored) {
        "description \"Trade Routes → West\": \"→\" (U+2192) has no code page 437 byte"},
       {{"undelete", "DIR", "1", "DELETED"}, 1,
        "description \"DELETED\" starts with DELETED, which marks a deleted door: the menu would not list it"},
-  });
+  };
+  // A Windows command line is Unicode: it cannot carry bytes that are not UTF-8.
+  if (!kv::support::ProgramsForWindows()) {
+    cases.push_back({{"add", "DIR", "Caf\xe9"}, 1, "description \"Caf\xe9\": byte 0xE9 at character 4 is not UTF-8"});
+  }
+  ExpectRefused(temp.path(), cases);
 }
 
 TEST(Refusals, DoorsThatAreNotThereOrNotInTheRightState) {
