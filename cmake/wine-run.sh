@@ -15,9 +15,11 @@ mkdir -p "$WINEPREFIX"
 # made here on the real clock, out of faketime's reach. The server stays a minute, so runs do
 # not each start one.
 env -u LD_PRELOAD -u FAKETIME wineserver -p60 </dev/null >/dev/null 2>&1 || true
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  env -u LD_PRELOAD -u FAKETIME flock -o "$WINEPREFIX/.making" \
-    sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
+# The prefix is ready only once its first program has ended: Wine writes system.reg while it
+# is still being made.
+if [ ! -f "$WINEPREFIX/.ready" ]; then
+  env -u LD_PRELOAD -u FAKETIME flock -o "$WINEPREFIX/.making" sh -c \
+    '[ -f "$WINEPREFIX/.ready" ] || { wine cmd /c exit </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.ready"; }'
 fi
 # Wine starts its services on the first run of a server, and they keep every descriptor
 # of that run open until the server ends: a caller reading the program's output through a

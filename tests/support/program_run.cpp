@@ -78,7 +78,24 @@ bool CanWriteProtect() {
   return can;
 }
 
+namespace {
+
+// Wine makes a prefix and starts its services on the first run of each user, and these hang
+// under faketime: a user's first run through the launcher goes on the real clock.
+void PrepareLauncher(const RunOptions& options) {
+  static bool prepared[2] = {false, false};
+  if (options.launcher.empty() || options.frozenTime.empty() || prepared[options.dropPrivileges]) return;
+  prepared[options.dropPrivileges] = true;
+  RunOptions plain;
+  plain.launcher = options.launcher;
+  plain.dropPrivileges = options.dropPrivileges;
+  RunProgram("cmd", {"/c", "exit"}, plain);
+}
+
+}  // namespace
+
 Started StartProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+  PrepareLauncher(options);
   Started started;
   started.program = program;
   char outName[] = "/tmp/kvts-out-XXXXXX";
