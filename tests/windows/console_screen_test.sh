@@ -17,9 +17,15 @@ unset DISPLAY WAYLAND_DISPLAY
 
 work=$(mktemp -d /tmp/kvconsole-XXXXXX)
 sockets=()
+# tmux leaves a killed server's socket file behind.
+socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
+end_pane() {  # $1: the socket
+  tmux -L "$1" kill-server 2>/dev/null || true
+  rm -f "$socket_dir/$1"
+}
 cleanup() {
   local s
-  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
+  for s in "${sockets[@]}"; do end_pane "$s"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -97,7 +103,7 @@ screen_run() {
   tmux -L "$socket" capture-pane -e -p -t screen >"$board/pane"
   local prompt
   prompt=$(tmux -L "$socket" capture-pane -e -p -S 13 -E 13 -t screen)
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  end_pane "$socket"
   # The rows below the line after the run stay blank.
   head -n 13 "$board/pane" >"$board/screen"
   tail -n +15 "$board/pane" | grep -v '^$' >>"$board/screen" || true
