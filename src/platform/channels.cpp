@@ -136,7 +136,10 @@ bool Channels::IsProtected(const std::string& target, const FileInfo& info) {
   };
   for (const std::string& dosPath : protected_) {
     if (dosPath.empty()) continue;
-    if (info.links < 2 && !EqualIgnoringAsciiCase(nameOf(target), nameOf(dosPath))) continue;
+    // A file of one name, which is not this one's, cannot be it: no lookup needed.
+    if (disk_.SeesSymbolicLinks() && info.links < 2 && !EqualIgnoringAsciiCase(nameOf(target), nameOf(dosPath))) {
+      continue;
+    }
     FileInfo found;
     if (disk_.InfoOfPath(paths_.Map(dosPath), &found) == DiskError::kNone && found.identity == info.identity) {
       return true;

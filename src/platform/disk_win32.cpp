@@ -7,6 +7,7 @@
 #include "platform/disk.h"
 #include "platform/cp437.h"
 #include "platform/disk_win32.h"
+#include "platform/lock_base.h"
 
 namespace kv {
 
@@ -71,10 +72,7 @@ namespace {
 // wait of a lock.
 constexpr int kReplaceWaitMs = 10'000;
 
-// Windows locks are mandatory: a lock on the bytes themselves would fail the plain reads
-// of other nodes. Locked this far past any byte the run reads or writes (32-bit offsets),
-// the ranges still exclude one another, as advisory locks do.
-constexpr std::uint64_t kLockBase = std::uint64_t{1} << 62;
+constexpr std::uint64_t kLockBase = kWindowsLockBase;
 
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -90,8 +88,10 @@ bool IsDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A name longer than a directory entry holds; Wine answers "not found" for it.
+// A name longer than a directory entry holds, or a path longer than Windows takes
+// (MAX_PATH); Windows and Wine answer "not found" for them.
 bool HasOverlongName(const std::wstring& path) {
+  if (path.size() >= MAX_PATH) return true;
   std::size_t run = 0;
   for (wchar_t c : path) {
     run = (c == L'\\' || c == L'/') ? 0 : run + 1;
@@ -233,6 +233,7 @@ class Win32Disk final : public Disk {
     }
   }
   DiskError ReadLink(const std::string&, std::string*) override { return DiskError::kNotALink; }
+  bool SeesSymbolicLinks() const override { return false; }
   DiskError TakeAttributes(FileHandle file, const FileInfo& old) override {
     if ((old.permissions & 0222) != 0) return DiskError::kNone;
     FILE_BASIC_INFO basic;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/lock_base.h"
 #include "support/menu_model.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,10 @@ const char* KorvanelSetupBinary() {
 #else
   return nullptr;
 #endif
+}
+
+long long ProgramLockStart(long long start) {
+  return kv::support::ProgramsForWindows() ? static_cast<long long>(kv::kWindowsLockBase) + start : start;
 }
 
 Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options) {

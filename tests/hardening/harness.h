@@ -44,6 +44,11 @@ RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& op
 // Starts the same run without waiting; Finish collects it.
 Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options);
 
+// Where another node's lock on [start, ...) of a file lies for the programs under test: on
+// the bytes themselves for Linux programs, far past them for Windows ones, whose locks are
+// mandatory. Wine sees the advisory locks of Linux processes, so a test holds a lock there.
+long long ProgramLockStart(long long start);
+
 #define REQUIRE_UNPRIVILEGED_RUNS()                                                             \
   do {                                                                                          \
     if (!::kv::support::CanDropPrivileges())                                                    \

@@ -26,7 +26,7 @@ class HeldLock {
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = start;
+    lock.l_start = ProgramLockStart(start);
     lock.l_len = length;
     EXPECT_EQ(::fcntl(fd_, F_SETLK, &lock), 0) << path;
   }

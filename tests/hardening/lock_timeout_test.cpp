@@ -21,7 +21,7 @@ TEST(LockNeverGiven, OnTheDoorSlotFailsWith70AfterTheWait) {
   struct flock lock = {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = 56;  // door 1
+  lock.l_start = ProgramLockStart(56);  // door 1
   lock.l_len = 56;
   ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
 

@@ -50,6 +50,7 @@ TEST_P(ClosedDescriptors, TheRunWritesOnlyItsOwnFiles) {
   const auto namesBefore = Names(board.tree.Snapshot());
   RunOptions options;
   options.closedDescriptors = GetParam();
+  SKIP_UNLESS_RUN_CAN_BE_MADE(options);
   const RunResult run = board.Run(options);
 
   EXPECT_EQ(run.status, 0) << run.err;
@@ -262,6 +263,7 @@ class FailedPassTest : public ::testing::TestWithParam<FailedPass> {};
 
 TEST_P(FailedPassTest, ReportsAsBeforeAndLeavesTheOldMenuWhole) {
   const FailedPass& pass = GetParam();
+  SKIP_UNLESS_RUN_CAN_BE_MADE(pass.options);
   Board board;
   pass.setup(board);
   const Bytes databaseBefore = board.Database();
@@ -307,6 +309,7 @@ TEST(MenuReplaced, ALeftoverTemporaryFileIsReusedAndGone) {
 }
 
 TEST(MenuReplaced, ASymbolicLinkStaysALinkAndItsTargetGetsTheMenu) {
+  SKIP_FOR_WINDOWS_PROGRAMS("Wine shows a Linux symbolic link as the file it leads to, and MoveFileEx replaces it");
   Board board;
   board.tree.MakeDir("menus");
   board.tree.Write("menus/real.bbs", kOldMenu);
@@ -327,6 +330,7 @@ TEST(MenuReplaced, ASymbolicLinkStaysALinkAndItsTargetGetsTheMenu) {
 }
 
 TEST(MenuReplaced, ThePermissionBitsOwnerAndGroupStay) {
+  SKIP_FOR_WINDOWS_PROGRAMS("Linux permission bits and owners; the Windows menu keeps its read-only attribute");
   Board board;
   board.tree.Chmod("DOORS.BBS", 0640);
   const std::string menu = board.tree.Path("DOORS.BBS");
@@ -443,6 +447,7 @@ TEST(PcBoardCallerFile, ShortIsStillRead) {
 // the next append: in the log each control byte is a blank. The console shows the path as
 // it came.
 TEST(ErrorLogRecord, IsThreeLinesWhateverThePathHolds) {
+  SKIP_FOR_WINDOWS_PROGRAMS("Windows takes no control character in a file name (code 64), so no message quotes one");
   Board board;
   const std::string path = "MIS\nSING\x1A" "FILE\x7F.DAT";
   const Bytes shown = "File " + path + " not found";

@@ -209,6 +209,7 @@ TEST_P(RefusalTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
   const Refusal& refusal = GetParam();
   if (refusal.options.dropPrivileges) REQUIRE_UNPRIVILEGED_RUNS();
   if (!refusal.options.writeProtect.empty()) REQUIRE_WRITE_PROTECT();
+  SKIP_UNLESS_RUN_CAN_BE_MADE(refusal.options);
   Board board;
   refusal.setup(board);
   const Bytes databaseBefore = board.Database();

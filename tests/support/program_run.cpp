@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +46,21 @@ bool ProgramsForWindows() {
 #else
   return false;
 #endif
+}
+
+std::string WindowsCannotMake(const RunOptions& options) {
+  if (!ProgramsForWindows()) return "";
+  if (options.fileLimit > 0) return "a handle limit is a Linux ulimit, and Wine does not start under a low one";
+  if (options.fileSizeLimit > 0) return "a file-size limit (RLIMIT_FSIZE) is Linux's own; Windows has none";
+  if (!options.writeProtect.empty()) {
+    return "the read-only mount is private to the run, and Wine's server, which opens the files, stands outside it";
+  }
+  const auto closed = [&](int fd) {
+    return std::find(options.closedDescriptors.begin(), options.closedDescriptors.end(), fd) !=
+           options.closedDescriptors.end();
+  };
+  if (closed(0) && closed(1)) return "Wine starts no program whose descriptors 0 and 1 are both closed";
+  return "";
 }
 
 std::string TreeDrive(const std::string& onLinux) {

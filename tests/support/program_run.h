@@ -70,6 +70,10 @@ RunResult Finish(const Started& started);
 // The programs under test are Windows programs, run through the launcher (Wine).
 bool ProgramsForWindows();
 
+// Why a run with these options cannot be made for the Windows programs under Wine; empty
+// when it can, and always on Linux.
+std::string WindowsCannotMake(const RunOptions& options);
+
 // The drive letter (with its colon, in the case of `onLinux`) that reaches the test trees:
 // `onLinux` itself there, where any letter names the root; Wine's Z: on Windows.
 std::string TreeDrive(const std::string& onLinux);
@@ -85,4 +89,11 @@ bool CanWriteProtect();    // unshare may make a mount namespace and bind mounts
 #define SKIP_FOR_WINDOWS_PROGRAMS(why)                                              \
   do {                                                                              \
     if (::kv::support::ProgramsForWindows()) GTEST_SKIP() << "Windows programs: " << why; \
+  } while (0)
+
+// A test whose run cannot be made for the Windows programs skips with the reason.
+#define SKIP_UNLESS_RUN_CAN_BE_MADE(options)                                              \
+  do {                                                                                    \
+    const std::string kvWhyNot = ::kv::support::WindowsCannotMake(options);               \
+    if (!kvWhyNot.empty()) GTEST_SKIP() << "Windows programs: " << kvWhyNot;              \
   } while (0)

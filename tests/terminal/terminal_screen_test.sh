@@ -10,7 +10,7 @@ done
 
 board=$(mktemp -d /tmp/kvterm-XXXXXX)
 socket=kvterm-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$board"' EXIT
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"; rm -rf "$board"' EXIT
 
 printf 'PCB\r\nDOORS.MNU\r\n\r\n@X09\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0F\r\n@X0B\r\n@X0A\r\n@X0D\r\n@X0C\r\n@X0C\r\n' >"$board/KORVANEL.CFG"
 python3 - "$board" <<'PY'
