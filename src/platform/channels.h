@@ -13,6 +13,7 @@
 
 #include "platform/disk.h"
 #include "platform/dos_path.h"
+#include "platform/lock_rules.h"
 
 namespace kv {
 
@@ -26,8 +27,6 @@ inline constexpr int kRecordChannel = 1;  // configuration, caller file, databas
 inline constexpr int kMenuChannel = 2;
 inline constexpr int kLogChannel = 3;
 
-// How long a run waits for another node's lock before it gives up with code 70.
-inline constexpr int kLockWaitMs = 10'000;
 
 class Channels {
  public:

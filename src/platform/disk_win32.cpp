@@ -7,7 +7,7 @@
 #include "platform/disk.h"
 #include "platform/cp437.h"
 #include "platform/disk_win32.h"
-#include "platform/lock_base.h"
+#include "platform/lock_rules.h"
 
 namespace kv {
 
@@ -67,12 +67,6 @@ std::string NarrowName(const wchar_t* name) {
 }
 
 namespace {
-
-// How long a replacement of a file another process holds open is retried: the bounded
-// wait of a lock.
-constexpr int kReplaceWaitMs = 10'000;
-
-constexpr std::uint64_t kLockBase = kWindowsLockBase;
 
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -154,8 +148,16 @@ class Win32Disk final : public Disk {
                               : creation == Creation::kNew    ? CREATE_NEW
                                                               : OPEN_ALWAYS;
     const std::wstring wide = WidePath(path);
-    HANDLE handle = ::CreateFileW(wide.c_str(), wanted, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return RefinedError(wide, ::GetLastError());
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int waited = 0;; waited += 10) {
+      handle = ::CreateFileW(wide.c_str(), wanted, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) break;
+      const DWORD error = ::GetLastError();
+      // The log is held by one node at a time, for the moment of its record: the others take
+      // their turn within the bounded wait of a lock instead of losing theirs.
+      if (!append || error != ERROR_SHARING_VIOLATION || waited >= kLockWaitMs) return RefinedError(wide, error);
+      ::Sleep(10);
+    }
     *file = reinterpret_cast<FileHandle>(handle);
     if (append) appending_.push_back(*file);
     return DiskError::kNone;
@@ -228,7 +230,7 @@ class Win32Disk final : public Disk {
           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         return DiskError::kAccessDenied;
       }
-      if (waited >= kReplaceWaitMs) return DiskError::kLocked;
+      if (waited >= kLockWaitMs) return DiskError::kLocked;
       ::Sleep(10);
     }
   }
@@ -264,9 +266,9 @@ class Win32Disk final : public Disk {
     return DiskError::kNone;
   }
   DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
-    if (length == 0 || length > kLockBase - 1 - start) length = kLockBase - 1 - start;
+    if (length == 0 || length > kWindowsLockBase - 1 - start) length = kWindowsLockBase - 1 - start;
     for (int waited = 0;; waited += 10) {
-      OVERLAPPED at = At(kLockBase + start);
+      OVERLAPPED at = At(kWindowsLockBase + start);
       if (::LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
                        static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at)) {
         return DiskError::kNone;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/lock_base.h"
+#include "platform/lock_rules.h"
 #include "support/menu_model.h"
 
 namespace fs = std::filesystem;

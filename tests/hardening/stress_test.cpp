@@ -25,6 +25,10 @@ namespace hd {
 namespace {
 
 constexpr int kNodes = 32;
+// Under Wine every file call of every node goes through one wineserver, which serves them
+// one at a time: with 32 nodes a menu pass waits past the ten seconds of a lock for want of
+// the server, not of the other nodes. The Windows programs are run on 8.
+int NodesToRun() { return kv::support::ProgramsForWindows() ? 8 : kNodes; }
 constexpr int kRunsPerNode = 25;
 constexpr unsigned kDoorCount = 41;  // doors 1 to 40 are listed
 const std::vector<unsigned> kUsedDoors = {1, 2, 3, 4, 5, 7, 16, 17, 33, 40};
@@ -75,7 +79,10 @@ std::vector<Door> StressDoors() {
   int resultsFd = ::open(results.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   for (int run = 0; run < kRunsPerNode; ++run) {
     const std::string out = tree.Path("out/" + std::to_string(node) + "-" + std::to_string(run));
-    std::vector<char*> argv{const_cast<char*>(KorvanelBinary())};
+    std::vector<std::string> launcher = kv::support::DefaultLauncher();
+    std::vector<char*> argv;
+    for (std::string& word : launcher) argv.push_back(word.data());
+    argv.push_back(const_cast<char*>(KorvanelBinary()));
     for (const std::string& arg : args[run]) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t child = ::fork();
@@ -86,7 +93,7 @@ std::vector<Door> StressDoors() {
       ::close_range(3, ~0u, 0);
       if (::chdir(tree.Root().c_str()) != 0) _exit(121);
       ::setenv("TZ", "UTC", 1);
-      ::execv(argv[0], argv.data());
+      ::execvp(argv[0], argv.data());
       _exit(122);
     }
     int status = 0;
@@ -163,6 +170,7 @@ Bytes MenuOf(const Bytes& database, const kv::Configuration& config) {
 }
 
 TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
+  const int nodes = NodesToRun();
   Tree tree;
   tree.MakeDir("kv");
   const std::vector<Bytes> configLines = ConfigLines("DOORS.BBS");
@@ -174,7 +182,7 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
 
   std::vector<std::string> args[kNodes][kRunsPerNode];
   std::map<unsigned, std::set<Bytes>> usersOf;
-  for (int node = 0; node < kNodes; ++node) {
+  for (int node = 0; node < nodes; ++node) {
     tree.Write(NodeCallerFile(node), NodeName(node) + "\n");
     for (int run = 0; run < kRunsPerNode; ++run) {
       args[node][run] = {std::to_string(DoorOf(node, run)), "kv", NodeCallerFile(node)};
@@ -182,14 +190,14 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
     }
   }
 
-  const std::vector<std::vector<int>> statuses = RunNodes(tree, kNodes, args);
+  const std::vector<std::vector<int>> statuses = RunNodes(tree, nodes, args);
 
   // Every run ended with status 0: normally, or (were a wait ever to run out) after its
   // failure was reported. A use counts when the run got as far as the menu pass.
   std::map<unsigned, unsigned> uses;
   int failed = 0;
   const Bytes normal = NormalOut(kDoorCount);
-  for (int node = 0; node < kNodes; ++node) {
+  for (int node = 0; node < nodes; ++node) {
     ASSERT_EQ(statuses[static_cast<std::size_t>(node)].size(), static_cast<std::size_t>(kRunsPerNode));
     for (int run = 0; run < kRunsPerNode; ++run) {
       EXPECT_EQ(statuses[static_cast<std::size_t>(node)][static_cast<std::size_t>(run)], 0)

@@ -1,9 +1,12 @@
 #pragma once
-// Where the locks of the Windows programs lie in a file.
+// How long a run waits for another node, and where the Windows programs' locks lie.
 
 #include <cstdint>
 
 namespace kv {
+
+// The longest wait for a lock another node holds (then code 70).
+inline constexpr int kLockWaitMs = 10'000;
 
 // Windows locks are mandatory: a lock on the bytes themselves would fail the plain reads
 // of other nodes. Locked this far past any byte the run reads or writes (32-bit offsets),
