@@ -1,8 +1,10 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "platform/lock_rules.h"
 #include "support/menu_model.h"
@@ -36,8 +38,34 @@ const char* KorvanelSetupBinary() {
 #endif
 }
 
+const char* WindowsHolderBinary() {
+#ifdef KORVANEL_WINDOWS_HOLDER
+  return KORVANEL_WINDOWS_HOLDER;
+#else
+  return nullptr;
+#endif
+}
+
 long long ProgramLockStart(long long start) {
   return kv::support::ProgramsForWindows() ? static_cast<long long>(kv::kWindowsLockBase) + start : start;
+}
+
+HeldUnshared::HeldUnshared(const Tree& tree, const std::string& path) : tree_(tree) {
+  RunOptions options;
+  options.cwd = tree.Root();
+  holder_ = StartProgram(WindowsHolderBinary(), {path, "holder.ready", "holder.release"}, options);
+  for (int waited = 0; waited < 30'000 && !tree.Exists("holder.ready"); waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(tree.Exists("holder.ready")) << "hold_file.exe did not take " << path;
+}
+
+HeldUnshared::~HeldUnshared() {
+  tree_.Write("holder.release", "");
+  const RunResult held = Finish(holder_);
+  EXPECT_EQ(held.status, 0) << held.err;
+  tree_.Remove("holder.ready");
+  tree_.Remove("holder.release");
 }
 
 Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options) {

@@ -39,6 +39,7 @@ using kv::support::StartProgram;
 
 const char* KorvanelBinary();
 const char* KorvanelSetupBinary();  // nullptr when the companion tools are not built
+const char* WindowsHolderBinary();  // hold_file.exe; nullptr unless the programs are Windows ones
 // Runs korvanel with argv[1..] = args; TZ=UTC, stdin /dev/null, no other descriptors.
 RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options);
 // Starts the same run without waiting; Finish collects it.
@@ -98,6 +99,26 @@ struct Board {
   RunResult Run(RunOptions options = {}) const;
   RunResult RunArgs(const std::vector<std::string>& args, RunOptions options = {}) const;
 };
+
+// Another Windows program holding a file of the tree open with no sharing at all, until the
+// end of the scope (hold_file.exe; the Windows programs' tests only).
+class HeldUnshared {
+ public:
+  HeldUnshared(const Tree& tree, const std::string& path);
+  ~HeldUnshared();
+  HeldUnshared(const HeldUnshared&) = delete;
+  HeldUnshared& operator=(const HeldUnshared&) = delete;
+
+ private:
+  const Tree& tree_;
+  Started holder_;
+};
+
+#define REQUIRE_WINDOWS_HOLDER()                                                                \
+  do {                                                                                          \
+    if (::hd::WindowsHolderBinary() == nullptr)                                                 \
+      GTEST_SKIP() << "share modes are Windows' own: this test is for the Windows programs";    \
+  } while (0)
 
 // ---- what a run shows -------------------------------------------------------------------
 
