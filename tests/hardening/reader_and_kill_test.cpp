@@ -86,16 +86,21 @@ TEST(MenuReader, EveryReadIsOneWholePass) {
   });
 
   int failedRuns = 0;
+  std::string firstFailure;
   for (int run = 0; run < kRuns; ++run) {
     const RunResult result = board.Run();
-    if (result.status != 0 || result.out != NormalOut(kDoors + 1)) ++failedRuns;
+    if (result.status != 0 || result.out != NormalOut(kDoors + 1)) {
+      if (failedRuns++ == 0) {
+        firstFailure = "status " + std::to_string(result.status) + ": " + Escaped(result.out) + Escaped(result.err);
+      }
+    }
   }
   running = false;
   reader.join();
 
   std::printf("%d runs; the reader read the menu %ld times: %ld torn, %ld found no file\n", kRuns, reads, torn,
               missing);
-  EXPECT_EQ(failedRuns, 0);
+  EXPECT_EQ(failedRuns, 0) << "the first failed run, " << firstFailure;
   EXPECT_GT(reads, kRuns);
   EXPECT_EQ(torn, 0) << "the first torn read, " << firstTorn;
   EXPECT_EQ(missing, 0);
@@ -140,7 +145,7 @@ TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
     const bool killed = run.status == 128 + SIGKILL;
     if (!killed) {
       ++completed;
-      if (run.status != 0 || run.out != NormalOut(kDoors + 1)) problem("a run that was not killed failed: " + Escaped(run.out));
+      if (run.status != 0 || run.out != NormalOut(kDoors + 1)) problem("a run that was not killed failed (status " + std::to_string(run.status) + "): " + Escaped(run.out) + Escaped(run.err));
     }
 
     const Bytes database = board.Database();

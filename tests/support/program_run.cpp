@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -179,6 +180,16 @@ Started StartProgram(const std::string& program, const std::vector<std::string>&
     if (options.fileSizeLimit > 0) {
       const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kCannotEnter);
+    }
+    if (!options.frozenTime.empty()) {
+      // The faketime wrapper names its semaphore and shared memory after its process id, which
+      // is this one (every wrapper before it execs in place), and refuses to start where a
+      // killed wrapper of the same id left them behind: such leftovers are nobody's now.
+      char name[64];
+      std::snprintf(name, sizeof name, "/dev/shm/sem.faketime_sem_%ld", static_cast<long>(::getpid()));
+      ::unlink(name);
+      std::snprintf(name, sizeof name, "/dev/shm/faketime_shm_%ld", static_cast<long>(::getpid()));
+      ::unlink(name);
     }
     ::alarm(120);  // a run that hangs is ended (status 128 + SIGALRM) instead of the suite
     ::execvp(rawArgv[0], rawArgv.data());
