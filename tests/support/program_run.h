@@ -10,8 +10,8 @@
 
 namespace kv::support {
 
-// What stands before the program on its command line: empty for a native build; for a
-// cross build, the build's emulator (CMAKE_CROSSCOMPILING_EMULATOR, such as "wine64").
+// What stands before the program on its command line: empty for this tree's own programs;
+// cmake/wine-run.sh when the tests run the Windows programs (KORVANEL_TEST_LAUNCHER).
 std::vector<std::string> DefaultLauncher();
 
 enum class Stdout {
