@@ -19,7 +19,16 @@ fi
 # pipe would wait for them. The program writes into files instead, copied out when it ends.
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-wine "$@" >"$out" 2>"$err"
+# Under faketime the processes share one clock through a semaphore laid out for the 64-bit
+# C library, and a 32-bit Wine loader that is handed one waits on it for ever. Debian's wine
+# is a shell script that would make one and hand it on: where the 32-bit loader is there, it
+# is started here, without the semaphore, and makes its own (the clock is in FAKETIME).
+wine=wine
+if [ -n "${FAKETIME_SHARED:-}" ] && [ -x /usr/lib/wine/wine ]; then
+  unset FAKETIME_SHARED
+  wine=/usr/lib/wine/wine
+fi
+"$wine" "$@" >"$out" 2>"$err"
 status=$?
 cat "$out"
 cat "$err" >&2

@@ -2,12 +2,12 @@
 # korvanel.exe under Wine against the Linux korvanel, each on its own copy of a board, at
 # the same frozen clock: the same redirected standard output and the same files, byte for
 # byte.
-#   compare_boards.sh boards LINUX_KORVANEL KORVANEL_EXE WINE_RUN EXAMPLES_DIR WORK_DIR
-#   compare_boards.sh nodes  LINUX_KORVANEL KORVANEL_EXE WINE_RUN EXAMPLES_DIR WORK_DIR
+#   compare_boards.sh boards LINUX_KORVANEL KORVANEL_EXE WINE_RUN EXAMPLES_DIR WORK_DIR CLOCK_PROBE_EXE
+#   compare_boards.sh nodes  LINUX_KORVANEL KORVANEL_EXE WINE_RUN EXAMPLES_DIR WORK_DIR CLOCK_PROBE_EXE
 # "nodes" starts several korvanel.exe at once on one board: no use may be lost (the
 # database ends as after the same runs one by one) and the menu must be one whole pass.
 set -euo pipefail
-mode=$1 linux=$2 exe=$3 wine_run=$4 examples=$5 work=$6
+mode=$1 linux=$2 exe=$3 wine_run=$4 examples=$5 work=$6 probe=$7
 command -v faketime >/dev/null || { echo "SKIP: faketime is not installed"; exit 77; }
 export TZ=UTC
 export WINEPREFIX="${WINEPREFIX:-$work/wine}" WINEDEBUG=-all
@@ -17,6 +17,18 @@ cd "$work/$mode"
 # The wineserver must run on the real clock before anything starts under faketime.
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
 wineserver -p60 </dev/null >/dev/null 2>&1 || true
+# The comparison needs the frozen clock inside the Windows program. libfaketime reaches the
+# 64-bit Wine; Debian's 32-bit Wine reads the clock through the 64-bit-time_t entry points,
+# which libfaketime does not replace, so an i686 build may run on the real clock.
+frozen=$(date -u -d "$clock" +%s)
+seen=$(faketime -f "$clock" "$wine_run" "$probe" | tr -d '\r')
+if ! [[ $seen =~ ^[0-9]+$ ]]; then
+  echo "FAIL: $(basename "$probe") under Wine and faketime printed no clock: '$seen'"; exit 1
+fi
+if [[ $seen != "$frozen" ]]; then
+  echo "SKIP: faketime does not reach the clock of $(basename "$probe") under Wine (it reads $seen, not $frozen)"
+  exit 77
+fi
 
 failures=0
 same_tree() {  # $1 $2: two board copies, every file compared
