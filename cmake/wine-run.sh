@@ -10,6 +10,15 @@ export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/korvanel-wine-$(id -u)}"
 if [ -d "$WINEPREFIX" ] && [ ! -O "$WINEPREFIX" ]; then
   export WINEPREFIX="${TMPDIR:-/tmp}/korvanel-wine-$(id -u)"
 fi
+# Debian's 64-bit Wine without its 32-bit loader "runs" an i686 program by printing nothing
+# and ending with status 0, so a test could pass without anything having run.
+if [ -f "$1" ] && [ -x /usr/lib/wine/wine64 ] && [ ! -x /usr/lib/wine/wine ]; then
+  pe=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ')
+  if [ -n "$pe" ] && [ "$(od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' ')" = 014c ]; then
+    echo "wine-run.sh: $1 is a 32-bit program, and this Wine has no 32-bit loader (install wine32:i386)" >&2
+    exit 1
+  fi
+fi
 mkdir -p "$WINEPREFIX"
 # A wineserver started under faketime hangs, so the server, and the prefix when it is new, are
 # made here on the real clock, out of faketime's reach. The server stays a minute, so runs do
@@ -21,16 +30,25 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   env -u LD_PRELOAD -u FAKETIME flock -o "$WINEPREFIX/.making" sh -c \
     '[ -f "$WINEPREFIX/.ready" ] || { wine cmd /c exit </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.ready"; }'
 fi
+# Under faketime the processes share one clock through a semaphore laid out for the 64-bit
+# C library, and the 32-bit Wine loader, which Debian's wine starts for every program once it
+# is installed, waits on it for ever: it is started here without the semaphore and makes its
+# own (the clock itself is in FAKETIME).
+wine=wine
+if [ -n "${FAKETIME_SHARED:-}" ] && [ -x /usr/lib/wine/wine ]; then
+  unset FAKETIME_SHARED
+  wine=/usr/lib/wine/wine
+fi
 # Wine starts its services on the first run of a server, and they keep every descriptor
 # of that run open until the server ends: a caller reading the program's output through a
 # pipe would wait for them. Through a pipe, the program writes into files instead, copied out
 # when it ends; a file, a device or a closed descriptor it is given as it is.
 if [ ! -p /dev/stdout ] && [ ! -p /dev/stderr ]; then
-  exec wine "$@"
+  exec "$wine" "$@"
 fi
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-wine "$@" >"$out" 2>"$err"
+"$wine" "$@" >"$out" 2>"$err"
 status=$?
 cat "$out"
 cat "$err" >&2

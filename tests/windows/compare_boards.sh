@@ -2,12 +2,12 @@
 # korvanel.exe under Wine against the Linux korvanel, each on its own copy of a board, at
 # the same frozen clock: the same redirected standard output and the same files, byte for
 # byte.
-#   compare_boards.sh boards LINUX_KORVANEL KORVANEL_EXE WINE_RUN EXAMPLES_DIR WORK_DIR
-#   compare_boards.sh nodes  LINUX_KORVANEL KORVANEL_EXE WINE_RUN EXAMPLES_DIR WORK_DIR
+#   compare_boards.sh boards LINUX_KORVANEL KORVANEL_EXE WINE_RUN EXAMPLES_DIR WORK_DIR CLOCK_PROBE_EXE
+#   compare_boards.sh nodes  LINUX_KORVANEL KORVANEL_EXE WINE_RUN EXAMPLES_DIR WORK_DIR CLOCK_PROBE_EXE
 # "nodes" starts several korvanel.exe at once on one board: no use may be lost (the
 # database ends as after the same runs one by one) and the menu must be one whole pass.
 set -euo pipefail
-mode=$1 linux=$2 exe=$3 wine_run=$4 examples=$5 work=$6
+mode=$1 linux=$2 exe=$3 wine_run=$4 examples=$5 work=$6 probe=$7
 command -v faketime >/dev/null || { echo "SKIP: faketime is not installed"; exit 77; }
 export TZ=UTC
 export WINEPREFIX="${WINEPREFIX:-$work/wine}" WINEDEBUG=-all
@@ -17,6 +17,24 @@ cd "$work/$mode"
 # The wineserver must run on the real clock before anything starts under faketime.
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
 wineserver -p60 </dev/null >/dev/null 2>&1 || true
+# A faketime wrapper refuses to start where a killed one of the same process id left its
+# semaphore behind: each run clears those of its own id first, then becomes the wrapper.
+frozen() {
+  sh -c 'rm -f /dev/shm/sem.faketime_sem_$$ /dev/shm/faketime_shm_$$; exec faketime -f "$0" "$@"' "$clock" "$@"
+}
+
+# The comparison needs the frozen clock inside the Windows program. libfaketime reaches the
+# 64-bit Wine; Debian's 32-bit Wine reads the clock through the 64-bit-time_t entry points,
+# which libfaketime does not replace, so an i686 build may run on the real clock.
+expected=$(date -u -d "$clock" +%s)
+seen=$(frozen "$wine_run" "$probe" | tr -d '\r')
+if ! [[ $seen =~ ^[0-9]+$ ]]; then
+  echo "FAIL: $(basename "$probe") under Wine and faketime printed no clock: '$seen'"; exit 1
+fi
+if [[ $seen != "$expected" ]]; then
+  echo "SKIP: faketime does not reach the clock of $(basename "$probe") under Wine (it reads $seen, not $expected)"
+  exit 77
+fi
 
 failures=0
 same_tree() {  # $1 $2: two board copies, every file compared
@@ -39,8 +57,8 @@ call() {
   cp -r "$examples/$board" "$name/lin"
   cp -r "$examples/$board" "$name/win"
   local lin_status=0 win_status=0
-  (cd "$name/lin" && faketime -f "$clock" "$linux" "$door" . "$caller" >../lin.out 2>../lin.err) || lin_status=$?
-  (cd "$name/win" && faketime -f "$clock" "$wine_run" "$exe" "$door" . "$caller" >../win.out 2>../win.err) || win_status=$?
+  (cd "$name/lin" && frozen "$linux" "$door" . "$caller" >../lin.out 2>../lin.err) || lin_status=$?
+  (cd "$name/win" && frozen "$wine_run" "$exe" "$door" . "$caller" >../win.out 2>../win.err) || win_status=$?
   if [[ $lin_status != "$win_status" ]]; then
     echo "FAIL: $name: exit status $lin_status on Linux, $win_status on Windows"; failures=$((failures + 1)); return
   fi
@@ -64,17 +82,21 @@ else
   cp -r "$examples/pcboard" one-by-one
   declare -a menus=()
   for ((i = 1; i <= nodes; i++)); do
-    (cd one-by-one && faketime -f "$clock" "$linux" 7 . PCBOARD.SYS >/dev/null)
+    (cd one-by-one && frozen "$linux" 7 . PCBOARD.SYS >/dev/null)
     cp one-by-one/DOORS.MNU "menu.$i"
   done
   cp -r "$examples/pcboard" together
   pids=()
   for ((i = 1; i <= nodes; i++)); do
-    (cd together && faketime -f "$clock" "$wine_run" "$exe" 7 . PCBOARD.SYS >"../node.$i.out" 2>&1) &
+    (cd together && frozen "$wine_run" "$exe" 7 . PCBOARD.SYS >"../node.$i.out" 2>&1) &
     pids+=($!)
   done
-  for pid in "${pids[@]}"; do
-    wait "$pid" || { echo "FAIL: a node ended with status $?"; failures=$((failures + 1)); }
+  for ((i = 1; i <= nodes; i++)); do
+    status=0
+    wait "${pids[i - 1]}" || status=$?
+    if [[ $status != 0 ]]; then
+      echo "FAIL: node $i ended with status $status:"; cat "node.$i.out"; failures=$((failures + 1))
+    fi
   done
   if ! cmp one-by-one/KORVANEL.DAT together/KORVANEL.DAT; then
     echo "FAIL: the database of $nodes nodes at once differs from $nodes runs one by one: a use was lost"
