@@ -27,7 +27,6 @@ inline constexpr int kRecordChannel = 1;  // configuration, caller file, databas
 inline constexpr int kMenuChannel = 2;
 inline constexpr int kLogChannel = 3;
 
-
 class Channels {
  public:
   explicit Channels(Disk& disk) : disk_(disk), paths_(disk) {}

@@ -88,10 +88,10 @@ class Disk {
   virtual DiskError ReadLink(const std::string& path, std::string* target) = 0;
   // Gives an open file the permission bits and owner of `old`, as far as the run may.
   virtual DiskError TakeAttributes(FileHandle file, const FileInfo& old) = 0;
-  // Whether the file there could be opened for writing, without opening it.
   // Whether ReadLink sees every symbolic link. Where it does not (Windows), a path may lead
   // to a file under another name unseen, so files are compared by identity alone.
   virtual bool SeesSymbolicLinks() const { return true; }
+  // Whether the file there could be opened for writing, without opening it.
   virtual DiskError CheckWritable(const std::string& path) {
     FileHandle file = kNoFile;
     const DiskError error = Open(path, Access::kWrite, Creation::kExisting, false, &file);

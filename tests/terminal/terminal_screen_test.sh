@@ -12,18 +12,7 @@ board=$(mktemp -d /tmp/kvterm-XXXXXX)
 socket=kvterm-$$
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"; rm -rf "$board"' EXIT
 
-printf 'PCB\r\nDOORS.MNU\r\n\r\n@X09\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0F\r\n@X0B\r\n@X0A\r\n@X0D\r\n@X0C\r\n@X0C\r\n' >"$board/KORVANEL.CFG"
-python3 - "$board" <<'PY'
-import struct, sys
-board = sys.argv[1]
-def slot(text): return struct.pack('<H', len(text)) + text + b'\0' * (54 - len(text))
-data = slot(bytes([0, 6]) + b'KORVANEL.DAT')
-for door in range(1, 6):
-    data += slot(('Door %d' % door).ljust(25).encode() + b' ' * 22 + bytes(7))
-open(board + '/KORVANEL.DAT', 'wb').write(data)
-caller = bytearray(144); caller[84:106] = b'JOHN SMITH'.ljust(22)
-open(board + '/PCBOARD.SYS', 'wb').write(caller)
-PY
+bash "$(dirname "$0")/make_screen_board.sh" "$board"
 
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s screen \
   "cd '$board' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 '$korvanel' 3 '$board' '$board/PCBOARD.SYS'; s=\$?; printf 'prompt\$ '; echo \$s >'$board/status'; sleep 30"
