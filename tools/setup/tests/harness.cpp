@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 
 namespace kvtest {
 
@@ -20,21 +20,30 @@ namespace {
 // korvanel-setup writes text as its system does: on Windows each line ends in CR LF, and the
 // test trees under /tmp are named natively, as Z:\tmp\... (Wine's drive for /) or \tmp\...
 // The expectations are written as on Linux.
+std::string AsOnLinux(const std::string& text) {
+  std::string onLinux;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) continue;  // the LF follows
+    const bool drive = i + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) &&
+                       text[i + 1] == ':' && text.compare(i + 2, 5, "\\tmp\\") == 0;
+    if (drive || text.compare(i, 5, "\\tmp\\") == 0) {
+      // The path runs to the next quote, blank or line end.
+      std::size_t end = i + (drive ? 2 : 0);
+      for (; end < text.size() && text[end] != '"' && !std::isspace(static_cast<unsigned char>(text[end])); ++end) {
+        onLinux += text[end] == '\\' ? '/' : text[end];
+      }
+      i = end - 1;
+      continue;
+    }
+    onLinux += text[i];
+  }
+  return onLinux;
+}
+
 Result AsWrittenOnLinux(Result result) {
   if (!kv::support::ProgramsForWindows()) return result;
-  static const std::regex kTreePath(R"((?:[A-Za-z]:)?\\tmp\\[^"\s]*)");
-  for (std::string* text : {&result.out, &result.err}) {
-    *text = std::regex_replace(*text, std::regex("\r\n"), "\n");
-    std::string asOnLinux;
-    std::size_t done = 0;
-    for (std::sregex_iterator it(text->begin(), text->end(), kTreePath), end; it != end; ++it) {
-      std::string path = it->str().substr(it->str().find('\\'));
-      std::replace(path.begin(), path.end(), '\\', '/');
-      asOnLinux += text->substr(done, it->position() - done) + path;
-      done = it->position() + it->length();
-    }
-    *text = asOnLinux + text->substr(done);
-  }
+  result.out = AsOnLinux(result.out);
+  result.err = AsOnLinux(result.err);
   return result;
 }
 
