@@ -10,13 +10,24 @@ export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/korvanel-wine-$(id -u)}"
 if [ -d "$WINEPREFIX" ] && [ ! -O "$WINEPREFIX" ]; then
   export WINEPREFIX="${TMPDIR:-/tmp}/korvanel-wine-$(id -u)"
 fi
-# Debian's 64-bit Wine without its 32-bit loader "runs" an i686 program by printing nothing
-# and ending with status 0, so a test could pass without anything having run.
-if [ -f "$1" ] && [ -x /usr/lib/wine/wine64 ] && [ ! -x /usr/lib/wine/wine ]; then
+# The loader for the program's machine. Debian's wine script takes the 32-bit loader whenever
+# it is installed, and that one starts a 64-bit program as a process of its own (start.exe):
+# a signal to the run would no longer reach the program. So each program gets its own loader,
+# in place. Without the 32-bit loader, Debian's Wine "runs" an i686 program by printing
+# nothing and ending with status 0, so that is refused.
+wine=wine
+if [ -f "$1" ]; then
   pe=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ')
-  if [ -n "$pe" ] && [ "$(od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' ')" = 014c ]; then
-    echo "wine-run.sh: $1 is a 32-bit program, and this Wine has no 32-bit loader (install wine32:i386)" >&2
-    exit 1
+  machine=$([ -n "$pe" ] && od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' ')
+  if [ "$machine" = 8664 ] && [ -x /usr/lib/wine/wine64 ]; then
+    wine=/usr/lib/wine/wine64
+    export WINELOADER=/usr/lib/wine/wine64
+  elif [ "$machine" = 014c ]; then
+    if [ ! -x /usr/lib/wine/wine ]; then
+      echo "wine-run.sh: $1 is a 32-bit program, and this Wine has no 32-bit loader (install wine32:i386)" >&2
+      exit 1
+    fi
+    wine=/usr/lib/wine/wine
   fi
 fi
 mkdir -p "$WINEPREFIX"
@@ -31,13 +42,10 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
     '[ -f "$WINEPREFIX/.ready" ] || { wine cmd /c exit </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.ready"; }'
 fi
 # Under faketime the processes share one clock through a semaphore laid out for the 64-bit
-# C library, and the 32-bit Wine loader, which Debian's wine starts for every program once it
-# is installed, waits on it for ever: it is started here without the semaphore and makes its
-# own (the clock itself is in FAKETIME).
-wine=wine
-if [ -n "${FAKETIME_SHARED:-}" ] && [ -x /usr/lib/wine/wine ]; then
+# C library, and the 32-bit loader waits on it for ever: it starts without the semaphore and
+# makes its own (the clock itself is in FAKETIME).
+if [ "$wine" = /usr/lib/wine/wine ]; then
   unset FAKETIME_SHARED
-  wine=/usr/lib/wine/wine
 fi
 # Wine starts its services on the first run of a server, and they keep every descriptor
 # of that run open until the server ends: a caller reading the program's output through a

@@ -184,6 +184,11 @@ TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
   EXPECT_EQ(littered, 0) << firstProblem;
   EXPECT_TRUE(firstProblem.empty()) << firstProblem;
   EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG")) << Escaped(board.Log());
+  // A kill ends the program itself, not only the process started for it: nothing goes on
+  // writing afterwards (a launcher that started the program apart would let it land later).
+  const Bytes databaseAfter = board.Database();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_BYTES(databaseAfter, board.Database()) << "a killed run went on writing the database";
 
   if (KorvanelSetupBinary() == nullptr) {
     std::printf("korvanel-setup is not built: the database check is left out\n");
