@@ -1,17 +1,20 @@
 // korvanel-setup: creates and looks after a board's door database and configuration.
 
 #include <exception>
-#include <string>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line.h"
 #include "platform/process.h"
+#include "platform/text_output.h"
 #include "setup_error.h"
 
 int main(int argc, char** argv) {
   using namespace kv::setup;
+  const kv::ConsoleTextScope out(std::cout, kv::StandardStream::kOutput);
+  const kv::ConsoleTextScope err(std::cerr, kv::StandardStream::kError);
   const std::vector<std::string> arguments = kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kUtf8);
   const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   const CommandSpec* command = nullptr;

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/text_output.h"
 #include "view/view_command.h"
 
 int main(int argc, char** argv) {
+  const kv::ConsoleTextScope out(std::cout, kv::StandardStream::kOutput);
+  const kv::ConsoleTextScope err(std::cerr, kv::StandardStream::kError);
   const std::vector<std::string> args = kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kUtf8);
   return kv::view::RunView(args, std::cout, std::cerr);
 }

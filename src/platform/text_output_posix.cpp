@@ -1,0 +1,8 @@
+#include "platform/text_output.h"
+
+namespace kv {
+
+// A Linux terminal takes UTF-8 and the escapes as they are.
+std::unique_ptr<std::streambuf> ConsoleTextBuffer(StandardStream) { return nullptr; }
+
+}  // namespace kv
