@@ -8,27 +8,7 @@
 # cursor moves.
 set -euo pipefail
 exe=$1 wine_run=$2 expected_linux=$3
-for tool in tmux wine wineserver python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-export WINEDEBUG=-all WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/korvanel-wine-$(id -u)}"
-unset DISPLAY WAYLAND_DISPLAY
-
-work=$(mktemp -d /tmp/kvconsole-XXXXXX)
-sockets=()
-# tmux leaves a killed server's socket file behind.
-socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
-end_pane() {  # $1: the socket
-  tmux -L "$1" kill-server 2>/dev/null || true
-  rm -f "$socket_dir/$1"
-}
-cleanup() {
-  local s
-  for s in "${sockets[@]}"; do end_pane "$s"; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/console_panes.sh" kvconsole tmux wine wineserver python3
 
 # The prefix is made, and Wine's services started, here rather than in a pane: the first run
 # of a prefix takes long, and the services would keep the pane's terminal open.

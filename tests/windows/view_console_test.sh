@@ -6,25 +6,8 @@
 #   view_console_test.sh KORVANEL_EXE VIEW_EXE WINE_RUN EXAMPLES_DIR
 set -euo pipefail
 korvanel=$1 view=$2 wine_run=$3 examples=$4
-for tool in tmux wine wineserver; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-export WINEDEBUG=-all WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/korvanel-wine-$(id -u)}"
-unset DISPLAY WAYLAND_DISPLAY
-
-work=$(mktemp -d /tmp/kvview-XXXXXX)
-socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
+. "$(dirname "$0")/console_panes.sh" kvview tmux wine wineserver
 sockets=(kvview-$$-bytes kvview-$$-console)
-cleanup() {
-  local s
-  for s in "${sockets[@]}"; do
-    tmux -L "$s" kill-server 2>/dev/null || true
-    rm -f "$socket_dir/$s"
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 cp -r "$examples/pcboard" "$work/board"
 cp "$view" "$work/board/KORVANEL-VIEW.EXE"
