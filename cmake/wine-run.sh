@@ -47,16 +47,24 @@ fi
 if [ "$wine" = /usr/lib/wine/wine ]; then
   unset FAKETIME_SHARED
 fi
+# Now and then, with many programs starting at once, Wine fails to map the shared user data
+# at its fixed address ("failed to map the shared user data: c0000018") and ends with 1: the
+# address space is laid out at random, and the place is sometimes taken. Laid out without
+# randomness, it is free.
+fixed_layout=""
+if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed_layout="setarch $(uname -m) -R"
+fi
 # Wine starts its services on the first run of a server, and they keep every descriptor
 # of that run open until the server ends: a caller reading the program's output through a
 # pipe would wait for them. Through a pipe, the program writes into files instead, copied out
 # when it ends; a file, a device or a closed descriptor it is given as it is.
 if [ ! -p /dev/stdout ] && [ ! -p /dev/stderr ]; then
-  exec "$wine" "$@"
+  exec $fixed_layout "$wine" "$@"
 fi
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-"$wine" "$@" >"$out" 2>"$err"
+$fixed_layout "$wine" "$@" >"$out" 2>"$err"
 status=$?
 cat "$out"
 cat "$err" >&2
