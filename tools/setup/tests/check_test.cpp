@@ -117,13 +117,6 @@ std::string PcbWith(int line, std::string_view text) {
   return config;
 }
 
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 TEST(Check, NamesEveryKindOfConfigurationProblem) {
   struct Case {
     const char* what;

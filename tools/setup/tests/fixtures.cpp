@@ -8,6 +8,13 @@
 
 namespace kvtest {
 
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 std::string HeaderSlot(int count) {
   return kv::support::SlotBytes(kv::support::HeaderText(static_cast<unsigned>(count), "KORVANEL.DAT door database"));
 }

@@ -24,6 +24,9 @@ inline std::string DoorText(std::string_view description, std::string_view lastU
   return kv::support::DoorText(description, lastUser, popularity, stamp);
 }
 
+// `text` with every `from` replaced by `to`, searching on after each replacement.
+std::string Replaced(std::string text, std::string_view from, std::string_view to);
+
 // The KORVANEL.CFG init writes.
 std::string PcBoardConfig(std::string_view menu);
 std::string WildcatConfig(std::string_view menu);

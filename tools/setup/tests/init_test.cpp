@@ -140,12 +140,7 @@ TEST(Init, RefusesPathsKorvanelCannotUse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir temp;
-    const auto expand = [&](std::string text) {
-      for (std::size_t at = 0; (at = text.find("T/", at)) != std::string::npos; at += temp.path().size()) {
-        text.replace(at, 1, temp.path());
-      }
-      return text;
-    };
+    const auto expand = [&](const std::string& text) { return Replaced(text, "T/", temp.path() + "/"); };
     MakeBoard(temp / "old/kv", {"Dragon Hollow"});
     WriteFile(temp / "old/kv/ERROR.LOG", "old log\r\n");
     ASSERT_EQ(::link((temp / "old/kv/ERROR.LOG").c_str(), (temp / "log-link").c_str()), 0);

@@ -65,12 +65,7 @@ TEST(Menu, FailuresNameTheFileAndLeaveTheMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir temp;
-    const auto expand = [&](std::string text) {
-      for (std::size_t at = 0; (at = text.find("DIR", at)) != std::string::npos; at += temp.path().size()) {
-        text.replace(at, 3, temp.path());
-      }
-      return text;
-    };
+    const auto expand = [&](const std::string& text) { return Replaced(text, "DIR", temp.path()); };
     MakeBoard(temp.path(), {"Dragon Hollow"});
     WriteFile(temp / "DOORS.MNU", "old menu\r\n");
     if (c.menuLine.empty()) {

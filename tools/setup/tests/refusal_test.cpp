@@ -17,14 +17,9 @@ struct Refusal {
   std::string message;  // after "korvanel-setup: "; "DB" stands for DIR/KORVANEL.DAT
 };
 
-std::string Expand(std::string text, const std::string& dir) {
-  for (auto [token, value] : {std::pair<std::string, std::string>{"DB", dir + "/KORVANEL.DAT"}, {"DIR", dir}}) {
-    // Search on after each replacement: the directory's random name may itself hold "DB".
-    for (std::size_t at = 0; (at = text.find(token, at)) != std::string::npos; at += value.size()) {
-      text.replace(at, token.size(), value);
-    }
-  }
-  return text;
+// Replaced searches on after each replacement: the directory's random name may itself hold "DB".
+std::string Expand(const std::string& text, const std::string& dir) {
+  return Replaced(Replaced(text, "DB", dir + "/KORVANEL.DAT"), "DIR", dir);
 }
 
 void ExpectRefused(const std::string& dir, const std::vector<Refusal>& cases) {
