@@ -35,14 +35,15 @@ std::string TextLineReader::ReadTextLine(bool lineFeedEndsLine) {
       if (!tookAny) Fail(code::kInputPastEnd);
       return line;
     }
-    if (taken == kMaxLineInput) Fail(code::kInputPastEnd);
     tookAny = true;
-    if (byte == 0x00) continue;
     if (byte == '\r' && !afterTextLineFeed) {
       if (Peek() == '\n') Next();
       return line;
     }
     if (byte == '\n' && lineFeedEndsLine) return line;
+    // The line end after kMaxLineInput bytes still ends the line; one more byte does not.
+    if (taken == kMaxLineInput) Fail(code::kInputPastEnd);
+    if (byte == 0x00) continue;
     afterTextLineFeed = byte == '\n';
     line += static_cast<char>(byte);
   }

@@ -11,7 +11,7 @@ namespace kv {
 // follow a line-ending CR is text, and so is a CR right after such an LF; NULs are dropped;
 // the data ends at the end of the file or the first 0x1A. No data left: code 62.
 // With `lineFeedEndsLine`, a lone LF ends the line too (text files written on Linux).
-// A line still unfinished after kMaxLineInput bytes is code 62 too: no text file of a
+// A line of more than kMaxLineInput bytes (NULs counted, its end not) is code 62 too: no text file of a
 // board holds such a line, and an endless one (a file of NULs) must not spin forever.
 inline constexpr std::size_t kMaxLineInput = 1 << 20;
 class TextLineReader {

@@ -62,5 +62,29 @@ TEST(TextLine, LineFeedEndsTheLineWhenAsked) {
   EXPECT_EQ(Lines("JOHN\rCITY", true), (L{"JOHN", "CITY"}));
 }
 
+// A line may hold kMaxLineInput bytes (its NULs among them) before its end, however it
+// ends; one byte more is code 62.
+TEST(TextLine, TheBoundIsOnTheLinesBytes) {
+  const std::string full(kMaxLineInput, 'x');
+  const std::string nulFilled = std::string(kMaxLineInput - 1, '\0') + "x";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool lineFeedEndsLine;
+    L lines;
+  };
+  const Case cases[] = {
+      {"a full line and CR LF", full + "\r\nB\r\n", false, {full, "B"}},
+      {"a full line and a lone CR", full + "\rB", false, {full, "B"}},
+      {"a full line and LF, where LF ends a line", full + "\nB\n", true, {full, "B"}},
+      {"a full line at the end of the data", full, false, {full}},
+      {"a full line of NULs and one byte", nulFilled + "\r\nB\r\n", false, {"x", "B"}},
+      {"one byte more and CR LF", full + "y\r\nB\r\n", false, {}},
+      {"one byte more at the end of the data", full + "y", false, {}},
+      {"one NUL more", full + std::string(1, '\0') + "\r\n", false, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes, c.lineFeedEndsLine), c.lines) << c.name;
+}
+
 }  // namespace
 }  // namespace kv

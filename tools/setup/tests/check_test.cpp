@@ -177,7 +177,7 @@ TEST(Check, NamesEveryKindOfConfigurationProblem) {
        {"line 4 (frame colour): 131072 colour macros where one is meant: Korvanel writes the whole line into the "
         "menu each time it uses the colour, so only the last one shows and the others only make the menu bigger "
         "(keep one, such as @X0B)"}},
-      {"a line longer than a megabyte", PcbWith(5, std::string(1 << 20, 'x')),
+      {"a line longer than a megabyte", PcbWith(5, std::string((1 << 20) + 1, 'x')),
        {"line 5 has no line end in its first MiB; Korvanel stops there with error 62"}},
       {"long line of text quoted in part", PcbWith(11, "@X0B" + std::string(100000, 'x')),
        {"line 11 (description colour): \"xxxxxxxxxxxxxxxx\"... at column 5 is not a PCBoard colour macro (such as "
