@@ -9,8 +9,23 @@
 
 namespace kv {
 
-// PCBoard: 22 bytes at offset 84 of the 144-byte PCBOARD.SYS record (zeros past the end of
-// the file; a missing file is code 53). Wildcat: the first line of a text file.
-std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDialect dialect);
+// The drop files Korvanel knows by name (the path's last component, letter case ignored).
+enum class DropFile { kUnknown, kPcboardSys, kDoor32Sys, kDoorSys, kDorinfo, kChainTxt };
+
+DropFile DropFileNamed(std::string_view callerPath);
+
+// The names a sysop may give, for the tools to show ("DOOR32.SYS", "DORINFOx.DEF" ...).
+std::string_view DropFileName(DropFile file);
+
+// Which of a drop file's two names goes in the menu: the handle callers know each other by,
+// or the real name (configuration line 3 "REAL NAMES").
+enum class NameChoice { kHandle, kRealName };
+
+// PCBOARD.SYS, on every board: 22 bytes at offset 84 of the 144-byte record (zeros past the
+// end of the file; a missing file is code 53). DOOR32.SYS, DOOR.SYS, DORINFOx.DEF and
+// CHAIN.TXT: the line of their layout, trailing blanks dropped. Any other name: the PCBoard
+// record on a PCBoard board, the first line of a text file on any other.
+std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDialect dialect,
+                           NameChoice choice = NameChoice::kHandle);
 
 }  // namespace kv

@@ -4,6 +4,18 @@
 #include "platform/ascii_case.h"
 
 namespace kv {
+namespace {
+
+// Line 3, which the sysop otherwise leaves empty: "REAL NAMES" in any letter case, with
+// blanks around it or not.
+bool IsRealNamesLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+  return EqualIgnoringAsciiCase(line, "REAL NAMES");
+}
+
+}  // namespace
 
 Configuration ReadConfiguration(Channels& files, std::string_view programDirectory) {
   files.Open(kRecordChannel, std::string(programDirectory) + "\\KORVANEL.CFG", OpenMode::kRead);
@@ -16,6 +28,7 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
   const bool pcboard = config.lines[0] == DialectOf(BoardDialect::kPcBoard).typeName;
   config.dialect = pcboard ? BoardDialect::kPcBoard : BoardDialect::kWildcat;
   config.resetMacro = std::string(DialectOf(config.dialect).resetMacro);
+  config.realNames = IsRealNamesLine(config.lines[2]);
   return config;
 }
 

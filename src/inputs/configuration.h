@@ -1,6 +1,7 @@
 #pragma once
 // KORVANEL.CFG: 15 lines in the program directory. Line 1 picks the board's dialect,
-// line 2 is the menu file's path, lines 4 to 15 are the menu's colour macros.
+// line 2 is the menu file's path, line 3 "REAL NAMES" lists callers by their real names,
+// lines 4 to 15 are the menu's colour macros.
 
 #include <array>
 #include <string>
@@ -19,6 +20,8 @@ struct Configuration {
   ConfigLines lines;
   BoardDialect dialect = BoardDialect::kWildcat;
   std::string resetMacro;
+  // Which name of a drop file that holds both goes in the menu.
+  bool realNames = false;
 
   const std::string& Line(int number) const { return lines[number - 1]; }
 };

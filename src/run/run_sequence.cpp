@@ -35,7 +35,8 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
     ShowBanner(console);
     StatusLine(console, status::kReadingUserInformation);
     const Configuration config = ReadConfiguration(files, fields.programDirectory);
-    const std::string callerName = ReadCallerName(files, fields.callerInfoPath, config.dialect);
+    const std::string callerName = ReadCallerName(files, fields.callerInfoPath, config.dialect,
+                                                   config.realNames ? NameChoice::kRealName : NameChoice::kHandle);
     const float doorNumber = DoorNumberFromText(fields.doorNumberText);
 
     StatusLine(console, status::kCalculatingDoorUse);
