@@ -46,5 +46,7 @@ class PathMapper {
 
 // The directory part of a mapped path ("" for the current directory).
 std::string ParentOf(const std::string& hostPath);
+// The last component of a mapped path, the file's own name.
+std::string NameOf(const std::string& hostPath);
 
 }  // namespace kv

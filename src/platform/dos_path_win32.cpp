@@ -38,4 +38,10 @@ std::string ParentOf(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
+std::string NameOf(const std::string& hostPath) {
+  const std::size_t slash = hostPath.find_last_of("\\/");
+  if (slash != std::string::npos) return hostPath.substr(slash + 1);
+  return hostPath.size() >= 2 && hostPath[1] == ':' ? hostPath.substr(2) : hostPath;
+}
+
 }  // namespace kv

@@ -25,5 +25,13 @@ TEST(DosPath, ParentOfWindowsPaths) {
   for (const auto& [path, parent] : cases) EXPECT_EQ(ParentOf(path), parent) << path;
 }
 
+TEST(DosPath, NameOfWindowsPaths) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\PCB\\DOORS.MNU", "DOORS.MNU"}, {"C:DOORS.MNU", "DOORS.MNU"}, {"KV/DOORS.MNU", "DOORS.MNU"},
+      {"DOORS.MNU", "DOORS.MNU"},           {"C:\\", ""},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(NameOf(path), name) << path;
+}
+
 }  // namespace
 }  // namespace kv

@@ -5,7 +5,9 @@
 #include "check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "errors/failure.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
+#include "platform/dos_path.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -22,6 +25,23 @@ namespace {
 
 // A count of 9999 at most lists doors up to 9998, so slots past this one never matter.
 constexpr std::int64_t kLastUsefulSlot = SlotOfDoor(kMaxDoorCount);
+
+// The longest file name the systems take, in bytes, and the name the menu is written under
+// before it replaces the old one.
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::string_view kTemporarySuffix = ".KVTMP";
+
+// The ASCII names of the control bytes, which a terminal acts on instead of showing.
+std::string ControlByteName(unsigned char byte) {
+  static constexpr std::array<std::string_view, 32> kNames = {
+      "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+      "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", byte);
+  return std::string(hex) + " (" + std::string(byte == 0x7F ? "DEL" : kNames[byte]) + ")";
+}
+
+bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 struct Slot {
   std::uint64_t bytesInFile = 0;  // of the 56, how many the file holds
@@ -31,7 +51,8 @@ struct Slot {
 
 class DatabaseChecker {
  public:
-  DatabaseChecker(Channels& files, CheckReport& report) : files_(files), report_(report) {}
+  DatabaseChecker(Channels& files, const BoardPaths& paths, CheckReport& report)
+      : files_(files), paths_(paths), report_(report) {}
 
   void Run() {
     length_ = files_.Length(kRecordChannel);
@@ -108,6 +129,7 @@ class DatabaseChecker {
     if (!LengthWordFits(what, slot)) return;
     const bool deleted = IsDeleted(slot.text);
     deleted_ += deleted;
+    if (!deleted) CheckDescriptionBytes(door, slot.text.substr(0, kDescriptionBytes));
     if (slot.text.size() != kDoorRecordText) {
       if (!deleted) {
         Problem(what + ": the record is " + std::to_string(slot.text.size()) +
@@ -124,6 +146,24 @@ class DatabaseChecker {
     }
     if (IsNeverUsed(slot.text)) return;
     for (const StampPart& part : kStampParts) CheckStampByte(what, part, byte(part.at));
+  }
+
+  // The menu carries a description's bytes to the callers as they are: a control byte, which
+  // describe never stores but another program may have, acts on every caller's terminal.
+  void CheckDescriptionBytes(std::int64_t door, std::string_view description) {
+    std::string found;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < description.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(description[i]);
+      if (!IsControlByte(byte)) continue;
+      if (count++ > 0) found += ", ";
+      found += ControlByteName(byte) + " at character " + std::to_string(i + 1);
+    }
+    if (count == 0) return;
+    Problem("door " + std::to_string(door) + ": the description holds control " +
+            (count == 1 ? "byte " : "bytes ") + found +
+            ", which the menu sends to every caller's terminal as it is (give the door a new description: "
+            "korvanel-setup describe " + paths_.directory + " " + std::to_string(door) + " DESCRIPTION)");
   }
 
   void CheckStampByte(const std::string& what, const StampPart& part, unsigned char value) {
@@ -157,6 +197,7 @@ class DatabaseChecker {
   }
 
   Channels& files_;
+  const BoardPaths& paths_;
   CheckReport& report_;
   std::uint64_t length_ = 0;
   std::int64_t count_ = -1;  // -1 while unreadable
@@ -197,9 +238,19 @@ CheckReport CheckDatabase(const BoardPaths& paths) {
   return CheckFile(paths.database, [&](CheckReport& report) {
     Channels files(RealDisk());
     files.Open(kRecordChannel, paths.database, OpenMode::kRead);
-    DatabaseChecker(files, report).Run();
+    DatabaseChecker(files, paths, report).Run();
     files.Close(kRecordChannel);
   });
+}
+
+std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
+  const std::string name = NameOf(MapDosPath(RealDisk(), menuPath));
+  if (name.size() + kTemporarySuffix.size() <= kMaxFileNameBytes) return std::nullopt;
+  return "the menu's file name is " + std::to_string(name.size()) + " bytes long, so the name every run writes " +
+         "the menu under first, with " + std::string(kTemporarySuffix) + " after it, is " +
+         std::to_string(name.size() + kTemporarySuffix.size()) + ", more than the " +
+         std::to_string(kMaxFileNameBytes) + " a file name may have: every run stops with error 64 (choose a name " +
+         "of at most " + std::to_string(kMaxFileNameBytes - kTemporarySuffix.size()) + " bytes)";
 }
 
 int RunCheck(const Arguments& args) {

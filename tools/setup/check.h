@@ -3,7 +3,9 @@
 // problem as a sentence and a one-line summary of each file.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board_paths.h"
@@ -27,6 +29,11 @@ CheckReport CheckFile(const std::string& path, const std::function<void(CheckRep
 
 // Every slot of KORVANEL.DAT.
 CheckReport CheckDatabase(const BoardPaths& paths);
+
+// Why the copy every run writes the menu into first, the menu's name and .KVTMP beside it,
+// cannot be made under the menu path of configuration line 2: a name past what a file name
+// may be. Nothing when it can.
+std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath);
 
 // KORVANEL.CFG the way Korvanel reads it: 15 lines by its line rules, CR LF line ends, a
 // board type, a menu path whose directory exists, colour macros of the dialect. A relative

@@ -160,6 +160,8 @@ class ConfigChecker {
     }
     if (std::optional<std::string> problem = MenuTargetProblem(paths_, menu, Cp437ToUtf8(menu))) {
       Problem("line 2: " + *problem);
+    } else if (std::optional<std::string> tooLong = TemporaryMenuNameProblem(menu)) {
+      Problem("line 2: " + *tooLong);
     }
   }
 

@@ -278,6 +278,54 @@ TEST(Check, MenuLinkedToOneOfKorvanelsFiles) {
   }
 }
 
+// Another program may have stored control bytes in a description, which describe refuses;
+// the menu would hand them to every caller's terminal. A deleted door is never listed.
+TEST(Check, NamesControlBytesInADescription) {
+  TempDir temp;
+  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", temp / "DOORS.MNU"}).status, 0);
+  const std::string bytes = HeaderSlot(5) + FullSlot(DoorText("Fine \x01 glyphs? no")) +
+                            FullSlot(DoorText("\x1b[2JWipe\x07")) + FullSlot(DoorText("Fine")) +
+                            Slot("DELETED" + DoorText("\x1b[5m").substr(7));
+  WriteFile(temp / "KORVANEL.DAT", bytes);
+  Result run = RunSetup({"check", temp.path()});
+  EXPECT_EQ(run.status, 1);
+  const std::string fix = "which the menu sends to every caller's terminal as it is (give the door a new "
+                          "description: korvanel-setup describe " + temp.path();
+  EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.DAT"),
+            (std::vector<std::string>{"door 1: the description holds control byte 0x01 (SOH) at character 6, " + fix +
+                                          " 1 DESCRIPTION)",
+                                      "door 2: the description holds control bytes 0x1B (ESC) at character 1, 0x07 "
+                                      "(BEL) at character 9, " + fix + " 2 DESCRIPTION)"}));
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), bytes) << "check only reads";
+}
+
+// Every run writes the menu under its name and .KVTMP first, which a name of 250 bytes
+// takes past the 255 a file name may have.
+TEST(Check, MenuNameTooLongForItsTemporaryName) {
+  for (std::size_t length : {249, 250}) {
+    SCOPED_TRACE(length);
+    TempDir temp;
+    MakeBoard(temp / "kv", {"One"});
+    const std::string menu = temp / std::string(length, 'M');
+    WriteFile(temp / "kv/KORVANEL.CFG", PcBoardConfig(menu));
+    Result run = RunSetup({"check", temp / "kv"});
+    if (length == 249) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ProblemsOf(run.err, temp / "kv/KORVANEL.CFG"),
+              std::vector<std::string>{"line 2: the menu's file name is 250 bytes long, so the name every run writes "
+                                       "the menu under first, with .KVTMP after it, is 256, more than the 255 a file "
+                                       "name may have: every run stops with error 64 (choose a name of at most 249 "
+                                       "bytes)"});
+    if (kv::support::ProgramsForWindows()) continue;  // the path is past what Windows takes whole anyway
+    WriteFile(temp / "PCBOARD.SYS", std::string(128, ' '));
+    Result korvanel = RunKorvanel({"1", temp / "kv", temp / "PCBOARD.SYS"}, temp.path());
+    EXPECT_NE(ReadFile(temp / "kv/ERROR.LOG").find("Error in Korvanel:  64"), std::string::npos) << korvanel.out;
+  }
+}
+
 TEST(Check, MissingFiles) {
   TempDir temp;
   Result run = RunSetup({"check", temp.path()});
