@@ -7,9 +7,9 @@ if(KORVANEL_GROFF)
     set(text ${CMAKE_BINARY_DIR}/docs/${page}.txt)
     add_custom_command(
       OUTPUT ${text}
-      COMMAND ${CMAKE_COMMAND} -DGROFF=${KORVANEL_GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/docs/${page}.1
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${KORVANEL_GROFF} -DPAGE=${CMAKE_BINARY_DIR}/docs/${page}.1
               -DOUTPUT=${text} -P ${PROJECT_SOURCE_DIR}/cmake/render_man_page.cmake
-      DEPENDS ${PROJECT_SOURCE_DIR}/docs/${page}.1 ${PROJECT_SOURCE_DIR}/cmake/render_man_page.cmake
+      DEPENDS ${CMAKE_BINARY_DIR}/docs/${page}.1 ${PROJECT_SOURCE_DIR}/cmake/render_man_page.cmake
       COMMENT "Rendering ${page}.1 as text"
       VERBATIM)
     list(APPEND KORVANEL_MAN_TEXTS ${text})

@@ -6,6 +6,7 @@
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "inputs/board_dialect.h"
+#include "korvanel_version.h"
 
 namespace kv {
 namespace {
@@ -57,7 +58,7 @@ PageLayout::PageLayout(const Configuration& config) {
   const std::string& frame = config.Line(4);
   const std::string bar = frame + std::string(kBar);
 
-  header_ = std::string(d.creditPrefix) + std::string(d.red) + "Korvanel v2.3 - " + std::string(d.cyan) +
+  header_ = std::string(d.creditPrefix) + std::string(d.red) + "Korvanel v" + std::string(kVersion) + " - " + std::string(d.cyan) +
             std::string(d.makerName) + config.resetMacro + std::string(kCrLf);
   header_ += std::string(d.creditPrefix) + std::string(d.teal) + "Compiled 11-28-92 " +
              std::string(d.compiledTime) + " Orvid Software" + std::string(kCrLf);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "korvanel_version.h"
+
 namespace kv {
 namespace {
 
@@ -37,7 +39,7 @@ void ShowBanner(Console& console) {
   console.ClearScreen();
   console.SetColour(colour::kLightRed, colour::kBlack);
   console.WriteLine("");
-  console.WriteLine("Korvanel v2.3");
+  console.WriteLine("Korvanel v" + std::string(kVersion));
   console.WriteLine("(c) 2026 The Korvanel developers");
   console.SetColour(colour::kBrightWhite, colour::kBlack);
   console.WriteLine(Rule(40));

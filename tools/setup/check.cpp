@@ -58,7 +58,8 @@ class DatabaseChecker {
     length_ = files_.Length(kRecordChannel);
     if (length_ < kSlotBytes) {
       Problem("only " + std::to_string(length_) +
-              " bytes, less than the 56-byte header record: Korvanel deletes such a file and asks for setup");
+              " bytes, less than the 56-byte header record: Korvanel shows \"Please run SETUP first!\", counts no "
+              "use and leaves the file as it is (korvanel-setup init --force makes a new one)");
       return;
     }
     std::int64_t slots = SlotsReachedBy(length_);

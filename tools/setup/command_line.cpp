@@ -71,6 +71,14 @@ bool AsksForHelp(std::span<const std::string_view> args) {
   return false;
 }
 
+bool AsksForVersion(std::span<const std::string_view> args) {
+  for (std::string_view arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--version") return true;
+  }
+  return false;
+}
+
 Arguments ParseArguments(const CommandSpec& command, std::span<const std::string_view> args) {
   Arguments parsed;
   bool optionsEnded = false;

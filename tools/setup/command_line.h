@@ -41,6 +41,9 @@ std::string HelpText();
 // Whether --help or -h stands before any "--".
 bool AsksForHelp(std::span<const std::string_view> args);
 
+// Whether --version stands before any "--".
+bool AsksForVersion(std::span<const std::string_view> args);
+
 // Options may come anywhere after the command, as "--name value" or "--name=value";
 // "--" makes everything after it positional (a description starting with "--").
 Arguments ParseArguments(const CommandSpec& command, std::span<const std::string_view> args);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "korvanel_version.h"
 #include "platform/process.h"
 #include "platform/text_output.h"
 #include "setup_error.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   try {
     if (AsksForHelp(args)) {
       std::cout << HelpText();
+    } else if (AsksForVersion(args)) {
+      std::cout << "korvanel-setup " << kv::kVersion << '\n';
     } else {
       if (args.empty()) UsageError("no command given");
       command = FindCommand(args[0]);

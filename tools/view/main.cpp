@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "korvanel_version.h"
 #include "platform/process.h"
 #include "platform/text_output.h"
 #include "view/view_command.h"
@@ -12,5 +13,12 @@ int main(int argc, char** argv) {
   const kv::ConsoleTextScope out(std::cout, kv::StandardStream::kOutput);
   const kv::ConsoleTextScope err(std::cerr, kv::StandardStream::kError);
   const std::vector<std::string> args = kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kUtf8);
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--version") {
+      std::cout << "korvanel-view " << kv::kVersion << '\n';
+      return 0;
+    }
+  }
   return kv::view::RunView(args, std::cout, std::cerr);
 }

@@ -89,7 +89,8 @@ TEST(Check, NamesEveryKindOfDatabaseDamage) {
       {"header length word 300", std::string("\x2c\x01", 2) + std::string(54, ' '),
        {"header: length word 300 is above 54 (Korvanel stops with error 59)"}},
       {"shorter than a slot", std::string(40, 'x'),
-       {"only 40 bytes, less than the 56-byte header record: Korvanel deletes such a file and asks for setup"}},
+       {"only 40 bytes, less than the 56-byte header record: Korvanel shows \"Please run SETUP first!\", counts no "
+        "use and leaves the file as it is (korvanel-setup init --force makes a new one)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

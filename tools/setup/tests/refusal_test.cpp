@@ -163,6 +163,17 @@ TEST(CommandLine, HelpAndUsageErrors) {
   EXPECT_EQ(both.err, "korvanel-setup: list takes --csv or --json, not both\nusage: korvanel-setup list DIR [--csv|--json]\n");
 }
 
+// The version is project()'s, the one the package and the man pages carry.
+TEST(CommandLine, VersionIsTheBuildsOwn) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"list", "somewhere", "--version"}}) {
+    Result run = RunSetup(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, std::string("korvanel-setup ") + KORVANEL_VERSION + "\n");
+  }
+}
+
 // After "--" an argument that looks like an option is a description.
 TEST(CommandLine, DoubleDashEndsOptions) {
   TempDir temp;
