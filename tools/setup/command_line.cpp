@@ -11,7 +11,11 @@ namespace {
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> kCommands = {
       {"init", "init DIR --board pcb|wildcat --menu PATH [--force]",
-       "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu"}, {"--force"}, RunInit},
+       "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu"}, {"--force", "--drop-doors"},
+       RunInit},
+      {"config", "config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]",
+       "change KORVANEL.CFG alone; with no option, repair its line ends", 1,
+       {"--board", "--menu", "--colour"}, {"--real-names", "--handles"}, RunConfig},
       {"add", "add DIR DESCRIPTION [--menu]", "add a door and print its number", 2, {}, {"--menu"}, RunAdd},
       {"describe", "describe DIR N DESCRIPTION [--menu] [-q]", "give door N a new description", 3, {},
        {"--menu", "-q"}, RunDescribe},
@@ -41,6 +45,11 @@ const std::string* Arguments::Value(std::string_view option) const {
   return found == values.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> Arguments::Values(std::string_view option) const {
+  auto found = allValues.find(option);
+  return found == allValues.end() ? std::vector<std::string>{} : found->second;
+}
+
 const CommandSpec* FindCommand(std::string_view name) {
   for (const CommandSpec& command : Commands()) {
     if (command.name == name) return &command;
@@ -49,13 +58,22 @@ const CommandSpec* FindCommand(std::string_view name) {
 }
 
 std::string HelpText() {
+  // A synopsis too long for the column has its summary on the next line.
+  constexpr std::size_t kColumn = 52;
   std::size_t width = 0;
-  for (const CommandSpec& command : Commands()) width = std::max(width, command.synopsis.size());
+  for (const CommandSpec& command : Commands()) {
+    if (command.synopsis.size() <= kColumn) width = std::max(width, command.synopsis.size());
+  }
   std::string text = "usage: korvanel-setup COMMAND DIR [ARGUMENTS]   (DIR: the board's Korvanel directory)\n";
   for (const CommandSpec& command : Commands()) {
     text += "  ";
     text += command.synopsis;
-    text.append(width - command.synopsis.size() + 2, ' ');
+    if (command.synopsis.size() > width) {
+      text += '\n';
+      text.append(width + 4, ' ');
+    } else {
+      text.append(width - command.synopsis.size() + 2, ' ');
+    }
     text += command.summary;
     text += '\n';
   }
@@ -106,6 +124,7 @@ Arguments ParseArguments(const CommandSpec& command, std::span<const std::string
       } else {
         UsageError(std::string(name) + " needs a value");
       }
+      parsed.allValues[std::string(name)].push_back(parsed.values[std::string(name)]);
     } else {
       UsageError(std::string(command.name) + " has no option " + std::string(name));
     }

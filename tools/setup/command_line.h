@@ -16,11 +16,13 @@ namespace kv::setup {
 
 struct Arguments {
   std::vector<std::string> positional;  // DIR first
-  std::map<std::string, std::string, std::less<>> values;  // "--menu" -> "DOORS.MNU"
+  std::map<std::string, std::string, std::less<>> values;  // "--menu" -> "DOORS.MNU", the last one given
+  std::map<std::string, std::vector<std::string>, std::less<>> allValues;  // every one, in order
   std::set<std::string, std::less<>> flags;                // "--force"
 
   bool Has(std::string_view flag) const { return flags.count(flag) != 0; }
   const std::string* Value(std::string_view option) const;
+  std::vector<std::string> Values(std::string_view option) const;
 };
 
 struct CommandSpec {
@@ -60,6 +62,7 @@ std::int64_t DoorNumberArgument(std::string_view text);
 
 // The commands; each returns the exit status, or throws SetupError.
 int RunInit(const Arguments& args);
+int RunConfig(const Arguments& args);
 int RunAdd(const Arguments& args);
 int RunDescribe(const Arguments& args);
 int RunDelete(const Arguments& args);

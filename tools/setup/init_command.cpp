@@ -1,38 +1,58 @@
 // init: a new board's KORVANEL.DAT without doors and its KORVANEL.CFG.
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <system_error>
 
 #include "board_config.h"
+#include "board_options.h"
 #include "board_paths.h"
 #include "command_line.h"
 #include "doordb/database_format.h"
 #include "errors/failure.h"
-#include "platform/ascii_case.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
+#include "platform/file_system.h"
 #include "setup_error.h"
 
 namespace kv::setup {
 namespace {
 
 BoardDialect BoardArgument(const Arguments& args) {
-  const std::string* board = args.Value("--board");
-  if (board == nullptr) UsageError("init needs --board pcb or --board wildcat");
-  if (std::optional<BoardDialect> dialect = DialectByOption(AsciiLower(*board))) return *dialect;
-  UsageError("--board is pcb or wildcat, not \"" + *board + "\"");
+  if (std::optional<BoardDialect> dialect = BoardOption(args)) return *dialect;
+  UsageError("init needs --board pcb or --board wildcat");
 }
 
 std::string MenuArgument(const Arguments& args) {
   const std::string* menu = args.Value("--menu");
   if (menu == nullptr || menu->empty()) UsageError("init needs --menu PATH, the doors-menu file the board shows");
-  // The path becomes one line of KORVANEL.CFG: a line end or end-of-file mark would split it.
-  if (menu->find_first_of(std::string_view("\r\n\x1a\0", 4)) != std::string::npos) {
-    UsageError("the --menu path holds a line end, an end-of-file mark or a NUL byte");
+  return *MenuOption(args);
+}
+
+// The doors an existing database holds, as far as its header count and its length tell.
+std::int64_t DoorsHeldBy(const std::string& databasePath) {
+  std::string bytes;
+  if (ReadWholeFile(HostPathOf(databasePath), &bytes) != DiskError::kNone || bytes.size() < kSlotBytes) return 0;
+  std::int64_t doors = SlotsReachedBy(bytes.size()) - 1;
+  const std::size_t length = LengthWordOf(bytes.data());
+  if (length <= kMaxRecordText) {
+    const std::string_view header(bytes.data() + kLengthWordBytes, length);
+    if (HasDigitDoorCount(header)) doors = std::max(doors, static_cast<std::int64_t>(ReadDoorCount(header)) - 1);
   }
-  return *menu;
+  return doors;
+}
+
+// --force alone starts an empty database again; one with doors takes --drop-doors as well,
+// so a sysop who only meant to change the configuration is told what it would cost.
+void RefuseDroppingDoors(const BoardPaths& paths, bool dropDoors) {
+  if (dropDoors || !Exists(paths.database)) return;
+  const std::int64_t doors = DoorsHeldBy(paths.database);
+  if (doors <= 0) return;
+  Refuse(paths.database + ": holds " + std::to_string(doors) + (doors == 1 ? " door" : " doors") +
+         ", which init --force would drop: add --drop-doors to start the database again without " +
+         (doors == 1 ? "it" : "them") + ", or change KORVANEL.CFG alone with korvanel-setup config");
 }
 
 void RefuseExisting(std::string_view path, bool force) {
@@ -89,26 +109,19 @@ int RunInit(const Arguments& args) {
   const BoardPaths paths = PathsOf(args.positional[0]);
   const BoardDialect dialect = BoardArgument(args);
   const std::string given = MenuArgument(args);
-  if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
-    Refuse(paths.directory + ": " + *problem);
-  }
-  RefuseExisting(paths.database, args.Has("--force"));
-  RefuseExisting(paths.configuration, args.Has("--force"));
-  // Korvanel would take a relative path from whatever directory the board starts it in;
-  // the sysop means the one they are in now.
-  const bool relative = IsRelativeMenuPath(given);
-  const std::string menu = relative ? AbsoluteMenuPath(CurrentDirectory(), given) : given;
+  RefuseUnusableProgramDirectory(paths);
+  const bool dropDoors = args.Has("--drop-doors");
+  const bool force = args.Has("--force") || dropDoors;
+  RefuseExisting(paths.database, force);
+  RefuseExisting(paths.configuration, force);
+  bool relative = false;
   const std::string created = Exists(paths.directory) ? "" : HostPathOf(paths.directory);
-  if (std::optional<std::string> problem = MenuTargetProblem(paths, menu, menu, created)) {
-    Refuse("--menu " + given + ": " + *problem);
-  }
+  const std::string menu = StoredMenuPath(given, paths, &relative, created);
+  RefuseDroppingDoors(paths, dropDoors);
   CreateDirectory(paths);
   WriteDatabase(paths.database);
   WriteConfiguration(paths.configuration, ConfigurationText(dialect, menu));
-  if (relative) {
-    std::cout << "menu path " << given << " is relative: stored as " << menu
-              << ", taken from the current directory\n";
-  }
+  if (relative) std::cout << RelativeMenuNote(given, menu) << '\n';
   std::cout << "created " << paths.database << " (no doors) and " << paths.configuration << " ("
             << DialectOf(dialect).name << ", menu " << menu << ")\n";
   return 0;

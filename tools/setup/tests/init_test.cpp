@@ -67,7 +67,8 @@ TEST(Init, ForceStartsBothFilesAgainInPlace) {
   TempDir temp;
   MakeBoard(temp.path(), {"One", "Two", "Three"});
   WriteFile(temp / "KORVANEL.CFG", std::string(2000, 'x'));  // longer than the new file
-  Result run = RunSetup({"init", temp.path(), "--board", "wildcat", "--menu", temp / "DOORS.BBS", "--force"});
+  Result run =
+      RunSetup({"init", temp.path(), "--board", "wildcat", "--menu", temp / "DOORS.BBS", "--force", "--drop-doors"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(1));
   EXPECT_EQ(ReadFile(temp / "KORVANEL.CFG"), WildcatConfig(temp / "DOORS.BBS"));

@@ -141,6 +141,9 @@ TEST(CommandLine, HelpAndUsageErrors) {
   EXPECT_EQ(help.out,
             "usage: korvanel-setup COMMAND DIR [ARGUMENTS]   (DIR: the board's Korvanel directory)\n"
             "  init DIR --board pcb|wildcat --menu PATH [--force]  create KORVANEL.DAT (no doors) and KORVANEL.CFG\n"
+            "  config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]\n"
+            "                                                      change KORVANEL.CFG alone; with no option, repair "
+            "its line ends\n"
             "  add DIR DESCRIPTION [--menu]                        add a door and print its number\n"
             "  describe DIR N DESCRIPTION [--menu] [-q]            give door N a new description\n"
             "  delete DIR N [--menu] [-q]                          mark door N deleted (the number stays taken)\n"
