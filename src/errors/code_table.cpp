@@ -39,7 +39,7 @@ std::string StandardText(int code) {
   return "Error " + std::to_string(code);
 }
 
-std::string MessageText(int code, std::string_view currentFilePath) {
+std::string MessageText(int code, std::string_view currentFilePath, std::string_view cause) {
   switch (code) {
     case 52: return "Bad FileName or Number";
     case 53: return "File " + std::string(currentFilePath) + " not found";
@@ -53,7 +53,11 @@ std::string MessageText(int code, std::string_view currentFilePath) {
     default: break;
   }
   std::string text = StandardText(code);
-  if (!currentFilePath.empty()) text += " (" + std::string(currentFilePath) + ")";
+  if (!currentFilePath.empty() && !cause.empty()) {
+    text += " (" + std::string(currentFilePath) + ": " + std::string(cause) + ")";
+  } else if (!currentFilePath.empty()) {
+    text += " (" + std::string(currentFilePath) + ")";
+  }
   return text;
 }
 

@@ -35,7 +35,7 @@ std::string StandardText(int code);
 
 // The text the failure route shows and logs: the nine codes with a message of their own,
 // otherwise the standard text with the current file path in parentheses, so the sysop
-// knows which file to look at.
-std::string MessageText(int code, std::string_view currentFilePath);
+// knows which file to look at, and the cause after the path when the failing step knew it.
+std::string MessageText(int code, std::string_view currentFilePath, std::string_view cause = {});
 
 }  // namespace kv

@@ -51,7 +51,7 @@ int ReportFailure(int code, const FailureContext& context) {
   const std::string logPath = std::string(context.programDirectory) + "\\ERROR.LOG";
   std::string where = " while writing " + logPath;
   try {
-    const std::string message = MessageText(code, context.files.CurrentPath());
+    const std::string message = MessageText(code, context.files.CurrentPath(), context.cause);
     context.console.SetColour(colour::kLightRed, colour::kBlack);
     context.console.Write(kBullet);
     context.console.SetColour(colour::kLightCyan, colour::kBlack);

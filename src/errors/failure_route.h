@@ -16,6 +16,7 @@ struct FailureContext {
   Clock& clock;
   ByteSink& standardOutput;
   std::string_view programDirectory;
+  std::string_view cause = {};  // the Failure's own
 };
 
 // Reports `code` and closes every file; returns the exit status: 0, or 255 when the route

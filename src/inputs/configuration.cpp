@@ -1,10 +1,17 @@
 #include "inputs/configuration.h"
 
+#include <algorithm>
+
+#include "errors/code_table.h"
+#include "errors/failure.h"
 #include "inputs/text_line.h"
 #include "platform/ascii_case.h"
 
 namespace kv {
 namespace {
+
+constexpr std::string_view kLineFeedEndsCause =
+    "its line ends are line feeds alone, not CR LF; korvanel-setup config repairs them";
 
 // Line 3, which the sysop otherwise leaves empty: "REAL NAMES" in any letter case, with
 // blanks around it or not.
@@ -21,7 +28,17 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
   files.Open(kRecordChannel, std::string(programDirectory) + "\\KORVANEL.CFG", OpenMode::kRead);
   Configuration config;
   TextLineReader reader(files, kRecordChannel);
-  for (std::string& line : config.lines) line = reader.ReadTextLine();
+  for (std::string& line : config.lines) {
+    try {
+      line = reader.ReadTextLine();
+    } catch (const Failure& failure) {
+      // Lines that end with a line feed alone read as one: too few lines, because of the ends.
+      const bool lineFeeds = std::any_of(config.lines.begin(), config.lines.end(),
+                                         [](const std::string& read) { return read.find('\n') != std::string::npos; });
+      if (failure.code != code::kInputPastEnd || !lineFeeds) throw;
+      throw Failure{failure.code, kLineFeedEndsCause};
+    }
+  }
   files.Close(kRecordChannel);
   MakeAsciiUpper(config.lines[0]);
   // Exactly "PCB" selects PCBoard; anything else, an empty line too, is Wildcat.

@@ -22,6 +22,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
   const std::string tail = TakeCommandTail(commandLine);
   CommandTail fields;
   int code = 0;
+  std::string_view cause;
   files.SetLockObserver([&console](bool held) { console.Hold(held); });
   // From here on every failure ends in the failure route.
   try {
@@ -57,12 +58,13 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
     return 0;
   } catch (const Failure& failure) {
     code = failure.code;
+    cause = failure.cause;
   } catch (const std::bad_alloc&) {
     code = code::kOutOfMemory;
   } catch (const std::length_error&) {
     code = code::kOutOfStringSpace;
   }
-  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory});
+  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory, cause});
 }
 
 }  // namespace kv

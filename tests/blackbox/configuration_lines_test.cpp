@@ -27,6 +27,8 @@ struct ConfigCase {
   const char* name;
   Bytes file;
   std::optional<Lines> lines;  // nullopt: the run fails with code 62
+  // The message of that failure: the file, and the cause when the run can tell it.
+  Bytes message = "Input past end of file (KV\\KORVANEL.CFG)";
 };
 
 Lines With(Lines lines, int n, const Bytes& text) {
@@ -80,7 +82,10 @@ std::vector<ConfigCase> Cases() {
 
   cases.push_back({"EmptyFile", "", std::nullopt});
   cases.push_back({"FourteenLines", Joined(std, "\r\n", 14), std::nullopt});
-  cases.push_back({"LineFeedsOnly", Joined(std, "\n"), std::nullopt});
+  // The lines ran together at their line feeds: the record says so, and how to mend it.
+  cases.push_back({"LineFeedsOnly", Joined(std, "\n"), std::nullopt,
+                   "Input past end of file (KV\\KORVANEL.CFG: its line ends are line feeds alone, not CR LF; "
+                   "korvanel-setup config repairs them)"});
   cases.push_back({"EofMarkAtTheStart", "\x1A" + Joined(std, "\r\n"), std::nullopt});
   {
     Bytes file = Joined(std, "\r\n", 11) + "@X1\x1A" + "B\r\n";
@@ -109,8 +114,8 @@ TEST_P(ConfigurationLines, ReadAsTheLineRulesSay) {
   if (!GetParam().lines) {
     PlainScreen screen;
     screen.Raw(Banner() + kReadingLine);
-    EXPECT_BYTES(WithErrorLine(screen, "Input past end of file (KV\\KORVANEL.CFG)"), run.out);
-    EXPECT_BYTES(LogRecord(62, "Input past end of file (KV\\KORVANEL.CFG)"), board.Log());
+    EXPECT_BYTES(WithErrorLine(screen, GetParam().message), run.out);
+    EXPECT_BYTES(LogRecord(62, GetParam().message), board.Log());
     EXPECT_FALSE(board.tree.Exists("DOORS.BBS"));
     return;
   }
