@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
+
 namespace kv {
 
 std::optional<FileInfo> InfoOf(const std::string& hostPath) {
@@ -69,6 +71,75 @@ DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes) {
   }
   const DiskError closed = disk.Close(file);
   return error != DiskError::kNone ? error : closed;
+}
+
+RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBytes) {
+  Disk& disk = RealDisk();
+  RegularFileRead read;
+  FileHandle file = kNoFile;
+  if ((read.error = disk.Open(hostPath, Access::kRead, Creation::kExisting, false, &file)) != DiskError::kNone) {
+    return read;
+  }
+  FileInfo info;
+  if ((read.error = disk.Info(file, &info)) != DiskError::kNone) {
+    disk.Close(file);
+    return read;
+  }
+  read.kind = info.kind;
+  read.size = info.size;
+  if (info.kind == FileKind::kDirectory) {
+    read.error = DiskError::kIsDirectory;
+  } else if (info.kind != FileKind::kRegular) {
+    read.refusal = RegularFileRead::Refusal::kNotRegular;
+  } else if (info.size > maxBytes) {
+    read.refusal = RegularFileRead::Refusal::kTooLarge;
+  }
+  if (!read.ok()) {
+    disk.Close(file);
+    return read;
+  }
+  // One byte more than is taken tells a file that grew past the bound since its size was asked.
+  read.bytes.resize(static_cast<std::size_t>(std::min(info.size, maxBytes) + 1));
+  std::size_t got = 0;
+  for (std::size_t n = 1; n > 0 && got < read.bytes.size() && read.error == DiskError::kNone; got += n) {
+    n = 0;
+    read.error = disk.ReadAt(file, read.bytes.data() + got, read.bytes.size() - got, got, &n);
+  }
+  disk.Close(file);
+  if (read.error == DiskError::kNone && got > maxBytes) {
+    read.refusal = RegularFileRead::Refusal::kTooLarge;
+    read.size = std::max<std::uint64_t>(read.size, got);
+  }
+  read.bytes.resize(read.ok() ? got : 0);
+  return read;
+}
+
+DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) {
+  Disk& disk = RealDisk();
+  const std::string temporary = hostPath + ".KVNEW";
+  FileHandle file = kNoFile;
+  DiskError error = disk.Open(temporary, Access::kWrite, Creation::kNew, false, &file);
+  if (error == DiskError::kExists && disk.Remove(temporary) == DiskError::kNone) {
+    error = disk.Open(temporary, Access::kWrite, Creation::kNew, false, &file);
+  }
+  if (error != DiskError::kNone) return error;
+  std::size_t done = 0;
+  while (error == DiskError::kNone && done < bytes.size()) {
+    std::size_t put = 0;
+    error = disk.WriteAt(file, bytes.data() + done, bytes.size() - done, done, &put);
+    if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
+    done += put;
+  }
+  FileInfo old;
+  if (error == DiskError::kNone && disk.InfoOfPath(hostPath, &old) == DiskError::kNone &&
+      old.kind == FileKind::kRegular) {
+    disk.TakeAttributes(file, old);  // as far as this user may; the bytes matter more
+  }
+  const DiskError closed = disk.Close(file);
+  if (error == DiskError::kNone) error = closed;
+  if (error == DiskError::kNone) error = disk.Rename(temporary, hostPath);
+  if (error != DiskError::kNone) disk.Remove(temporary);
+  return error;
 }
 
 std::string_view DescribeDiskError(DiskError error) {

@@ -21,6 +21,26 @@ DiskError ReadWholeFile(const std::string& hostPath, std::string* bytes);
 // Makes or empties the file and writes `bytes` into it.
 DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes);
 
+// A whole file that a tool reads as its input: only a regular file, and only up to a
+// size the caller names, so a FIFO, a device or a file of gigabytes is refused unread
+// (a FIFO is opened without waiting for a writer).
+struct RegularFileRead {
+  enum class Refusal { kNone, kNotRegular, kTooLarge };
+  DiskError error = DiskError::kNone;  // the system's failure, or a directory (kIsDirectory)
+  Refusal refusal = Refusal::kNone;
+  FileKind kind = FileKind::kRegular;  // what the file is, for kNotRegular
+  std::uint64_t size = 0;              // its size, at least what was read, for kTooLarge
+  std::string bytes;
+  bool ok() const { return error == DiskError::kNone && refusal == Refusal::kNone; }
+};
+RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBytes);
+
+// Writes `bytes` whole under a new name beside the file (the file's name and .KVNEW, made
+// anew, a leftover of an interrupted write removed first) and then puts it in the file's
+// place, with the old file's permissions, so a reader sees the old file or the new one and
+// a failure leaves the old file as it was.
+DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes);
+
 // A short English text for a message: "No such file or directory".
 std::string_view DescribeDiskError(DiskError error);
 

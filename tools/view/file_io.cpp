@@ -5,21 +5,46 @@
 #include "platform/file_system.h"
 
 namespace kv::view {
+namespace {
+
+std::string ReasonOf(const RegularFileRead& read) {
+  using Refusal = RegularFileRead::Refusal;
+  if (read.refusal == Refusal::kNotRegular) {
+    return std::string("not a regular file but ") +
+           (read.kind == FileKind::kCharacterDevice ? "a device" : "a FIFO, socket or other special file") +
+           ": korvanel-view shows a menu file";
+  }
+  if (read.refusal == Refusal::kTooLarge) {
+    return std::to_string(read.size) + " bytes, more than a menu file holds (one of 9,999 doors is under 2 MB): " +
+           "korvanel-view reads at most " + std::to_string(kMaxMenuBytes >> 20) + " MiB";
+  }
+  return std::string(DescribeDiskError(read.error));
+}
+
+}  // namespace
 
 FileResult ReadWholeFile(const std::string& path) {
   FileResult result;
-  DiskError error = kv::ReadWholeFile(path, &result.bytes);
+  result.path = path;
+  RegularFileRead read = ReadRegularFile(path, kMaxMenuBytes);
   // The name as written first, then looked up letter case aside, as the other programs do.
-  if (error == DiskError::kNotFound) {
+  if (read.error == DiskError::kNotFound) {
     const std::string found = MapDosPath(RealDisk(), path);
-    if (found != path) error = kv::ReadWholeFile(found, &result.bytes);
+    if (found != path) {
+      read = ReadRegularFile(found, kMaxMenuBytes);
+      result.path = found;
+    }
   }
-  if (error != DiskError::kNone) result.error = std::string(DescribeDiskError(error));
+  if (read.ok()) {
+    result.bytes = std::move(read.bytes);
+  } else {
+    result.error = ReasonOf(read);
+  }
   return result;
 }
 
-std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes) {
-  const DiskError error = kv::WriteWholeFile(path, bytes);
+std::optional<std::string> ReplaceWholeFile(const std::string& path, const std::string& bytes) {
+  const DiskError error = kv::ReplaceWholeFile(path, bytes);
   if (error != DiskError::kNone) return std::string(DescribeDiskError(error));
   return std::nullopt;
 }

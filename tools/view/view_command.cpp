@@ -1,7 +1,12 @@
 #include "view/view_command.h"
 
+#include <array>
 #include <variant>
 
+#include "doordb/database_format.h"
+#include "platform/ascii_case.h"
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "view/ansi_renderer.h"
 #include "view/board_detection.h"
 #include "view/file_io.h"
@@ -22,6 +27,23 @@ int Complain(std::ostream& err, const std::string& what, const std::string& prob
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why the HTML must not go to `output`, or nothing: the output is put in the place of the
+// file it names, so the menu being shown or one of Korvanel's own files would be lost.
+std::optional<std::string> OutputProblem(const std::string& output, const std::string& menuRead) {
+  for (const std::string& name : {output, MapDosPath(RealDisk(), output)}) {
+    if (SameFile(name, menuRead)) return "is the menu file shown: the HTML would replace it (name another file)";
+  }
+  const std::string file = NameOf(output);
+  const std::array<std::string_view, 3> ownFiles = {kDatabaseFileName, "KORVANEL.CFG", "ERROR.LOG"};
+  for (std::string_view own : ownFiles) {
+    if (EqualIgnoringAsciiCase(file, own)) {
+      return "is named " + std::string(own) + ", one of Korvanel's own files: the HTML would replace it (name "
+             "another file)";
+    }
+  }
+  return std::nullopt;
 }
 
 std::string PageCountText(std::size_t count) {
@@ -47,8 +69,11 @@ int View(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   if (options.htmlPath) {
+    if (std::optional<std::string> problem = OutputProblem(*options.htmlPath, file.path)) {
+      return Complain(err, *options.htmlPath, *problem);
+    }
     const std::string html = RenderHtml(ReadMenu(file.bytes, *board), BaseName(options.menuPath), options.page);
-    if (auto error = WriteWholeFile(*options.htmlPath, html)) {
+    if (auto error = ReplaceWholeFile(*options.htmlPath, html)) {
       return Complain(err, *options.htmlPath, *error);
     }
     return kExitOk;

@@ -111,6 +111,64 @@ TEST_F(ViewCommand, HtmlGoesToTheFileNamedAndNothingToStdout) {
   }
 }
 
+// The HTML takes the place of the file it names: never the menu being shown, under any
+// spelling, nor one of Korvanel's own files, there or not.
+TEST_F(ViewCommand, HtmlIsNeverPutInThePlaceOfTheMenuOrKorvanelsFiles) {
+  const std::string menu = File("DOORS.MNU", kPcbMenu);
+  const std::string database = File("KORVANEL.DAT", "database bytes");
+  const std::string shown = ": is the menu file shown: the HTML would replace it (name another file)";
+  const auto own = [](const char* name) {
+    return std::string(": is named ") + name + ", one of Korvanel's own files: the HTML would replace it (name "
+                                               "another file)";
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {menu, shown},
+      {dir_.Root() + "/./DOORS.MNU", shown},
+      {dir_.Root() + "/doors.mnu", shown},  // the name Korvanel and the other tools take for DOORS.MNU
+      {database, own("KORVANEL.DAT")},
+      {dir_.Root() + "/korvanel.cfg", own("KORVANEL.CFG")},
+      {dir_.Root() + "/Error.Log", own("ERROR.LOG")},
+  };
+  for (const auto& [output, problem] : cases) {
+    EXPECT_EQ(Run({menu, "--html", output}), kExitBadFile) << output;
+    EXPECT_EQ(err_.str(), "korvanel-view: " + output + problem + "\n");
+  }
+  EXPECT_EQ(dir_.Read("DOORS.MNU"), kPcbMenu);
+  EXPECT_EQ(dir_.Read("KORVANEL.DAT"), "database bytes");
+  EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"DOORS.MNU", "KORVANEL.DAT"}));
+}
+
+// Written beside the old file and renamed over it: a reader sees the old page or the new,
+// and a failure leaves the old one and no leftover.
+TEST_F(ViewCommand, HtmlReplacesTheOldPageWhole) {
+  const std::string menu = File("DOORS.MNU", kPcbMenu);
+  const std::string html = File("menu.html", "the old page");
+  File("menu.html.KVNEW", "a leftover of an interrupted write");
+  ASSERT_EQ(Run({menu, "--html", html}), kExitOk) << err_.str();
+  EXPECT_EQ(dir_.Read("menu.html"), RenderHtml(ReadMenu(kPcbMenu, BoardDialect::kPcBoard), "DOORS.MNU", {}));
+  EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"DOORS.MNU", "menu.html"}));
+
+  dir_.MakeDir("taken.html");
+  EXPECT_EQ(Run({menu, "--html", dir_.Root() + "/taken.html"}), kExitBadFile);
+  EXPECT_EQ(err_.str(), "korvanel-view: " + dir_.Root() + "/taken.html: Is a directory\n");
+  EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"DOORS.MNU", "menu.html", "taken.html/"}));
+}
+
+// Past the bound, read or not: a menu of 9,999 doors is under 2 MB.
+TEST_F(ViewCommand, RefusesAFileLargerThanAnyMenu) {
+  std::string bytes = kPcbMenu;
+  bytes.resize(kMaxMenuBytes + 1, 'x');
+  const std::string menu = File("BIG.MNU", bytes);
+  EXPECT_EQ(Run({menu}), kExitBadFile);
+  EXPECT_EQ(err_.str(), "korvanel-view: " + menu +
+                            ": 16777217 bytes, more than a menu file holds (one of 9,999 doors is under 2 MB): "
+                            "korvanel-view reads at most 16 MiB\n");
+  EXPECT_EQ(out_.str(), "");
+  bytes.resize(kMaxMenuBytes);
+  File("BIG.MNU", bytes);
+  EXPECT_EQ(Run({menu, "--page", "1"}), kExitOk) << err_.str();
+}
+
 TEST_F(ViewCommand, HelpGoesToStdout) {
   EXPECT_EQ(Run({"--help"}), kExitOk);
   EXPECT_EQ(out_.str(), UsageText());
