@@ -2,102 +2,30 @@
 // under a lock on the whole database. Every line is checked before the first write, so a
 // bad line (named by its line number) leaves the database as it was.
 //
-// The file is comma-separated values as list --csv writes them and spreadsheets save them:
-// fields separated by commas, records by LF or CR LF; a field in double quotes may hold
-// commas, line ends and quotes written twice. A UTF-8 byte-order mark at the start is skipped.
+// The usage columns of an existing door are taken only with --usage (a restore): callers
+// have used the doors since the file was exported, and their uses are kept. A new door
+// takes them from the file either way.
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "command_line.h"
+#include "csv_columns.h"
+#include "csv_reader.h"
 #include "door_database.h"
 #include "door_text.h"
 #include "doordb/database_format.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
+#include "platform/file_system.h"
 #include "setup_error.h"
 
 namespace kv::setup {
 namespace {
-
-struct CsvRecord {
-  std::size_t line = 0;  // the line of the file the record starts on, from 1
-  std::vector<std::string> fields;
-};
-
-// Every record, empty lines left out; refuses a malformed file naming `name` and the line.
-std::vector<CsvRecord> ParseCsv(std::string_view text, const std::string& name) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<CsvRecord> records;
-  std::size_t line = 1;
-  std::size_t pos = 0;
-  const auto atLineEnd = [&](std::size_t at) {
-    return at >= text.size() || text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
-  };
-  const auto skipLineEnd = [&] {
-    if (pos < text.size()) pos += text[pos] == '\r' ? 2 : 1;
-    ++line;
-  };
-  while (pos < text.size()) {
-    if (atLineEnd(pos)) {  // an empty line
-      skipLineEnd();
-      continue;
-    }
-    CsvRecord record;
-    record.line = line;
-    for (;;) {
-      std::string field;
-      if (pos < text.size() && text[pos] == '"') {
-        const std::size_t opened = line;
-        for (++pos;; ++pos) {
-          if (pos >= text.size()) {
-            Refuse(name + ": line " + std::to_string(opened) + ": a quoted field is never closed");
-          }
-          if (text[pos] == '"') {
-            if (pos + 1 < text.size() && text[pos + 1] == '"') {
-              field += '"';
-              ++pos;
-              continue;
-            }
-            ++pos;
-            break;
-          }
-          if (text[pos] == '\n') ++line;
-          field += text[pos];
-        }
-        if (!atLineEnd(pos) && text[pos] != ',') {
-          Refuse(name + ": line " + std::to_string(line) + ": text after the closing quote of a field");
-        }
-      } else {
-        for (; !atLineEnd(pos) && text[pos] != ','; ++pos) {
-          if (text[pos] == '"') {
-            Refuse(name + ": line " + std::to_string(line) +
-                   ": a quote inside a field that does not start with one (write the field in quotes, "
-                   "its quotes twice)");
-          }
-          field += text[pos];
-        }
-      }
-      record.fields.push_back(std::move(field));
-      if (atLineEnd(pos)) break;
-      ++pos;  // the comma
-    }
-    records.push_back(std::move(record));
-    skipLineEnd();
-  }
-  return records;
-}
-
-constexpr std::array<std::string_view, 6> kColumns = {"door",       "description", "last_user",
-                                                      "popularity", "last_access", "deleted"};
-enum Column { kDoor, kDescription, kLastUser, kPopularity, kLastAccess, kDeleted };
 
 // One line of the file, checked. A field whose column the file does not have is left out:
 // an existing door keeps what it holds there, a new door gets what add gives it.
@@ -207,30 +135,34 @@ std::string StampField(const std::string& text) {
   return stamp;
 }
 
-std::array<int, 6> HeadingColumns(const CsvRecord& heading, const std::string& name) {
-  std::array<int, 6> at;
+using ColumnPlaces = std::array<int, kCsvColumnCount>;  // the field of each column, -1 for none
+
+// Headings as list writes them, in any letter case and with blanks around them.
+ColumnPlaces HeadingColumns(const CsvRecord& heading, const std::string& name) {
+  ColumnPlaces at;
   at.fill(-1);
+  const std::string where = name + ": line " + std::to_string(heading.line) + ": ";
   for (std::size_t i = 0; i < heading.fields.size(); ++i) {
-    const auto known = std::find(kColumns.begin(), kColumns.end(), heading.fields[i]);
-    if (known == kColumns.end()) {
-      Refuse(name + ": line " + std::to_string(heading.line) + ": unknown column " + Quoted(heading.fields[i]) +
-             " (the columns are door, description, last_user, popularity, last_access and deleted)");
+    const std::string column = AsciiLower(TrimmedField(heading.fields[i]));
+    const auto known = std::find(kCsvColumns.begin(), kCsvColumns.end(), column);
+    if (known == kCsvColumns.end()) {
+      Refuse(where + "unknown column " + Quoted(heading.fields[i]) + " (the columns are " + CsvColumnNames() + ")");
     }
-    int& column = at[known - kColumns.begin()];
-    if (column >= 0) Refuse(name + ": line " + std::to_string(heading.line) + ": column " + Quoted(*known) + " twice");
-    column = static_cast<int>(i);
+    int& place = at[static_cast<std::size_t>(known - kCsvColumns.begin())];
+    if (place >= 0) Refuse(where + "column " + Quoted(*known) + " twice");
+    place = static_cast<int>(i);
   }
-  if (at[kDoor] < 0 || at[kDescription] < 0) {
-    Refuse(name + ": line " + std::to_string(heading.line) +
-           ": the heading line needs the columns door and description (as list --csv writes them)");
+  if (at[kDoorColumn] < 0 || at[kDescriptionColumn] < 0) {
+    Refuse(where + "the heading line needs the columns " + std::string(kCsvColumns[kDoorColumn]) + " and " +
+           std::string(kCsvColumns[kDescriptionColumn]) + " (as list --csv writes them)");
   }
   return at;
 }
 
 std::vector<ImportedDoor> ReadDoors(const std::string& text, const std::string& name) {
-  const std::vector<CsvRecord> records = ParseCsv(text, name);
+  const std::vector<CsvRecord> records = ReadCsvRecords(text, name);
   if (records.empty()) Refuse(name + ": empty; the first line names the columns, as list --csv writes it");
-  const std::array<int, 6> at = HeadingColumns(records[0], name);
+  const ColumnPlaces at = HeadingColumns(records[0], name);
   std::vector<ImportedDoor> doors;
   std::map<std::int64_t, std::size_t> lineOf;
   for (std::size_t r = 1; r < records.size(); ++r) {
@@ -242,17 +174,22 @@ std::vector<ImportedDoor> ReadDoors(const std::string& text, const std::string& 
         throw LineError(std::to_string(record.fields.size()) + " fields where the heading line has " +
                         std::to_string(records[0].fields.size()));
       }
-      const auto field = [&](Column column) -> const std::string& { return record.fields[at[column]]; };
-      door.door = DoorField(field(kDoor));
+      const auto field = [&](CsvColumn column) -> const std::string& {
+        return record.fields[static_cast<std::size_t>(at[column])];
+      };
+      // Spreadsheets pad numbers and words with blanks; the texts keep theirs.
+      const auto trimmed = [&](CsvColumn column) { return TrimmedField(field(column)); };
+      door.door = DoorField(trimmed(kDoorColumn));
       if (auto [where, added] = lineOf.emplace(door.door, record.line); !added) {
         throw LineError("door " + std::to_string(door.door) + " is on line " + std::to_string(where->second) +
                         " already");
       }
-      const bool deleted = at[kDeleted] >= 0 ? DeletedField(field(kDeleted)) : IsDeleted(field(kDescription));
-      door.description = DescriptionFor(field(kDescription), deleted);
-      if (at[kLastUser] >= 0) door.lastUser = LastUserField(field(kLastUser));
-      if (at[kPopularity] >= 0) door.popularity = PopularityField(field(kPopularity));
-      if (at[kLastAccess] >= 0) door.stamp = StampField(field(kLastAccess));
+      const bool deleted =
+          at[kDeletedColumn] >= 0 ? DeletedField(trimmed(kDeletedColumn)) : IsDeleted(field(kDescriptionColumn));
+      door.description = DescriptionFor(field(kDescriptionColumn), deleted);
+      if (at[kLastUserColumn] >= 0) door.lastUser = LastUserField(field(kLastUserColumn));
+      if (at[kPopularityColumn] >= 0) door.popularity = PopularityField(trimmed(kPopularityColumn));
+      if (at[kLastAccessColumn] >= 0) door.stamp = StampField(trimmed(kLastAccessColumn));
     } catch (const LineError& error) {
       Refuse(name + ": line " + std::to_string(record.line) + ": " + error.text);
     }
@@ -262,24 +199,59 @@ std::vector<ImportedDoor> ReadDoors(const std::string& text, const std::string& 
   return doors;
 }
 
+// The most import reads: a CSV of 9,998 doors with every field full is under 4 MB.
+constexpr std::uint64_t kMaxCsvBytes = 16 << 20;
+
+// Only a regular file, and only up to the bound: a FIFO would wait for a writer and a
+// device such as /dev/zero never end.
 std::string ReadInput(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::error_code error;
-  if (!in) {
-    Refuse(name + ": " + (std::filesystem::exists(name, error) ? "cannot be read" : "no such file"));
+  RegularFileRead read = ReadRegularFile(name, kMaxCsvBytes);
+  using Refusal = RegularFileRead::Refusal;
+  if (read.refusal == Refusal::kNotRegular) {
+    Refuse(name + ": not a regular file but " +
+           (read.kind == FileKind::kCharacterDevice ? "a device" : "a FIFO, socket or other special file") +
+           " (import reads a CSV file)");
   }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (read.refusal == Refusal::kTooLarge) {
+    Refuse(name + ": " + std::to_string(read.size) + " bytes, more than the CSV of a full board (under 4 MB): " +
+           "import reads at most " + std::to_string(kMaxCsvBytes >> 20) + " MiB");
+  }
+  if (read.error == DiskError::kNotFound) Refuse(name + ": no such file");
+  if (read.error != DiskError::kNone) Refuse(name + ": cannot be read: " + std::string(DescribeDiskError(read.error)));
+  return std::move(read.bytes);
 }
 
 // The record a door gets: the file's fields, and for those it does not give, what the
-// door holds now (a full record only) or what a new door holds.
-std::string RecordText(const ImportedDoor& door, const std::optional<std::string>& old) {
+// door holds now (a full record only) or what a new door holds. An existing door keeps its
+// usage unless `takeUsage`; `usageKept` tells whether the file's differed from it.
+std::string RecordText(const ImportedDoor& door, const std::optional<std::string>& old, bool takeUsage,
+                       bool* usageKept) {
   const std::string base = old && old->size() == kDoorRecordText ? *old : NeverUsedDoorText(door.description);
+  const bool fromFile = takeUsage || !old;
   std::string text = door.description;
-  text += door.lastUser.value_or(std::string(FieldOf(base, kLastUserField)));
-  text += door.popularity.value_or(std::string(FieldOf(base, kPopularityField)));
-  text += door.stamp.value_or(std::string(FieldOf(base, kStampField)));
+  *usageKept = false;
+  const auto usage = [&](const std::optional<std::string>& given, RecordField field) {
+    const std::string held(FieldOf(base, field));
+    if (given && !fromFile && *given != held) *usageKept = true;
+    text += given && fromFile ? *given : held;
+  };
+  usage(door.lastUser, kLastUserField);
+  usage(door.popularity, kPopularityField);
+  usage(door.stamp, kStampField);
   return text;
+}
+
+// "door 5", "doors 5, 9 and 12", "14 doors (5, 9, 12, 20, 31, ...)".
+std::string DoorsNamed(const std::vector<std::int64_t>& doors) {
+  constexpr std::size_t kNamed = 5;
+  if (doors.size() == 1) return "door " + std::to_string(doors[0]);
+  std::string list;
+  for (std::size_t i = 0; i < std::min(doors.size(), kNamed); ++i) {
+    if (i > 0) list += doors.size() <= kNamed && i + 1 == doors.size() ? " and " : ", ";
+    list += std::to_string(doors[i]);
+  }
+  if (doors.size() <= kNamed) return "doors " + list;
+  return std::to_string(doors.size()) + " doors (" + list + ", ...)";
 }
 
 }  // namespace
@@ -312,13 +284,17 @@ int RunImport(const Arguments& args) {
     ++next;
   }
 
+  const bool takeUsage = args.Has("--usage");
   std::vector<std::pair<std::int64_t, std::string>> writes;
+  std::vector<std::int64_t> keptUsage;
   std::size_t added = 0, changed = 0;
   for (const ImportedDoor& door : doors) {
     const bool existing = door.door < count;
     const std::optional<std::string> old =
         existing ? std::optional<std::string>(database.ReadText(SlotOfDoor(door.door))) : std::nullopt;
-    std::string text = RecordText(door, old);
+    bool usageKept = false;
+    std::string text = RecordText(door, old, takeUsage, &usageKept);
+    if (usageKept) keptUsage.push_back(door.door);
     if (old == text) continue;
     (existing ? changed : added) += 1;
     writes.emplace_back(door.door, std::move(text));
@@ -332,7 +308,12 @@ int RunImport(const Arguments& args) {
   if (!quiet) {
     std::cout << database.path() << ": " << doors.size() << (doors.size() == 1 ? " door" : " doors") << " from "
               << name << ": " << added << " added, " << changed << " changed, " << doors.size() - added - changed
-              << " as they were\n";
+              << " as they were";
+    if (!keptUsage.empty()) {
+      std::cout << "; kept the usage (last user, popularity, last access) of " << DoorsNamed(keptUsage)
+                << " as the callers left it, not the file's (--usage takes the file's)";
+    }
+    std::cout << '\n';
   }
   RebuildMenuIfAsked(paths, args.Has("--menu"), quiet);
   return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "csv_columns.h"
 #include "door_database.h"
 #include "door_text.h"
 #include "platform/disk.h"
@@ -111,12 +112,28 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+std::string CsvValue(const DoorListing& door, std::size_t column) {
+  switch (column) {
+    case kDoorColumn: return std::to_string(door.door);
+    case kDescriptionColumn: return door.description;
+    case kLastUserColumn: return door.lastUser;
+    case kPopularityColumn: return door.complete ? std::to_string(door.popularity) : "";
+    case kLastAccessColumn: return door.lastAccess;
+    case kDeletedColumn: return door.deleted ? "yes" : "no";
+    default: return "";
+  }
+}
+
 void PrintCsv(const std::vector<DoorListing>& doors) {
-  std::cout << "door,description,last_user,popularity,last_access,deleted\n";
+  std::cout << CsvHeadingLine() << '\n';
+  std::string line;
   for (const DoorListing& door : doors) {
-    std::cout << door.door << ',' << CsvField(door.description) << ',' << CsvField(door.lastUser) << ','
-              << (door.complete ? std::to_string(door.popularity) : "") << ',' << door.lastAccess << ','
-              << (door.deleted ? "yes" : "no") << '\n';
+    line.clear();
+    for (std::size_t column = 0; column < kCsvColumns.size(); ++column) {
+      if (column > 0) line += ',';
+      line += CsvField(CsvValue(door, column));
+    }
+    std::cout << line << '\n';
   }
 }
 

@@ -2,6 +2,9 @@
 // gives the same CSV and the same KORVANEL.DAT; an edited file changes only what was
 // edited; a bad line is named by its number and nothing is written.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
@@ -11,6 +14,9 @@ namespace kvtest {
 namespace {
 
 const std::string kHeading = "door,description,last_user,popularity,last_access,deleted\n";
+const std::string kSaveAsUtf8 =
+    "save it as \"CSV UTF-8\" (Excel: Save As, \"CSV UTF-8 (Comma delimited)\"; LibreOffice: Save As, \"Text CSV\", "
+    "character set \"Unicode (UTF-8)\")";
 
 TEST(Import, ListCsvIntoAFreshBoardGivesTheSameDatabase) {
   for (const char* example : {"pcboard", "wildcat"}) {
@@ -39,7 +45,7 @@ TEST(Import, ListCsvIntoAFreshBoardGivesTheSameDatabase) {
 
 // As a spreadsheet saves an edited export: CR LF line ends, a byte-order mark, quotes
 // where it likes them, lines in any order; a door renamed, one deleted, one brought back,
-// one reset, two new at the end.
+// one reset (a restore, --usage: the file's usage is taken), two new at the end.
 TEST(Import, AnEditedFileChangesWhatWasEdited) {
   TempDir temp;
   const std::string door1 = DoorText("Dragon Hollow", "ALICE MARTINS", {0, 0, 42}, {21, 5, 3, 14});
@@ -56,7 +62,7 @@ TEST(Import, AnEditedFileChangesWhatWasEdited) {
             "4,Chess by Modem,,,,no\r\n"
             "5,\"Caf\xC3\xA9 \"\"Solitaire\"\"\",,,,\r\n"
             "6,Gold Rush ░▒▓,\xE2\x98\xBA" "BOB,12,23:59 02-29,\r\n");
-  Result run = RunSetup({"import", temp.path(), temp / "edited.csv", "--menu"});
+  Result run = RunSetup({"import", temp.path(), temp / "edited.csv", "--menu", "--usage"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, temp.path() + "/KORVANEL.DAT: 6 doors from " + temp.path() +
                          "/edited.csv: 2 added, 4 changed, 0 as they were\n"
@@ -83,6 +89,140 @@ TEST(Import, ColumnsLeftOutKeepWhatTheDoorHolds) {
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
             HeaderSlot(4) + FullSlot(DoorText("Dragon Hollow II", "ALICE MARTINS", {0, 0, 42}, {21, 5, 3, 14})) +
                 Slot(DoorText("New Door")) + Slot(DoorText("DELETED")));
+}
+
+// Export, callers use a door, edit another, import: the door used keeps its new usage, and
+// the summary says so; --usage, a restore, takes the file's.
+TEST(Import, UsageCallersMadeSinceTheExportIsKept) {
+  TempDir temp;
+  MakeBoard(temp.path(), {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"});
+  const std::string exported = RunSetup({"list", temp.path(), "--csv"}).out;
+  std::string pcboardSys = std::string(84, ' ') + "ALICE MARTINS";
+  pcboardSys.resize(144, ' ');
+  WriteFile(temp / "PCBOARD.SYS", pcboardSys);
+  ASSERT_EQ(RunKorvanel({"5", temp.path(), temp / "PCBOARD.SYS"}, temp.path()).status, 0);
+  const std::string live = RunSetup({"list", temp.path(), "--csv"}).out;
+  ASSERT_NE(live, exported);
+  WriteFile(temp / "edited.csv", Replaced(exported, "9,Nine,", "9,Nine Lives,"));
+  const std::string summary = temp.path() + "/KORVANEL.DAT: 9 doors from " + temp.path() +
+                              "/edited.csv: 0 added, 1 changed, 8 as they were";
+
+  Result run = RunSetup({"import", temp.path(), temp / "edited.csv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, summary + "; kept the usage (last user, popularity, last access) of door 5 as the callers "
+                               "left it, not the file's (--usage takes the file's)\n");
+  EXPECT_EQ(RunSetup({"list", temp.path(), "--csv"}).out, Replaced(live, "9,Nine,", "9,Nine Lives,"));
+
+  // The same file again: only the kept usage differs, and nothing is written.
+  const std::string before = ReadFile(temp / "KORVANEL.DAT");
+  run = RunSetup({"import", temp.path(), temp / "edited.csv"});
+  EXPECT_EQ(run.out, Replaced(summary, "0 added, 1 changed, 8", "0 added, 0 changed, 9") +
+                         "; kept the usage (last user, popularity, last access) of door 5 as the callers left it, "
+                         "not the file's (--usage takes the file's)\n");
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), before);
+
+  run = RunSetup({"import", temp.path(), temp / "edited.csv", "--usage"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, summary + "\n");
+  EXPECT_EQ(RunSetup({"list", temp.path(), "--csv"}).out, ReadFile(temp / "edited.csv"));
+}
+
+// As spreadsheets save CSV in countries whose decimal mark is a comma, or as tab-separated
+// text: the separator told by the heading line, headings in any letter case, numbers and
+// words padded with blanks. Each gives the doors a comma-separated file gives.
+TEST(Import, SpreadsheetSeparatorsHeadingsAndBlanks) {
+  const std::string plain = "door,description,last_user,popularity,last_access,deleted\n"
+                            "1,\"Dragon Hollow, Part 2\",ALICE,42,21:05 03-14,no\n"
+                            "2,Star; Merchants,,0,,yes\n";
+  struct Case {
+    const char* what;
+    std::string csv;
+  };
+  const Case cases[] = {
+      {"semicolons, as Excel writes them in much of Europe",
+       "\xEF\xBB\xBF" "Door;Description;Last_User;Popularity;Last_Access;Deleted\r\n"
+       "1;Dragon Hollow, Part 2;ALICE; 42 ;21:05 03-14;No\r\n"
+       "2;\"Star; Merchants\";;0;;YES\r\n"},
+      {"tabs", "DOOR\tDESCRIPTION\tLAST_USER\tPOPULARITY\tLAST_ACCESS\tDELETED\n"
+               "1\tDragon Hollow, Part 2\tALICE\t42\t21:05 03-14\tno\n"
+               "2\tStar; Merchants\t\t0\t\tyes\n"},
+      {"blanks around numbers and headings", " door , description,last_user, popularity ,last_access,deleted \n"
+                                             "  1 ,\"Dragon Hollow, Part 2\",ALICE,  42,  21:05 03-14 , no\n"
+                                             "2 ,Star; Merchants,, 0 ,,yes \n"},
+  };
+  TempDir reference;
+  MakeBoard(reference.path(), {});
+  WriteFile(reference / "doors.csv", plain);
+  ASSERT_EQ(RunSetup({"import", reference.path(), reference / "doors.csv"}).status, 0);
+  const std::string expected = ReadFile(reference / "KORVANEL.DAT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    MakeBoard(temp.path(), {});
+    WriteFile(temp / "doors.csv", c.csv);
+    Result run = RunSetup({"import", temp.path(), temp / "doors.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), expected);
+  }
+}
+
+// A FIFO would wait for a writer and a device never end: both are refused unread, and so is
+// a file larger than any board's CSV.
+TEST(Import, RefusesWhatIsNotARegularFileOfACSVsSize) {
+  SKIP_FOR_WINDOWS_PROGRAMS("FIFOs and /dev are Linux files");
+  TempDir temp;
+  MakeBoard(temp.path(), {"One"});
+  ASSERT_EQ(::mkfifo((temp / "fifo.csv").c_str(), 0666), 0);
+  WriteFile(temp / "huge.csv", "");
+  ASSERT_EQ(::truncate((temp / "huge.csv").c_str(), 3LL << 30), 0);  // sparse: no disk space used
+  const std::string before = ReadFile(temp / "KORVANEL.DAT");
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {temp / "fifo.csv", "not a regular file but a FIFO, socket or other special file (import reads a CSV file)"},
+      {"/dev/zero", "not a regular file but a device (import reads a CSV file)"},
+      {"/dev/urandom", "not a regular file but a device (import reads a CSV file)"},
+      {temp / "huge.csv",
+       "3221225472 bytes, more than the CSV of a full board (under 4 MB): import reads at most 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    kv::support::RunOptions options;
+    options.timeoutSeconds = 20;
+    const Result run = kv::support::RunProgram(KORVANEL_SETUP_BINARY, {"import", temp.path(), c.file}, options);
+    ASSERT_FALSE(run.hung) << "still reading after 20 s: killed";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "korvanel-setup: " + c.file + ": " + c.message + "\n");
+    EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), before);
+  }
+}
+
+// An import killed in its pass has written some doors and not others (the count that makes
+// new doors part of the menu comes last); the same import again finishes it.
+TEST(Import, AKilledImportIsFinishedByTheSameImportAgain) {
+  std::string csv = "door,description\n1,One Renamed\n";
+  for (int door = 3; door <= 400; ++door) csv += std::to_string(door) + ",Door " + std::to_string(door) + "\n";
+  TempDir finished, killed;
+  for (TempDir* temp : {&finished, &killed}) {
+    MakeBoard(temp->path(), {"One", "Two"});
+    WriteFile(*temp / "doors.csv", csv);
+  }
+  ASSERT_EQ(RunSetup({"import", finished.path(), finished / "doors.csv"}).status, 0);
+
+  kv::support::RunOptions options;
+  options.fileSizeLimit = static_cast<long long>(ReadFile(killed / "KORVANEL.DAT").size());  // no new slot fits
+  SKIP_UNLESS_RUN_CAN_BE_MADE(options);
+  const Result cut = kv::support::RunProgram(KORVANEL_SETUP_BINARY, {"import", killed.path(), killed / "doors.csv"},
+                                             options);
+  ASSERT_NE(cut.status, 0) << "the import was meant to be cut short";
+  EXPECT_EQ(ReadFile(killed / "KORVANEL.DAT").substr(0, 56), HeaderSlot(3)) << "the count is written last";
+
+  Result again = RunSetup({"import", killed.path(), killed / "doors.csv"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadFile(killed / "KORVANEL.DAT"), ReadFile(finished / "KORVANEL.DAT"));
 }
 
 TEST(Import, ABadLineIsNamedAndNothingIsWritten) {
@@ -125,6 +265,15 @@ TEST(Import, ABadLineIsNamedAndNothingIsWritten) {
       {"quote inside a field", kHeading + "1,One \"1\",,0,,no\n",
        "line 2: a quote inside a field that does not start with one (write the field in quotes, its quotes twice)"},
       {"text after a quote", kHeading + "1,\"One\"x,,0,,no\n", "line 2: text after the closing quote of a field"},
+      {"Latin-1, as a spreadsheet saves plain CSV", kHeading + "1,One,,0,,no\n\n2,Caf\xE9,,0,,no\n",
+       "line 4: byte 0xE9 is not UTF-8: the file was saved in another character set; " + kSaveAsUtf8},
+      {"UTF-16, as a spreadsheet saves Unicode text", std::string("\xFF\xFE" "d\0o\0o\0r\0", 10),
+       "line 1: the file is UTF-16 text, not UTF-8; " + kSaveAsUtf8},
+      {"semicolons, a line named", "Door;Description\r\n1;One\r\n2; \r\n",
+       "line 3: description \" \" is all blanks: the menu would show the door as a blank row"},
+      {"tabs, fields missing", "door\tdescription\tdeleted\n1\tOne\n", "line 2: 2 fields where the heading line has 3"},
+      {"a blank inside a number", kHeading + "1,One,,4 2,,no\n",
+       "line 2: popularity \"4 2\" is not a whole number from 0 to 999999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

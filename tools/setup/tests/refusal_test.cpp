@@ -149,7 +149,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "  delete DIR N [--menu] [-q]                          mark door N deleted (the number stays taken)\n"
             "  undelete DIR N DESCRIPTION [--menu] [-q]            bring deleted door N back with a new description\n"
             "  reset DIR N [--menu] [-q]                           clear door N's last user, popularity and last access\n"
-            "  import DIR FILE.csv [--menu] [-q]                   add or change the doors of a CSV file as list --csv "
+            "  import DIR FILE.csv [--usage] [--menu] [-q]         add or change the doors of a CSV file as list --csv "
             "writes it\n"
             "  menu DIR [-q]                                       rebuild the menu file as a run does, counting no use\n"
             "  list DIR [--csv|--json]                             show every door\n"
