@@ -69,7 +69,8 @@ std::vector<Door> StressDoors() {
 
 // What one node does: wait for the start, then its runs one after another, each one's
 // standard output kept in out/<node>-<run>, its exit status in the node's result file.
-// Runs in a forked child: plain system calls only, no test macros.
+// Runs in a forked child: plain system calls only, no test macros; each run's child only
+// redirects, enters the board and execs what was made before its fork.
 [[noreturn]] void Node(const Tree& tree, int node, int startFd, const std::vector<std::string> (&args)[kRunsPerNode]) {
   char byte;
   while (::read(startFd, &byte, 1) > 0) {
@@ -77,23 +78,24 @@ std::vector<Door> StressDoors() {
   ::close(startFd);
   const std::string results = tree.Path("out/node" + std::to_string(node) + ".status");
   int resultsFd = ::open(results.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string root = tree.Root();
+  std::vector<std::string> environment = kv::support::ChildEnvironment("UTC");
+  const std::vector<char*> rawEnvironment = kv::support::NullTerminated(environment);
   for (int run = 0; run < kRunsPerNode; ++run) {
     const std::string out = tree.Path("out/" + std::to_string(node) + "-" + std::to_string(run));
-    std::vector<std::string> launcher = kv::support::DefaultLauncher();
-    std::vector<char*> argv;
-    for (std::string& word : launcher) argv.push_back(word.data());
-    argv.push_back(const_cast<char*>(KorvanelBinary()));
-    for (const std::string& arg : args[run]) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> words = kv::support::DefaultLauncher();
+    words.push_back(KorvanelBinary());
+    words.insert(words.end(), args[run].begin(), args[run].end());
+    const std::string file = kv::support::ProgramFile(words[0]);
+    const std::vector<char*> argv = kv::support::NullTerminated(words);
     pid_t child = ::fork();
     if (child == 0) {
       int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int nullFd = ::open("/dev/null", O_RDWR);
       if (outFd < 0 || nullFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(nullFd, 2) < 0) _exit(120);
       ::close_range(3, ~0u, 0);
-      if (::chdir(tree.Root().c_str()) != 0) _exit(121);
-      ::setenv("TZ", "UTC", 1);
-      ::execvp(argv[0], argv.data());
+      if (::chdir(root.c_str()) != 0) _exit(121);
+      ::execve(file.c_str(), argv.data(), rawEnvironment.data());
       _exit(122);
     }
     int status = 0;

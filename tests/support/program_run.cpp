@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "problem.h"
@@ -111,6 +112,69 @@ void PrepareLauncher(const RunOptions& options) {
 
 }  // namespace
 
+namespace {
+
+}  // namespace
+
+std::string ProgramFile(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (dir.empty()) dir = ".";
+    const std::string file = dir + "/" + name;
+    if (::access(file.c_str(), X_OK) == 0) return file;
+  }
+  return name;  // execve fails, and the run reports that it could not start
+}
+
+std::vector<std::string> ChildEnvironment(const std::string& tz) {
+  std::vector<std::string> environment;
+  std::string asan = "verify_asan_link_order=0";
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view variable(*entry);
+    if (variable.starts_with("TZ=")) continue;
+    if (variable.starts_with("ASAN_OPTIONS=")) {
+      if (variable.size() > 13) asan = std::string(variable.substr(13)) + ":" + asan;
+      continue;
+    }
+    environment.emplace_back(variable);
+  }
+  environment.push_back("TZ=" + tz);
+  environment.push_back("ASAN_OPTIONS=" + asan);
+  return environment;
+}
+
+std::vector<char*> NullTerminated(std::vector<std::string>& words) {
+  std::vector<char*> raw;
+  for (std::string& word : words) raw.push_back(word.data());
+  raw.push_back(nullptr);
+  return raw;
+}
+
+namespace {
+
+// Removes `prefix` followed by the decimal `pid`. Between fork and exec: no allocation, no stdio.
+void UnlinkNumbered(const char* prefix, long pid) {
+  char name[96];
+  std::size_t length = 0;
+  while (prefix[length] != '\0' && length < sizeof name - 24) {
+    name[length] = prefix[length];
+    ++length;
+  }
+  char digits[24];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + pid % 10);
+    pid /= 10;
+  } while (pid > 0);
+  while (count > 0) name[length++] = digits[--count];
+  name[length] = '\0';
+  ::unlink(name);
+}
+
+}  // namespace
+
 Started StartProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   PrepareLauncher(options);
   Started started;
@@ -141,9 +205,18 @@ Started StartProgram(const std::string& program, const std::vector<std::string>&
   argv.insert(argv.end(), options.launcher.begin(), options.launcher.end());
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> rawArgv;
-  for (std::string& arg : argv) rawArgv.push_back(arg.data());
-  rawArgv.push_back(nullptr);
+
+  // The child of a threaded process may make only async-signal-safe calls until it execs
+  // (another thread may hold the allocator's lock, or the environment's): everything it
+  // needs is made here, before the fork.
+  const std::string file = ProgramFile(argv[0]);
+  std::vector<char*> rawArgv = NullTerminated(argv);
+  std::vector<std::string> environment = ChildEnvironment(options.tz);
+  std::vector<char*> rawEnvironment = NullTerminated(environment);
+  const char* const cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
+  const int* const closedBegin = options.closedDescriptors.data();
+  const int* const closedEnd = closedBegin + options.closedDescriptors.size();
+  const rlimit sizeLimit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
 
   int pipeFds[2] = {-1, -1};
   if (options.stdoutTo == Stdout::kBrokenPipe) {
@@ -169,30 +242,21 @@ Started StartProgram(const std::string& program, const std::vector<std::string>&
     // exactly what it says.
     ::close_range(3, ~0u, 0);
     if (options.stdoutTo == Stdout::kClosed) ::close(1);
-    for (int fd : options.closedDescriptors) ::close(fd);
-    ::signal(SIGPIPE, SIG_DFL);
-    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(kCannotEnter);
-    ::setenv("TZ", options.tz.c_str(), 1);
-    // libfaketime is preloaded ahead of the sanitizer runtime; let that pass.
-    std::string asan = "verify_asan_link_order=0";
-    if (const char* old = std::getenv("ASAN_OPTIONS"); old && *old) asan = std::string(old) + ":" + asan;
-    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    if (options.fileSizeLimit > 0) {
-      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kCannotEnter);
-    }
+    for (const int* fd = closedBegin; fd != closedEnd; ++fd) ::close(*fd);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(SIGPIPE, &standard, nullptr);
+    if (cwd && ::chdir(cwd) != 0) _exit(kCannotEnter);
+    if (options.fileSizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0) _exit(kCannotEnter);
     if (!options.frozenTime.empty()) {
       // The faketime wrapper names its semaphore and shared memory after its process id, which
       // is this one (every wrapper before it execs in place), and refuses to start where a
       // killed wrapper of the same id left them behind: such leftovers are nobody's now.
-      char name[64];
-      std::snprintf(name, sizeof name, "/dev/shm/sem.faketime_sem_%ld", static_cast<long>(::getpid()));
-      ::unlink(name);
-      std::snprintf(name, sizeof name, "/dev/shm/faketime_shm_%ld", static_cast<long>(::getpid()));
-      ::unlink(name);
+      UnlinkNumbered("/dev/shm/sem.faketime_sem_", static_cast<long>(::getpid()));
+      UnlinkNumbered("/dev/shm/faketime_shm_", static_cast<long>(::getpid()));
     }
     ::alarm(120);  // a run that hangs is ended (status 128 + SIGALRM) instead of the suite
-    ::execvp(rawArgv[0], rawArgv.data());
+    ::execve(file.c_str(), rawArgv.data(), rawEnvironment.data());
     _exit(kCannotExec);
   }
   ::close(outFd);

@@ -67,6 +67,15 @@ Started StartProgram(const std::string& program, const std::vector<std::string>&
                      const RunOptions& options = {});
 RunResult Finish(const Started& started);
 
+// For a child of a threaded process, which may make only async-signal-safe calls between fork
+// and exec, so no PATH search and no setenv: everything execve takes is made before the fork.
+// The file execve is given for `name` (found on PATH when it has no slash).
+std::string ProgramFile(const std::string& name);
+// Our environment with the child's TZ, and ASAN_OPTIONS letting a preloaded libfaketime pass.
+std::vector<std::string> ChildEnvironment(const std::string& tz);
+// argv / envp for execve: pointers into `words`, which must outlive them.
+std::vector<char*> NullTerminated(std::vector<std::string>& words);
+
 // The programs under test are Windows programs, run through the launcher (Wine).
 bool ProgramsForWindows();
 
