@@ -25,6 +25,7 @@
 #include "menu/menu_pass.h"
 #include "menu/page_layout.h"
 #include "platform/channels.h"
+#include "platform/clock.h"
 #include "run/status_display.h"
 
 namespace {
@@ -35,7 +36,6 @@ const kv::Configuration& FixedConfiguration() {
     c.lines = {"PCB", kvfuzz::ScratchPath("doors.bbs"), "", "@X1F", "@X1E", "@X1D", "@X1C", "@X1B",
                "@X1A", "@X19", "@X18", "@X17", "@X16", "@X15", "@X14"};
     c.dialect = kv::BoardDialect::kPcBoard;
-    c.resetMacro = "@X0F";
     return c;
   }();
   return config;
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kv::Channels files(kv::RealDisk());
   int code = 0;
   try {
-    kv::GenerateMenu(files, config, directory, spinner);
+    kv::GenerateMenu(files, config, directory, spinner, kv::RealClock());
     KVFUZZ_CHECK(!files.IsOpen(kv::kRecordChannel) && !files.IsOpen(kv::kMenuChannel));
   } catch (const kv::Failure& failure) {
     code = failure.code;

@@ -1,56 +1,12 @@
 #include "inputs/board_dialect.h"
 
 #include "platform/ascii_case.h"
+#include "platform/pc_palette.h"
 
 namespace kv {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-struct MacroBytes {
-  char bytes[kColourMacroBytes];
-};
-
-constexpr MacroBytes MacroFor(BoardDialect dialect, int background, int foreground) {
-  const char bg = kHexDigits[background & 0xF];
-  const char fg = kHexDigits[foreground & 0xF];
-  if (dialect == BoardDialect::kPcBoard) return {{'@', 'X', bg, fg}};
-  return {{'@', bg, fg, '@'}};
-}
-
-// The table's macros are worked out by the compiler, so a run spends nothing on them.
-template <BoardDialect kDialect, int kBackground, int kForeground>
-constexpr MacroBytes kMacro = MacroFor(kDialect, kBackground, kForeground);
-
-template <BoardDialect kDialect, int kBackground, int kForeground>
-constexpr std::string_view MacroText() {
-  return {kMacro<kDialect, kBackground, kForeground>.bytes, kColourMacroBytes};
-}
-
-// The credit lines: light red, light cyan and cyan on black, closed by bright white.
-template <BoardDialect kDialect>
-constexpr DialectTable WithColours(DialectTable table) {
-  table.resetMacro = MacroText<kDialect, 0, 0xF>();
-  table.red = MacroText<kDialect, 0, 0xC>();
-  table.cyan = MacroText<kDialect, 0, 0xB>();
-  table.teal = MacroText<kDialect, 0, 0x3>();
-  return table;
-}
-
-constexpr DialectTable kPcBoard = WithColours<BoardDialect::kPcBoard>({.name = "PCBoard",
-                                                                       .typeName = "PCB",
-                                                                       .optionName = "pcb",
-                                                                       .pageBreakMacro = "@MORE@",
-                                                                       .creditPrefix = "@POFF@",
-                                                                       .makerName = "Orvid Software",
-                                                                       .compiledTime = "10:23am"});
-constexpr DialectTable kWildcat = WithColours<BoardDialect::kWildcat>({.name = "Wildcat",
-                                                                       .typeName = "WILDCAT",
-                                                                       .optionName = "wildcat",
-                                                                       .pageBreakMacro = "@PAUSE@",
-                                                                       .creditPrefix = "@NOPAUSE@",
-                                                                       .makerName = "ORVID SOFTWARE",
-                                                                       .compiledTime = "10.23am"});
 
 std::optional<std::uint8_t> HexDigit(char c) {
   if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
@@ -59,31 +15,42 @@ std::optional<std::uint8_t> HexDigit(char c) {
   return std::nullopt;
 }
 
-}  // namespace
-
-const DialectTable& DialectOf(BoardDialect dialect) {
-  return dialect == BoardDialect::kPcBoard ? kPcBoard : kWildcat;
+MacroColours Colours(int background, int foreground, std::size_t bytes) {
+  return {static_cast<std::uint8_t>(background & 0xF), static_cast<std::uint8_t>(foreground & 0xF), bytes};
 }
 
-BoardDialect OtherDialect(BoardDialect dialect) {
-  return dialect == BoardDialect::kPcBoard ? BoardDialect::kWildcat : BoardDialect::kPcBoard;
+// ---- PCBoard and Wildcat: "@X" + background + foreground, "@" + both + "@" ----------------
+
+struct MacroBytes {
+  char bytes[kColourMacroBytes];
+};
+
+constexpr MacroBytes AtMacroFor(bool pcboard, int background, int foreground) {
+  const char bg = kHexDigits[background & 0xF];
+  const char fg = kHexDigits[foreground & 0xF];
+  if (pcboard) return {{'@', 'X', bg, fg}};
+  return {{'@', bg, fg, '@'}};
 }
 
-std::optional<BoardDialect> DialectByOption(std::string_view name) {
-  for (BoardDialect dialect : kBoardDialects) {
-    if (name == DialectOf(dialect).optionName) return dialect;
-  }
-  return std::nullopt;
+// The table's macros are worked out by the compiler, so a run spends nothing on them.
+template <bool kPcb, int kBackground, int kForeground>
+constexpr MacroBytes kAtMacro = AtMacroFor(kPcb, kBackground, kForeground);
+
+template <bool kPcb, int kBackground, int kForeground>
+constexpr std::string_view AtMacroText() {
+  return {kAtMacro<kPcb, kBackground, kForeground>.bytes, kColourMacroBytes};
 }
 
-bool StartsWithMacro(std::string_view text, std::string_view macro) {
-  return StartsWithIgnoringAsciiCase(text, macro);
+template <bool kPcb>
+std::string AtMacro(int background, int foreground) {
+  return std::string(AtMacroFor(kPcb, background, foreground).bytes, kColourMacroBytes);
 }
 
-std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view text) {
+template <bool kPcb>
+std::optional<MacroColours> AtMacroAt(std::string_view text) {
   if (text.size() < kColourMacroBytes || text[0] != '@') return std::nullopt;
   std::string_view digits;
-  if (dialect == BoardDialect::kPcBoard) {
+  if (kPcb) {
     if (AsciiUpper(text[1]) != 'X') return std::nullopt;
     digits = text.substr(2, 2);
   } else {
@@ -93,11 +60,346 @@ std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view
   const std::optional<std::uint8_t> background = HexDigit(digits[0]);
   const std::optional<std::uint8_t> foreground = HexDigit(digits[1]);
   if (!background || !foreground) return std::nullopt;
-  return MacroColours{*background, *foreground};
+  return Colours(*background, *foreground, kColourMacroBytes);
+}
+
+template <bool kPcb>
+std::optional<MacroColours> AtCodeAt(std::string_view text, MacroColours) {
+  return AtMacroAt<kPcb>(text);
+}
+
+std::size_t NoHiddenCode(std::string_view) { return 0; }
+
+// The credit lines: light red, light cyan and cyan on black, closed by bright white.
+template <bool kPcb>
+constexpr DialectTable WithAtColours(DialectTable table) {
+  table.resetMacro = AtMacroText<kPcb, 0, 0xF>();
+  table.red = AtMacroText<kPcb, 0, 0xC>();
+  table.cyan = AtMacroText<kPcb, 0, 0xB>();
+  table.teal = AtMacroText<kPcb, 0, 0x3>();
+  table.clearScreenMacro = kClearScreenMacro;
+  table.codeStarts = "@";
+  table.colourMacro = AtMacro<kPcb>;
+  table.colourMacroAt = AtMacroAt<kPcb>;
+  table.colourCodeAt = AtCodeAt<kPcb>;
+  table.hiddenCodeAt = NoHiddenCode;
+  return table;
+}
+
+// ---- ANSI: SGR sequences, ESC "[" parameters "m" (ECMA-48) -----------------------------------
+// As ANSI art and the boards' .ans files use them: 30-37 foreground and 40-47 background
+// in red-green-blue order, 1 bold for the bright foregrounds 8-15 and 5 blink for the
+// backgrounds 8-15 (a VGA screen shows blink as the bright background when iCE colours are
+// on), 0 back to light grey on black.
+
+constexpr std::size_t kMaxSgrBytes = 64;  // far more than any colour needs
+
+std::string SgrMacro(int background, int foreground) {
+  std::string sgr = "\x1B[0;";
+  if (foreground & 8) sgr += "1;";
+  if (background & 8) sgr += "5;";
+  sgr += '3';
+  sgr += static_cast<char>('0' + AnsiOfPc(foreground));
+  sgr += ";4";
+  sgr += static_cast<char>('0' + AnsiOfPc(background));
+  sgr += 'm';
+  return sgr;
+}
+
+// The parameters of a CSI sequence at the front of text and its final byte; nothing when
+// there is none, or it runs too long to be one a board writes.
+struct Csi {
+  std::string_view parameters;
+  char final = 0;
+  std::size_t bytes = 0;
+};
+std::optional<Csi> CsiAt(std::string_view text) {
+  if (text.size() < 3 || text[0] != '\x1B' || text[1] != '[') return std::nullopt;
+  std::size_t end = 2;
+  while (end < text.size() && end < kMaxSgrBytes && text[end] >= 0x30 && text[end] <= 0x3F) ++end;
+  if (end == text.size() || text[end] < 0x40 || text[end] > 0x7E) return std::nullopt;
+  return Csi{text.substr(2, end - 2), text[end], end + 1};
+}
+
+MacroColours ApplySgrParameter(MacroColours c, int p) {
+  int bg = c.background, fg = c.foreground;
+  if (p == 0) bg = 0, fg = 7;
+  else if (p == 1) fg |= 8;
+  else if (p == 5 || p == 6) bg |= 8;
+  else if (p == 22) fg &= 7;
+  else if (p == 25) bg &= 7;
+  else if (p >= 30 && p <= 37) fg = (fg & 8) | PcOfAnsi(p - 30);
+  else if (p == 39) fg = (fg & 8) | 7;
+  else if (p >= 40 && p <= 47) bg = (bg & 8) | PcOfAnsi(p - 40);
+  else if (p == 49) bg &= 8;
+  else if (p >= 90 && p <= 97) fg = 8 | PcOfAnsi(p - 90);
+  else if (p >= 100 && p <= 107) bg = 8 | PcOfAnsi(p - 100);
+  return Colours(bg, fg, c.bytes);
+}
+
+std::optional<MacroColours> SgrCodeAt(std::string_view text, MacroColours current) {
+  const std::optional<Csi> csi = CsiAt(text);
+  if (!csi || csi->final != 'm') return std::nullopt;
+  MacroColours colours = current;
+  int parameter = 0;
+  for (char c : csi->parameters) {
+    if (c == ';') {
+      colours = ApplySgrParameter(colours, parameter);
+      parameter = 0;
+    } else if (c >= '0' && c <= '9') {
+      parameter = parameter < 1000 ? parameter * 10 + (c - '0') : parameter;
+    } else {
+      return std::nullopt;  // private parameters: no colour
+    }
+  }
+  colours = ApplySgrParameter(colours, parameter);
+  colours.bytes = csi->bytes;
+  return colours;
+}
+
+// A colour line holds one SGR sequence that starts from the reset, so it sets both colours.
+std::optional<MacroColours> SgrMacroAt(std::string_view text) {
+  const std::optional<Csi> csi = CsiAt(text);
+  if (!csi || csi->final != 'm') return std::nullopt;
+  if (!csi->parameters.empty() && !csi->parameters.starts_with("0;") && csi->parameters != "0") return std::nullopt;
+  return SgrCodeAt(text, {});
+}
+
+std::size_t CsiLength(std::string_view text) {
+  const std::optional<Csi> csi = CsiAt(text);
+  return csi ? csi->bytes : 0;
+}
+
+// ---- Mystic: pipe codes ----------------------------------------------------------------------
+// Mystic's display codes (wiki.mysticbbs.com, "Display Codes", colour codes): "|00" to
+// "|15" set the foreground, PC colour numbers; "|16" to "|23" the background 0-7 and
+// "|24" to "|31" the backgrounds 8-15, which blink unless iCE colours are on. "|CL"
+// clears the screen, "|PA" waits for a key; codes are case sensitive.
+
+void AppendPipeCode(std::string& out, int number) {
+  out += '|';
+  out += static_cast<char>('0' + number / 10);
+  out += static_cast<char>('0' + number % 10);
+}
+
+std::string PipeMacro(int background, int foreground) {
+  std::string macro;
+  AppendPipeCode(macro, foreground & 0xF);
+  AppendPipeCode(macro, 16 + (background & 0xF));
+  return macro;
+}
+
+std::optional<int> PipeNumberAt(std::string_view text) {
+  if (text.size() < 3 || text[0] != '|' || text[1] < '0' || text[1] > '3' || text[2] < '0' || text[2] > '9') {
+    return std::nullopt;
+  }
+  const int number = (text[1] - '0') * 10 + (text[2] - '0');
+  if (number > 31) return std::nullopt;
+  return number;
+}
+
+std::optional<MacroColours> PipeCodeAt(std::string_view text, MacroColours current) {
+  const std::optional<int> number = PipeNumberAt(text);
+  if (!number) return std::nullopt;
+  if (*number < 16) return Colours(current.background, *number, 3);
+  return Colours(*number - 16, current.foreground, 3);
+}
+
+// A foreground code and a background code, in either order.
+std::optional<MacroColours> PipeMacroAt(std::string_view text) {
+  const std::optional<int> first = PipeNumberAt(text);
+  const std::optional<int> second = PipeNumberAt(text.substr(text.size() < 3 ? text.size() : 3));
+  if (!first || !second || (*first < 16) == (*second < 16)) return std::nullopt;
+  const int foreground = *first < 16 ? *first : *second;
+  const int background = (*first < 16 ? *second : *first) - 16;
+  return Colours(background, foreground, 6);
+}
+
+// ---- Synchronet: Ctrl-A codes ----------------------------------------------------------------
+// Synchronet's attribute codes (wiki.synchro.net/custom:ctrl-a_codes): Ctrl-A and one
+// letter, either case. K R G Y B M C W set the foreground (black, red, green, yellow/brown,
+// blue, magenta, cyan, white/grey), H makes it high intensity, 0 to 7 set the background in
+// ANSI order (0 black, 1 red, ... 7 white), I blinks, N goes back to normal (light grey on
+// black, nothing high or blinking). "@CLS@", "@PAUSE@" and "@POFF@" are its @-codes
+// (wiki.synchro.net/custom:atcodes) for clearing the screen, waiting for a key and
+// turning the screen pause off.
+
+constexpr std::string_view kCtrlALetters = "KBGCRMYW";  // by PC colour 0-7
+
+std::string CtrlAMacro(int background, int foreground) {
+  std::string code = "\x01N\x01";
+  code += kCtrlALetters[static_cast<std::size_t>(foreground & 7)];
+  if (foreground & 8) code += "\x01H";
+  if (background & 7) {
+    code += '\x01';
+    code += static_cast<char>('0' + AnsiOfPc(background));
+  }
+  if (background & 8) code += "\x01I";
+  return code;
+}
+
+std::optional<MacroColours> CtrlACodeAt(std::string_view text, MacroColours current) {
+  if (text.size() < 2 || text[0] != '\x01') return std::nullopt;
+  const char letter = AsciiUpper(text[1]);
+  int bg = current.background, fg = current.foreground;
+  if (const std::size_t pc = kCtrlALetters.find(letter); pc != std::string_view::npos) {
+    fg = (fg & 8) | static_cast<int>(pc);
+  } else if (letter >= '0' && letter <= '7') {
+    bg = (bg & 8) | PcOfAnsi(letter - '0');
+  } else if (letter == 'H') {
+    fg |= 8;
+  } else if (letter == 'I') {
+    bg |= 8;
+  } else if (letter == 'N') {
+    bg = 0, fg = 7;
+  } else {
+    return std::nullopt;
+  }
+  return Colours(bg, fg, 2);
+}
+
+// "Normal" and then any colour codes but another "normal": the colours are then its own.
+std::optional<MacroColours> CtrlAMacroAt(std::string_view text) {
+  if (text.size() < 2 || text[0] != '\x01' || AsciiUpper(text[1]) != 'N') return std::nullopt;
+  MacroColours colours = Colours(0, 7, 2);
+  std::size_t at = 2;
+  while (at + 1 < text.size() && text[at] == '\x01' && AsciiUpper(text[at + 1]) != 'N') {
+    const std::optional<MacroColours> next = CtrlACodeAt(text.substr(at), colours);
+    if (!next) break;
+    colours = *next;
+    at += 2;
+  }
+  colours.bytes = at;
+  return colours;
+}
+
+// Every other Ctrl-A code does something (a pause, a delay, a cursor move) but shows nothing.
+std::size_t CtrlACodeLength(std::string_view text) { return text.size() >= 2 && text[0] == '\x01' ? 2 : 0; }
+
+// ---- The table ---------------------------------------------------------------------------------
+
+constexpr DialectTable kPcBoard = WithAtColours<true>({.name = "PCBoard",
+                                                       .typeName = "PCB",
+                                                       .optionName = "pcb",
+                                                       .pageBreakMacro = "@MORE@",
+                                                       .creditPrefix = "@POFF@",
+                                                       .makerName = "Orvid Software",
+                                                       .compiledTime = "10:23am",
+                                                       .colourForm = "@X + background + foreground, such as @X0B"});
+constexpr DialectTable kWildcat = WithAtColours<false>({.name = "Wildcat",
+                                                        .typeName = "WILDCAT",
+                                                        .optionName = "wildcat",
+                                                        .pageBreakMacro = "@PAUSE@",
+                                                        .creditPrefix = "@NOPAUSE@",
+                                                        .makerName = "ORVID SOFTWARE",
+                                                        .compiledTime = "10.23am",
+                                                        .colourForm = "@ + background + foreground + @, such as @0B@"});
+// The board pages by itself and shows no macros: no page break, no pause-off prefix. The
+// SAUCE record at the end names the file's width and lines for ANSI viewers.
+constexpr DialectTable kAnsi = {.name = "ANSI",
+                            .typeName = "ANSI",
+                            .optionName = "ansi",
+                            .pageBreakMacro = "",
+                            .creditPrefix = "",
+                            .resetMacro = "\x1B[0;1;37;40m",
+                            .red = "\x1B[0;1;31;40m",
+                            .cyan = "\x1B[0;1;36;40m",
+                            .teal = "\x1B[0;36;40m",
+                            .makerName = "Orvid Software",
+                            .compiledTime = "10:23am",
+                            .clearScreenMacro = "\x1B[2J\x1B[H",
+                            .endsWithSauce = true,
+                            .codeStarts = "\x1B",
+                            .colourForm = "ESC [ 0 ; 1 (bright) ; 5 (blink) ; 3x ; 4x m, such as ESC[0;1;36;40m",
+                            .colourMacro = SgrMacro,
+                            .colourMacroAt = SgrMacroAt,
+                            .colourCodeAt = SgrCodeAt,
+                            .hiddenCodeAt = CsiLength};
+constexpr DialectTable kMystic = {.name = "Mystic",
+                              .typeName = "MYSTIC",
+                              .optionName = "mystic",
+                              .pageBreakMacro = "|PA",
+                              .creditPrefix = "",
+                              .resetMacro = "|15|16",
+                              .red = "|12|16",
+                              .cyan = "|11|16",
+                              .teal = "|03|16",
+                              .makerName = "Orvid Software",
+                              .compiledTime = "10:23am",
+                              .clearScreenMacro = "|CL",
+                              .codeStarts = "|",
+                              .colourForm = "|00-|15 foreground + |16-|31 background, such as |11|16",
+                              .colourMacro = PipeMacro,
+                              .colourMacroAt = PipeMacroAt,
+                              .colourCodeAt = PipeCodeAt,
+                              .hiddenCodeAt = NoHiddenCode};
+constexpr DialectTable kSynchronet = {.name = "Synchronet",
+                                  .typeName = "SYNCHRONET",
+                                  .optionName = "synchronet",
+                                  .pageBreakMacro = "@PAUSE@",
+                                  .creditPrefix = "@POFF@",
+                                  .resetMacro = "\x01N\x01W\x01H",
+                                  .red = "\x01N\x01R\x01H",
+                                  .cyan = "\x01N\x01" "C\x01H",
+                                  .teal = "\x01N\x01" "C",
+                                  .makerName = "Orvid Software",
+                                  .compiledTime = "10:23am",
+                                  .clearScreenMacro = kClearScreenMacro,
+                                  .codeStarts = "\x01@",
+                                  .colourForm = "Ctrl-A N + Ctrl-A letter (+ Ctrl-A H, background digit, Ctrl-A I), "
+                                                "such as ^AN^AC^AH",
+                                  .colourMacro = CtrlAMacro,
+                                  .colourMacroAt = CtrlAMacroAt,
+                                  .colourCodeAt = CtrlACodeAt,
+                                  .hiddenCodeAt = CtrlACodeLength};
+
+}  // namespace
+
+const DialectTable& DialectOf(BoardDialect dialect) {
+  switch (dialect) {
+    case BoardDialect::kPcBoard: return kPcBoard;
+    case BoardDialect::kWildcat: return kWildcat;
+    case BoardDialect::kAnsi: return kAnsi;
+    case BoardDialect::kMystic: return kMystic;
+    case BoardDialect::kSynchronet: return kSynchronet;
+  }
+  return kWildcat;
+}
+
+BoardDialect DialectOfBoardType(std::string_view upperCasedLine) {
+  for (BoardDialect dialect : kBoardDialects) {
+    if (dialect != BoardDialect::kWildcat && upperCasedLine == DialectOf(dialect).typeName) return dialect;
+  }
+  return BoardDialect::kWildcat;
+}
+
+std::optional<BoardDialect> DialectByOption(std::string_view name) {
+  for (BoardDialect dialect : kBoardDialects) {
+    if (name == DialectOf(dialect).optionName) return dialect;
+  }
+  return std::nullopt;
+}
+
+std::string DialectOptionNames(std::string_view lastJoin) {
+  std::string names;
+  constexpr std::size_t kCount = std::size(kBoardDialects);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    if (i > 0) names += i + 1 == kCount ? std::string(lastJoin) : std::string(", ");
+    names += DialectOf(kBoardDialects[i]).optionName;
+  }
+  return names;
+}
+
+bool StartsWithMacro(std::string_view text, std::string_view macro) {
+  return StartsWithIgnoringAsciiCase(text, macro);
+}
+
+std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view text) {
+  return DialectOf(dialect).colourMacroAt(text);
 }
 
 std::string ColourMacro(BoardDialect dialect, int background, int foreground) {
-  return std::string(MacroFor(dialect, background, foreground).bytes, kColourMacroBytes);
+  return DialectOf(dialect).colourMacro(background, foreground);
 }
 
 }  // namespace kv

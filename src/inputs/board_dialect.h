@@ -1,8 +1,8 @@
 #pragma once
-// The two boards Korvanel writes menus for, and everything that differs between them: the
-// board type of KORVANEL.CFG, the macros of a menu file and the words of the credit lines.
+// The boards Korvanel writes menus for, and everything that differs between them: the
+// board type of KORVANEL.CFG, the codes of a menu file and the words of the credit lines.
 // Korvanel writes its menu by this table, korvanel-setup writes and checks KORVANEL.CFG by
-// it, and korvanel-view reads menu files by it.
+// it, and korvanel-view reads menu files by it. Nothing else asks which board it is.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,43 +12,69 @@
 
 namespace kv {
 
-enum class BoardDialect { kPcBoard, kWildcat };
+enum class BoardDialect { kPcBoard, kWildcat, kAnsi, kMystic, kSynchronet };
 
-inline constexpr BoardDialect kBoardDialects[] = {BoardDialect::kPcBoard, BoardDialect::kWildcat};
+inline constexpr BoardDialect kBoardDialects[] = {BoardDialect::kPcBoard, BoardDialect::kWildcat,
+                                                  BoardDialect::kAnsi, BoardDialect::kMystic,
+                                                  BoardDialect::kSynchronet};
+
+// PC colours 0 to 15 (blue-green-red order, as the console and the PCBoard macros number
+// them); `bytes` is how long the code or macro they were read from is.
+struct MacroColours {
+  std::uint8_t background = 0;
+  std::uint8_t foreground = 0;
+  std::size_t bytes = 0;
+};
 
 struct DialectTable {
-  std::string_view name;                   // "PCBoard" / "Wildcat", for people
-  std::string_view typeName;               // "PCB" / "WILDCAT", line 1 of KORVANEL.CFG; only "PCB" selects PCBoard
-  std::string_view optionName;             // "pcb" / "wildcat", the tools' --board value
-  std::string_view pageBreakMacro;         // "@MORE@" / "@PAUSE@": the caller presses a key here
-  std::string_view creditPrefix;           // "@POFF@" / "@NOPAUSE@": pause off; starts both credit lines
-  std::string_view resetMacro{};           // "@X0F" / "@0F@": bright white on black
+  std::string_view name{};                   // "PCBoard", "Wildcat", ... for people
+  std::string_view typeName{};               // line 1 of KORVANEL.CFG, upper-cased
+  std::string_view optionName{};             // the tools' --board value
+  std::string_view pageBreakMacro{};         // own line after each full page; empty: no line at all
+  std::string_view creditPrefix{};           // pause off, at the start of both credit lines; may be empty
+  std::string_view resetMacro{};           // bright white on black, at the end of most lines
   std::string_view red{}, cyan{}, teal{};  // colour macros of the credit lines
-  std::string_view makerName;              // in the first credit line
-  std::string_view compiledTime;           // "10:23am" / "10.23am", in the second
+  std::string_view makerName{};              // in the first credit line
+  std::string_view compiledTime{};           // in the second
+  std::string_view clearScreenMacro{};       // opens the menu file
+  bool endsWithSauce = false;              // the menu ends with 0x1A and a SAUCE record
+  std::string_view codeStarts{};             // the bytes any code of the board starts with
+  std::string_view colourForm{};             // how a colour macro is written, for people
+  // The colour macro Korvanel writes for the colours (each taken modulo 16).
+  std::string (*colourMacro)(int background, int foreground) = nullptr;
+  // One whole colour macro of the board's own form at the front of text, one that sets
+  // both colours whatever came before: what a colour line of KORVANEL.CFG should hold.
+  std::optional<MacroColours> (*colourMacroAt)(std::string_view text) = nullptr;
+  // One code of the board at the front of text that changes colours, applied to the
+  // colours in effect: how the board reads a display file.
+  std::optional<MacroColours> (*colourCodeAt)(std::string_view text, MacroColours current) = nullptr;
+  // The length of a code at the front of text that the board acts on and does not show
+  // (cursor moves and the like); 0 for none.
+  std::size_t (*hiddenCodeAt)(std::string_view text) = nullptr;
 };
 
 const DialectTable& DialectOf(BoardDialect dialect);
-BoardDialect OtherDialect(BoardDialect dialect);
+
+// The dialect line 1 of KORVANEL.CFG selects, once upper-cased: exactly "PCB", "ANSI",
+// "MYSTIC" or "SYNCHRONET"; anything else, an empty line too, is Wildcat.
+BoardDialect DialectOfBoardType(std::string_view upperCasedLine);
 
 // The dialect whose option name is exactly `name`.
 std::optional<BoardDialect> DialectByOption(std::string_view name);
+// Every option name, as "pcb, wildcat, ansi, mystic or synchronet".
+std::string DialectOptionNames(std::string_view lastJoin = " or ");
 
-// Clears the caller's screen; both boards know it.
+// Clears the caller's screen on PCBoard and Wildcat (other boards: the table's macro).
 inline constexpr std::string_view kClearScreenMacro = "@CLS@";
 
 // Whether text begins with the macro word; boards take the letters of a macro in either case.
 bool StartsWithMacro(std::string_view text, std::string_view macro);
 
-// A colour macro sets background and foreground, PC colours 0 to 15 as one hexadecimal digit
-// each: "@X" + background + foreground on PCBoard ("@X0B"), "@" + background + foreground +
-// "@" on Wildcat ("@0B@"). The board takes the digits and the X in either case.
+// A PCBoard or Wildcat colour macro sets background and foreground, PC colours 0 to 15 as
+// one hexadecimal digit each: "@X" + background + foreground on PCBoard ("@X0B"), "@" +
+// background + foreground + "@" on Wildcat ("@0B@"). The board takes the digits and the X
+// in either case.
 inline constexpr std::size_t kColourMacroBytes = 4;
-
-struct MacroColours {
-  std::uint8_t background = 0;
-  std::uint8_t foreground = 0;
-};
 
 // The colours of the dialect's colour macro at the front of text; nothing when none is there.
 std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view text);

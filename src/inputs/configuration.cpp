@@ -41,10 +41,8 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
   }
   files.Close(kRecordChannel);
   MakeAsciiUpper(config.lines[0]);
-  // Exactly "PCB" selects PCBoard; anything else, an empty line too, is Wildcat.
-  const bool pcboard = config.lines[0] == DialectOf(BoardDialect::kPcBoard).typeName;
-  config.dialect = pcboard ? BoardDialect::kPcBoard : BoardDialect::kWildcat;
-  config.resetMacro = std::string(DialectOf(config.dialect).resetMacro);
+  // Exactly "PCB" selects PCBoard, and so on; anything else, an empty line too, is Wildcat.
+  config.dialect = DialectOfBoardType(config.lines[0]);
   config.realNames = IsRealNamesLine(config.lines[2]);
   return config;
 }

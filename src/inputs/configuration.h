@@ -19,7 +19,6 @@ using ConfigLines = std::array<std::string, kConfigLineCount>;  // [0] is line 1
 struct Configuration {
   ConfigLines lines;
   BoardDialect dialect = BoardDialect::kWildcat;
-  std::string resetMacro;
   // Which name of a drop file that holds both goes in the menu.
   bool realNames = false;
 

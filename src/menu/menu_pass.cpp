@@ -6,6 +6,7 @@
 #include "errors/failure.h"
 #include "inputs/board_dialect.h"
 #include "menu/page_layout.h"
+#include "menu/sauce_record.h"
 
 namespace kv {
 namespace {
@@ -24,7 +25,7 @@ void PadShortText(std::string& text) {
 }  // namespace
 
 void GenerateMenu(Channels& files, const Configuration& config, std::string_view programDirectory,
-                  MenuProgress& progress) {
+                  MenuProgress& progress, Clock& clock) {
   files.Open(kRecordChannel, DatabasePath(programDirectory), OpenMode::kRandom);
   std::string text;
   ReadSlot(files, kRecordChannel, kHeaderSlot, text);
@@ -43,14 +44,18 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
 
   // On a failure nothing more is written: the unfinished menu is dropped with its
   // temporary file, and the old one stays as it was.
+  const DialectTable& dialect = DialectOf(config.dialect);
   const PageLayout layout(config);
   DoorRecord record;
   std::string out;
   out.reserve(kMenuBuffer);
-  out += kClearScreenMacro;
+  out += dialect.clearScreenMacro;
   std::uint64_t doorCounter = 0;
   int rowsOnPage = 0;
   bool pageFull = false;
+  // What the SAUCE record of a board that wants one counts: bytes and lines of the file.
+  std::uint64_t bytesWritten = 0;
+  std::uint64_t lines = PageLayout::kHeaderLines;
   layout.WritePageHeader(out);
   for (;;) {
     progress.TickSpinner();
@@ -65,19 +70,27 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
       pageFull = false;
       layout.WritePageBreak(out);
       layout.WritePageHeader(out);
+      lines += layout.PageBreakLines() + PageLayout::kHeaderLines;
     }
     layout.WriteDoorRow(out, doorCounter, record);
+    ++lines;
     if (++rowsOnPage == kRowsPerPage) {
       rowsOnPage = 0;
       pageFull = true;
       layout.WriteTableBottom(out);
+      ++lines;
     }
     if (out.size() >= kMenuBuffer - kMenuBuffer / 8) {
       files.Write(kMenuChannel, out);
+      bytesWritten += out.size();
       out.clear();
     }
   }
-  if (!pageFull) layout.WriteTableBottom(out);
+  if (!pageFull) {
+    layout.WriteTableBottom(out);
+    ++lines;
+  }
+  if (dialect.endsWithSauce) out += SauceRecord(bytesWritten + out.size(), lines, clock.Now());
   files.Write(kMenuChannel, out);
   files.Close(kRecordChannel);
   files.Close(kMenuChannel);

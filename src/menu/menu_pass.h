@@ -7,10 +7,12 @@
 #include "inputs/configuration.h"
 #include "menu/menu_progress.h"
 #include "platform/channels.h"
+#include "platform/clock.h"
 
 namespace kv {
 
+// The clock dates the SAUCE record of a board whose menu ends with one.
 void GenerateMenu(Channels& files, const Configuration& config, std::string_view programDirectory,
-                  MenuProgress& progress);
+                  MenuProgress& progress, Clock& clock);
 
 }  // namespace kv

@@ -26,7 +26,7 @@ std::string Frame(char left, char joint, char right) {
 }
 
 std::string FrameLine(const Configuration& config, const std::string& frame) {
-  return config.Line(4) + frame + config.resetMacro + std::string(kCrLf);
+  return config.Line(4) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
 }
 
 // The last user came from a caller: "@" would start a board macro and control bytes a
@@ -55,22 +55,24 @@ void AppendRightAligned(std::string& out, std::string_view text, std::size_t wid
 
 PageLayout::PageLayout(const Configuration& config) {
   const DialectTable& d = DialectOf(config.dialect);
+  const std::string reset(d.resetMacro);
   const std::string& frame = config.Line(4);
   const std::string bar = frame + std::string(kBar);
 
   header_ = std::string(d.creditPrefix) + std::string(d.red) + "Korvanel v" + std::string(kVersion) + " - " + std::string(d.cyan) +
-            std::string(d.makerName) + config.resetMacro + std::string(kCrLf);
+            std::string(d.makerName) + reset + std::string(kCrLf);
   header_ += std::string(d.creditPrefix) + std::string(d.teal) + "Compiled 11-28-92 " +
              std::string(d.compiledTime) + " Orvid Software" + std::string(kCrLf);
   header_ += FrameLine(config, Frame('\xDA', '\xC2', '\xBF'));
   const std::string_view headings[] = {"Door", "Description              ", "Last User              ",
                                        "Popularity", "Last Access"};
   for (int column = 0; column < 5; ++column) header_ += bar + config.Line(5 + column) + std::string(headings[column]);
-  header_ += bar + config.resetMacro + std::string(kCrLf);
+  header_ += bar + reset + std::string(kCrLf);
   header_ += FrameLine(config, Frame('\xC3', '\xC5', '\xB4'));
 
   bottom_ = FrameLine(config, Frame('\xC0', '\xC1', '\xD9'));
-  pageBreak_ = std::string(d.pageBreakMacro) + std::string(kCrLf);
+  // A board that pages by itself gets no page-break line at all.
+  if (!d.pageBreakMacro.empty()) pageBreak_ = std::string(d.pageBreakMacro) + std::string(kCrLf);
 
   rowPieces_ = {bar + config.Line(10),
                 bar + config.Line(11),
@@ -78,7 +80,7 @@ PageLayout::PageLayout(const Configuration& config) {
                 " " + bar + config.Line(13) + "    ",
                 bar + config.Line(14),
                 " " + config.Line(15),
-                bar + config.resetMacro + std::string(kCrLf)};
+                bar + reset + std::string(kCrLf)};
   const std::size_t widths[] = {4, kDescriptionBytes, kLastUserBytes, 6, 5, 5};
   for (std::size_t field = 0; field < 6; ++field) {
     rowTemplate_ += rowPieces_[field];

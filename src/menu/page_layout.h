@@ -17,12 +17,15 @@ class PageLayout {
  public:
   explicit PageLayout(const Configuration& config);
 
+  static constexpr int kHeaderLines = 5;
   void WritePageHeader(std::string& out) const;
   // Code 5 when the door number is wider than 4 or the popularity wider than 6; `out`
   // then holds the row as far as it got.
   void WriteDoorRow(std::string& out, std::uint64_t doorNumber, const DoorRecord& record) const;
   void WriteTableBottom(std::string& out) const;
+  // Nothing on a board that pages by itself.
   void WritePageBreak(std::string& out) const;
+  int PageBreakLines() const { return pageBreak_.empty() ? 0 : 1; }
 
  private:
   std::string header_;

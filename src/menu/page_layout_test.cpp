@@ -10,7 +10,6 @@ namespace {
 Configuration Config(BoardDialect dialect, std::string macro = "") {
   Configuration config;
   config.dialect = dialect;
-  config.resetMacro = std::string(DialectOf(dialect).resetMacro);
   for (int line = 4; line <= 15; ++line) config.lines[line - 1] = macro;
   return config;
 }

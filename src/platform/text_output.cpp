@@ -1,12 +1,12 @@
 #include "platform/text_output.h"
 
-#include <array>
+#include "platform/pc_palette.h"
 
 namespace kv {
 namespace {
 
 // ANSI colour n (red-green-blue order) as a PC colour (blue-green-red).
-constexpr std::array<unsigned, 8> kPcOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr unsigned PcOf(unsigned ansi) { return static_cast<unsigned>(PcOfAnsi(static_cast<int>(ansi))); }
 
 unsigned Apply(unsigned attribute, unsigned code, unsigned original) {
   const unsigned foreground = attribute & 0x0F, background = attribute & 0xF0;
@@ -14,10 +14,10 @@ unsigned Apply(unsigned attribute, unsigned code, unsigned original) {
   if (code == 7) return (foreground << 4) | (background >> 4);
   if (code == 39) return background | (original & 0x0F);
   if (code == 49) return foreground | (original & 0xF0);
-  if (code >= 30 && code <= 37) return background | kPcOfAnsi[code - 30];
-  if (code >= 90 && code <= 97) return background | kPcOfAnsi[code - 90] | 0x08;
-  if (code >= 40 && code <= 47) return foreground | (kPcOfAnsi[code - 40] << 4);
-  if (code >= 100 && code <= 107) return foreground | ((kPcOfAnsi[code - 100] | 0x08) << 4);
+  if (code >= 30 && code <= 37) return background | PcOf(code - 30);
+  if (code >= 90 && code <= 97) return background | PcOf(code - 90) | 0x08;
+  if (code >= 40 && code <= 47) return foreground | (PcOf(code - 40) << 4);
+  if (code >= 100 && code <= 107) return foreground | ((PcOf(code - 100) | 0x08) << 4);
   return attribute;  // nothing the tools write
 }
 

@@ -52,7 +52,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
 
     Spinner spinner(console);
     spinner.BeginMenuStatus();
-    GenerateMenu(files, config, fields.programDirectory, spinner);
+    GenerateMenu(files, config, fields.programDirectory, spinner, clock);
     spinner.ShowClosingLines();
     if (int closing = files.CloseAll()) Fail(closing);
     return 0;

@@ -144,7 +144,6 @@ kv::Configuration KvConfiguration(const std::vector<Bytes>& lines) {
   kv::Configuration config;
   for (std::size_t i = 0; i < lines.size(); ++i) config.lines[i] = lines[i];
   config.dialect = kv::BoardDialect::kWildcat;
-  config.resetMacro = "@0F@";
   return config;
 }
 

@@ -45,12 +45,26 @@ MenuRow EmptyRow(unsigned number) {
   return MenuRow{number, Bytes(25, ' '), Bytes(22, ' '), "0", "00:00", "00-00"};
 }
 
-MenuModel::MenuModel(const Config& config) : config_(config), pcb_(false) {
+MenuModel::MenuModel(const Config& config) : config_(config) {
   Bytes upper = config.Line(1);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  pcb_ = upper == "PCB";
+  if (upper == "PCB") board_ = Board::kPcb;
+  if (upper == "ANSI") board_ = Board::kAnsi;
+  if (upper == "MYSTIC") board_ = Board::kMystic;
+  if (upper == "SYNCHRONET") board_ = Board::kSynchronet;
+}
+
+Bytes MenuModel::Reset() const {
+  switch (board_) {
+    case Board::kPcb: return "@X0F";
+    case Board::kWildcat: return "@0F@";
+    case Board::kAnsi: return "\x1B[0;1;37;40m";
+    case Board::kMystic: return "|15|16";
+    case Board::kSynchronet: return "\x01N\x01W\x01H";
+  }
+  return "";
 }
 
 Bytes MenuModel::FrameLine(char left, char joint, char right) const {
@@ -60,12 +74,27 @@ Bytes MenuModel::FrameLine(char left, char joint, char right) const {
 
 Bytes MenuModel::PageHeader() const {
   Bytes out;
-  if (pcb_) {
-    out += "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software@X0F\r\n";
-    out += "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software\r\n";
-  } else {
-    out += "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE@0F@\r\n";
-    out += "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software\r\n";
+  switch (board_) {
+    case Board::kPcb:
+      out += "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software@X0F\r\n";
+      out += "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software\r\n";
+      break;
+    case Board::kWildcat:
+      out += "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE@0F@\r\n";
+      out += "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software\r\n";
+      break;
+    case Board::kAnsi:
+      out += "\x1B[0;1;31;40mKorvanel v2.3 - \x1B[0;1;36;40mOrvid Software\x1B[0;1;37;40m\r\n";
+      out += "\x1B[0;36;40mCompiled 11-28-92 10:23am Orvid Software\r\n";
+      break;
+    case Board::kMystic:
+      out += "|12|16Korvanel v2.3 - |11|16Orvid Software|15|16\r\n";
+      out += "|03|16Compiled 11-28-92 10:23am Orvid Software\r\n";
+      break;
+    case Board::kSynchronet:
+      out += "@POFF@\x01N\x01R\x01HKorvanel v2.3 - \x01N\x01" "C\x01HOrvid Software\x01N\x01W\x01H\r\n";
+      out += "@POFF@\x01N\x01" "CCompiled 11-28-92 10:23am Orvid Software\r\n";
+      break;
   }
   out += FrameLine('\xDA', '\xC2', '\xBF') + "\r\n";
   out += L(4) + "\xB3" + L(5) + "Door" + L(4) + "\xB3" + L(6) + "Description              " + L(4) + "\xB3" +
@@ -84,16 +113,42 @@ Bytes MenuModel::DoorRow(const MenuRow& row) const {
 
 Bytes MenuModel::TableBottom() const { return FrameLine('\xC0', '\xC1', '\xD9') + "\r\n"; }
 
-Bytes MenuModel::PageBreak() const { return pcb_ ? "@MORE@\r\n" : "@PAUSE@\r\n"; }
+Bytes MenuModel::PageBreak() const {
+  switch (board_) {
+    case Board::kPcb: return "@MORE@\r\n";
+    case Board::kMystic: return "|PA\r\n";
+    case Board::kAnsi: return "";  // the board pages by itself
+    case Board::kWildcat:
+    case Board::kSynchronet: break;
+  }
+  return "@PAUSE@\r\n";
+}
 
 Bytes MenuModel::Whole(const std::vector<MenuRow>& rows) const {
   // Pages of 16 rows; a page break and a new page only when a row is left for it.
-  Bytes out = "@CLS@" + PageHeader();
+  Bytes out = board_ == Board::kAnsi ? "\x1B[2J\x1B[H" : board_ == Board::kMystic ? "|CL" : "@CLS@";
+  out += PageHeader();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i > 0 && i % 16 == 0) out += TableBottom() + PageBreak() + PageHeader();
     out += DoorRow(rows[i]);
   }
-  return out + TableBottom();
+  out += TableBottom();
+  if (board_ != Board::kAnsi) return out;
+  std::size_t lines = 0;
+  for (std::size_t at = out.find("\r\n"); at != Bytes::npos; at = out.find("\r\n", at + 2)) ++lines;
+  return out + Sauce(out.size(), lines);
+}
+
+Bytes MenuModel::Sauce(std::size_t fileSize, std::size_t lines) const {
+  const auto number = [](std::size_t value, int bytes) {
+    Bytes out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  // ID, version, title (35), author (20), group (20), date (8), file size, data type 1
+  // (character), file type 1 (ANSi), width 80, lines, TInfo3 and 4, comments, flags, TInfoS.
+  return "\x1ASAUCE00" + Padded("Doors", 35) + Bytes(40, ' ') + sauceDate + number(fileSize, 4) + "\x01\x01" +
+         number(80, 2) + number(lines, 2) + Bytes(4, '\0') + Bytes(2, '\0') + Bytes(22, '\0');
 }
 
 }  // namespace kv::support

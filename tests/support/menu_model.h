@@ -44,14 +44,21 @@ class MenuModel {
   Bytes DoorRow(const MenuRow& row) const;
   Bytes TableBottom() const;
   Bytes PageBreak() const;
-  // "@CLS@", then pages of 16 rows; an empty list still gives one page.
+  // "@CLS@" (or the board's screen clear), then pages of 16 rows; an empty list still gives
+  // one page. An ANSI menu ends with its SAUCE record, dated sauceDate.
   Bytes Whole(const std::vector<MenuRow>& rows) const;
+  // 0x1A and the SAUCE record of an ANSI menu of `fileSize` bytes and `lines` lines.
+  Bytes Sauce(std::size_t fileSize, std::size_t lines) const;
+
+  Bytes sauceDate = "20240314";  // CCYYMMDD: the tests' frozen clock
 
  private:
+  // The boards as line 1 selects them: exactly PCB, ANSI, MYSTIC, SYNCHRONET; else Wildcat.
+  enum class Board { kPcb, kWildcat, kAnsi, kMystic, kSynchronet };
   const Bytes& L(int n) const { return config_.Line(n); }
-  Bytes Reset() const { return pcb_ ? "@X0F" : "@0F@"; }
+  Bytes Reset() const;
   Config config_;
-  bool pcb_;
+  Board board_ = Board::kWildcat;
 };
 
 }  // namespace kv::support

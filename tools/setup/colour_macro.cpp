@@ -1,5 +1,7 @@
 #include "colour_macro.h"
 
+#include <utility>
+
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -12,19 +14,40 @@ std::string Excerpt(std::string_view text) {
   return text.size() <= kQuotedBytes ? QuotedCp437(text) : QuotedCp437(text.substr(0, kQuotedBytes)) + "...";
 }
 
+// The boards' own macros are shown as they are; one with control bytes (ANSI's escape,
+// Synchronet's Ctrl-A) quoted, so its escape shows.
+std::string QuotedCp437IfControl(const std::string& macro) {
+  for (unsigned char c : macro) {
+    if (c < 0x20) return QuotedCp437(macro);
+  }
+  return macro;
+}
+
+// The first board other than `dialect` whose colour macro stands at the front of text.
+std::optional<std::pair<BoardDialect, std::size_t>> OtherBoardsMacro(BoardDialect dialect, std::string_view text) {
+  for (BoardDialect other : kBoardDialects) {
+    if (other == dialect) continue;
+    if (std::optional<MacroColours> macro = ColourMacroAt(other, text)) return std::pair{other, macro->bytes};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ColourLineProblem(BoardDialect dialect, std::string_view line) {
-  const std::string example = ColourMacro(dialect, 0, 0xB);
+  const std::string example = QuotedCp437IfControl(ColourMacro(dialect, 0, 0xB));
   const std::string board(DialectOf(dialect).name);
   std::size_t macros = 0;
-  for (std::size_t pos = 0; pos < line.size(); pos += kColourMacroBytes, ++macros) {
+  for (std::size_t pos = 0; pos < line.size(); ++macros) {
     const std::string_view rest = line.substr(pos);
-    if (ColourMacroAt(dialect, rest)) continue;
+    if (std::optional<MacroColours> macro = ColourMacroAt(dialect, rest)) {
+      pos += macro->bytes;
+      continue;
+    }
     const std::string column = std::to_string(pos + 1);
-    if (ColourMacroAt(OtherDialect(dialect), rest)) {
-      const std::string other(DialectOf(OtherDialect(dialect)).name);
-      return QuotedCp437(rest.substr(0, kColourMacroBytes)) + " at column " + column + " is a " + other +
+    if (std::optional<std::pair<BoardDialect, std::size_t>> other = OtherBoardsMacro(dialect, rest)) {
+      const std::string otherName(DialectOf(other->first).name);
+      return QuotedCp437(rest.substr(0, other->second)) + " at column " + column + " is a " + otherName +
              " colour macro; " + board + " writes them as " + example;
     }
     return Excerpt(rest) + " at column " + column + " is not a " + board + " colour macro (such as " +

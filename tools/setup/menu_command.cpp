@@ -12,6 +12,7 @@
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
 #include "platform/channels.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
@@ -57,7 +58,7 @@ std::string RebuildMenu(const BoardPaths& paths) {
                 << " is relative: the menu is written from the current directory, as Korvanel would write it "
                    "from the one the board starts it in\n";
     }
-    GenerateMenu(files, config, paths.directory, spinner);
+    GenerateMenu(files, config, paths.directory, spinner, RealClock());
     if (int code = files.CloseAll()) throw Failure{code};
     return Cp437ToUtf8(menu);
   } catch (const Failure& failure) {

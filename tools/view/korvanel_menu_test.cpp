@@ -43,6 +43,25 @@ const BoardCase kBoards[] = {
       "@12@", "@13@", "@1C@"},
      "@PAUSE@",
      "Korvanel v2.3 - ORVID SOFTWARE", "Compiled 11-28-92 10.23am Orvid Software"},
+    // The PCBoard example's colours in the other boards' codes. The ANSI board pages by
+    // itself: one screen, no page-break line.
+    {"ANSI", BoardDialect::kAnsi, "examples/ansi",
+     {"", "", "", "", "\x1B[0;1;34;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m",
+      "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;37;40m", "\x1B[0;1;36;40m", "\x1B[0;1;32;40m",
+      "\x1B[0;1;35;40m", "\x1B[0;1;31;40m", "\x1B[0;1;31;40m"},
+     "",
+     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
+    {"Mystic", BoardDialect::kMystic, "examples/mystic",
+     {"", "", "", "", "|09|16", "|14|16", "|14|16", "|14|16", "|14|16", "|14|16", "|15|16", "|11|16", "|10|16",
+      "|13|16", "|12|16", "|12|16"},
+     "|PA",
+     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
+    {"Synchronet", BoardDialect::kSynchronet, "examples/synchronet",
+     {"", "", "", "", "\x01N\x01" "B\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H",
+      "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01W\x01H", "\x01N\x01" "C\x01H", "\x01N\x01G\x01H",
+      "\x01N\x01M\x01H", "\x01N\x01R\x01H", "\x01N\x01R\x01H"},
+     "@PAUSE@",
+     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -82,7 +101,7 @@ std::vector<Door> SeventeenDoors() {
 // The bytes Korvanel writes for these doors: page header, rows, table bottom, page break.
 std::string ComposeMenu(const BoardCase& b, const ColourLines& L, const std::vector<Door>& doors) {
   support::Config config;
-  config.Line(1) = b.board == BoardDialect::kPcBoard ? "PCB" : "WILDCAT";
+  config.Line(1) = std::string(DialectOf(b.board).typeName);
   for (int n = 4; n <= 15; ++n) config.Line(n) = L[static_cast<std::size_t>(n)];
   std::vector<support::MenuRow> rows;
   for (const Door& d : doors) {
@@ -168,6 +187,20 @@ int ColourLineOf(int column, bool headings) {
   return firstOfColumn + 5;
 }
 
+// The menu pages as lines. A board that pages by itself shows one screen: its pages are
+// told apart by their first credit line.
+std::vector<std::vector<ScreenLine>> PagesOf(const BoardCase& b, const MenuScreen& screen) {
+  std::vector<std::vector<ScreenLine>> pages;
+  for (const Page& page : screen.pages) {
+    pages.emplace_back();
+    for (ScreenLine& line : Lines(page)) {
+      if (b.pageBreak.empty() && Utf8(line) == b.credit1Shown && !pages.back().empty()) pages.emplace_back();
+      pages.back().push_back(std::move(line));
+    }
+  }
+  return pages;
+}
+
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) {
@@ -203,13 +236,15 @@ TEST_P(KorvanelMenu, IsToldByItsCreditLines) {
 
 TEST_P(KorvanelMenu, EveryPageShowsItsTableCharacterForCharacter) {
   const MenuScreen screen = ReadMenu(file_, GetParam().board);
-  ASSERT_EQ(screen.pages.size(), 2u);
+  ASSERT_EQ(screen.pages.size(), GetParam().pageBreak.empty() ? 1u : 2u);
   const std::vector<Door> first(doors_.begin(), doors_.begin() + 16);
   const std::vector<Door> second(doors_.begin() + 16, doors_.end());
   const std::vector<std::string> expected[] = {ShownPage(GetParam(), first),
                                                ShownPage(GetParam(), second)};
+  const std::vector<std::vector<ScreenLine>> pages = PagesOf(GetParam(), screen);
+  ASSERT_EQ(pages.size(), 2u);
   for (int p = 0; p < 2; ++p) {
-    const std::vector<ScreenLine> lines = Lines(screen.pages[p]);
+    const std::vector<ScreenLine>& lines = pages[static_cast<std::size_t>(p)];
     ASSERT_EQ(lines.size(), expected[p].size()) << "page " << p + 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(Utf8(lines[i]), expected[p][i]) << "page " << p + 1 << ", line " << i + 1;
@@ -219,8 +254,11 @@ TEST_P(KorvanelMenu, EveryPageShowsItsTableCharacterForCharacter) {
 
 TEST_P(KorvanelMenu, EveryColumnHasTheColourOfItsConfiguration) {
   const MenuScreen screen = ReadMenu(file_, GetParam().board);
-  for (const Page& page : screen.pages) {
-    const std::vector<ScreenLine> lines = Lines(page);
+  int number = 0;
+  for (const std::vector<ScreenLine>& lines : PagesOf(GetParam(), screen)) {
+    const struct {
+      int number;
+    } page{++number};
     ASSERT_GE(lines.size(), 6u);
     const Colour red{0, 12}, cyan{0, 11}, teal{0, 3};
     for (std::size_t c = 0; c < lines[0].size(); ++c) {
@@ -253,7 +291,11 @@ TEST_P(KorvanelMenu, AnsiAndHtmlKeepEveryBoxCharacter) {
     EXPECT_EQ(Count(ansi, glyph), inFile) << glyph;
     EXPECT_EQ(Count(html, glyph), inFile) << glyph;
   }
-  EXPECT_EQ(Count(ansi, " " + GetParam().pageBreak + " - page 2 of 2 "), 1u);
+  if (GetParam().pageBreak.empty()) {
+    EXPECT_EQ(Count(ansi, " - page 2 of 2 "), 0u);
+  } else {
+    EXPECT_EQ(Count(ansi, " " + GetParam().pageBreak + " - page 2 of 2 "), 1u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,13 +8,6 @@ namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
 
-// What a colour macro of the dialect at the front of text sets.
-std::optional<Colour> MacroColour(std::string_view text, BoardDialect board) {
-  const std::optional<MacroColours> macro = ColourMacroAt(board, text);
-  if (!macro) return std::nullopt;
-  return Colour{macro->background, macro->foreground};
-}
-
 class ScreenWriter {
  public:
   explicit ScreenWriter(BoardDialect board) {
@@ -57,29 +50,35 @@ std::size_t LineEndLength(std::string_view text) {
 void ScanMenu(std::string_view bytes, BoardDialect board, MenuEvents& events) {
   const DialectTable& dialect = DialectOf(board);
   const std::string_view data = ShownPart(bytes);
+  // The colours the board's codes change; a board that sets a whole colour with every
+  // code (PCBoard, Wildcat) never looks at them.
+  MacroColours colours{0, 7, 0};
   std::size_t pos = 0;
   while (pos < data.size()) {
-    // Line ends belong to no macro (but the one after a page break), so everything up to
-    // the next "@" is text.
-    std::size_t at = data.find('@', pos);
+    // Line ends belong to no code (but the one after a page break), so everything up to
+    // the next byte a code can start with is text.
+    std::size_t at = data.find_first_of(dialect.codeStarts, pos);
     if (at == std::string_view::npos) at = data.size();
     if (at > pos) events.Text(data.substr(pos, at - pos));
     if (at == data.size()) break;
     const std::string_view rest = data.substr(at);
-    if (auto colour = MacroColour(rest, board)) {
-      events.SetColour(*colour);
-      pos = at + kColourMacroBytes;
-    } else if (StartsWithMacro(rest, dialect.pageBreakMacro)) {
+    if (auto code = dialect.colourCodeAt(rest, colours)) {
+      colours = *code;
+      events.SetColour(Colour{code->background, code->foreground});
+      pos = at + code->bytes;
+    } else if (!dialect.pageBreakMacro.empty() && StartsWithMacro(rest, dialect.pageBreakMacro)) {
       // The macro stands on a line of its own; its line end belongs to the break.
       pos = at + dialect.pageBreakMacro.size();
       pos += LineEndLength(data.substr(pos));
       events.BreakPage();
-    } else if (StartsWithMacro(rest, kClearScreenMacro)) {
-      pos = at + kClearScreenMacro.size();
-    } else if (StartsWithMacro(rest, dialect.creditPrefix)) {
+    } else if (StartsWithMacro(rest, dialect.clearScreenMacro)) {
+      pos = at + dialect.clearScreenMacro.size();
+    } else if (!dialect.creditPrefix.empty() && StartsWithMacro(rest, dialect.creditPrefix)) {
       pos = at + dialect.creditPrefix.size();
+    } else if (const std::size_t hidden = dialect.hiddenCodeAt(rest)) {
+      pos = at + hidden;
     } else {
-      // Not a macro this board knows: the "@" is text, and so is what follows it.
+      // Not a code this board knows: its first byte is text, and so is what follows it.
       events.Text(rest.substr(0, 1));
       pos = at + 1;
     }

@@ -9,9 +9,10 @@
 
 namespace kv::view {
 
-// Interprets the board's macros: colour, "@CLS@", the page break and the pause-off macro.
+// Interprets the board's codes, as its dialect table gives them: colour, screen clear, the
+// page break, the pause-off macro and codes that show nothing (an ANSI cursor move).
 // Never fails: an unknown, malformed or truncated macro is shown as the text it is,
-// and so is every macro of the other board.
+// and so is every macro of another board. A SAUCE record is past the 0x1A and not shown.
 MenuScreen ReadMenu(std::string_view bytes, BoardDialect board);
 
 // What the board makes of a menu file, in order: the text between macros (line ends still

@@ -21,12 +21,13 @@ std::optional<int> PageNumber(std::string_view text) {
 }  // namespace
 
 std::string_view UsageText() {
-  return "Usage: korvanel-view MENUFILE [--board pcb|wildcat] [--page N] [--html OUT]\n"
+  return "Usage: korvanel-view MENUFILE [--board BOARD] [--page N] [--html OUT]\n"
          "Show a Korvanel doors-menu file as the board's callers see it.\n"
          "\n"
-         "  --board pcb|wildcat  read the macros of this board (default: told by the\n"
-         "                       file's credit lines, @POFF@ or @NOPAUSE@)\n"
-         "  --page N             show only menu page N (pages end at @MORE@ or @PAUSE@)\n"
+         "  --board BOARD        read the codes of this board: pcb, wildcat, ansi, mystic\n"
+         "                       or synchronet (default: told by the file's credit lines)\n"
+         "  --page N             show only menu page N (pages end at the board's page\n"
+         "                       break: @MORE@, @PAUSE@ or |PA)\n"
          "  --html OUT           write one HTML page to OUT instead of ANSI to stdout\n"
          "  -h, --help           show this help and exit\n"
          "\n"
@@ -67,7 +68,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
     if (name == "--board") {
       options.board = DialectByOption(value);
-      if (!options.board) return UsageError{"--board takes pcb or wildcat, not '" + value + "'"};
+      if (!options.board) return UsageError{"--board takes " + DialectOptionNames() + ", not '" + value + "'"};
     } else if (name == "--page") {
       options.page = PageNumber(value);
       if (!options.page) {

@@ -46,6 +46,19 @@ std::optional<std::string> OutputProblem(const std::string& output, const std::s
   return std::nullopt;
 }
 
+// Which lines would have told, from the table: "no line starts with @POFF@ (PCBoard) or ...".
+std::string UnknownBoardText() {
+  std::string prefixes;
+  for (BoardDialect board : kBoardDialects) {
+    const DialectTable& dialect = DialectOf(board);
+    if (dialect.creditPrefix.empty() || prefixes.find(dialect.creditPrefix) != std::string::npos) continue;
+    if (!prefixes.empty()) prefixes += " or ";
+    prefixes += std::string(dialect.creditPrefix) + " (" + std::string(dialect.name) + ")";
+  }
+  return "no line starts with " + prefixes + ", no Korvanel credit line of another board and no SAUCE record; "
+         "give --board " + DialectOptionNames();
+}
+
 std::string PageCountText(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " page" : " pages");
 }
@@ -57,9 +70,7 @@ int View(const Options& options, std::ostream& out, std::ostream& err) {
 
   const std::optional<BoardDialect> board = options.board ? options.board : DetectBoard(file.bytes);
   if (!board) {
-    return Complain(err, options.menuPath,
-                    "cannot tell the board: no line starts with @POFF@ (PCBoard) or "
-                    "@NOPAUSE@ (Wildcat); give --board pcb or --board wildcat");
+    return Complain(err, options.menuPath, "cannot tell the board: " + UnknownBoardText());
   }
 
   const std::size_t pages = CountPages(file.bytes, *board);
