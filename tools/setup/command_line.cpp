@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doordb/database_format.h"
+#include "inputs/board_dialect.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -10,7 +11,7 @@ namespace {
 
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> kCommands = {
-      {"init", "init DIR --board pcb|wildcat --menu PATH [--force]",
+      {"init", "init DIR --board B --menu PATH [--force]",
        "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu"}, {"--force", "--drop-doors"},
        RunInit},
       {"config", "config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]",
@@ -78,6 +79,7 @@ std::string HelpText() {
     text += command.summary;
     text += '\n';
   }
+  text += "B, the board: " + DialectOptionNames() + ".\n";
   text += "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n";
   return text;
 }

@@ -22,7 +22,7 @@ namespace {
 
 BoardDialect BoardArgument(const Arguments& args) {
   if (std::optional<BoardDialect> dialect = BoardOption(args)) return *dialect;
-  UsageError("init needs --board pcb or --board wildcat");
+  UsageError("init needs --board " + BoardChoices());
 }
 
 std::string MenuArgument(const Arguments& args) {

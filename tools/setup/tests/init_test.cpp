@@ -80,8 +80,8 @@ TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--menu", "M"}, "init needs --board pcb or --board wildcat"},
-      {{"--board", "pcboard", "--menu", "M"}, "--board is pcb or wildcat, not \"pcboard\""},
+      {{"--menu", "M"}, "init needs --board pcb, wildcat, ansi, mystic or synchronet"},
+      {{"--board", "pcboard", "--menu", "M"}, "--board is pcb, wildcat, ansi, mystic or synchronet, not \"pcboard\""},
       {{"--board", "pcb"}, "init needs --menu PATH, the doors-menu file the board shows"},
       {{"--board", "pcb", "--menu="}, "init needs --menu PATH, the doors-menu file the board shows"},
       {{"--board", "pcb", "--menu", "A\nB"}, "the --menu path holds a line end, an end-of-file mark or a NUL byte"},
@@ -97,7 +97,7 @@ TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "korvanel-setup: " + c.message +
-                           "\nusage: korvanel-setup init DIR --board pcb|wildcat --menu PATH [--force]\n");
+                           "\nusage: korvanel-setup init DIR --board B --menu PATH [--force]\n");
     EXPECT_FALSE(FileExists(temp / "kv"));
   }
 }
