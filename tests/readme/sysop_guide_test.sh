@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's sysop's guide, followed as written: the setup block, the test caller and the
-# `korvanel 7 ...` line run as they stand, with /srv moved into a temporary directory and
+# `korvanel 7 ...` line run as they stand, with /srv moved into a temporary directory, the
+# board's user `bbs` (--owner, --as) the user running the test, and
 # the built programs on the PATH, from a working directory of their own. Every command
 # must succeed, Korvanel must log nothing, and check must find nothing to say.
 set -euo pipefail
@@ -26,7 +27,7 @@ block() {
     found && /^```sh$/ { inside = 1; next }
     found && inside && /^```$/ { exit }
     inside { print }
-  ' "$readme" | sed "s|/srv/|$root/srv/|g"
+  ' "$readme" | sed -e "s|/srv/|$root/srv/|g" -e "s/--owner bbs/--owner $(id -un)/" -e "s/--as bbs/--as $(id -un)/"
 }
 
 for name in setup caller run; do

@@ -17,6 +17,7 @@
 #include "errors/failure.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
+#include "platform/user.h"
 #include "platform/dos_path.h"
 #include "setup_error.h"
 
@@ -254,14 +255,19 @@ std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
          "of at most " + std::to_string(kMaxFileNameBytes - kTemporarySuffix.size()) + " bytes)";
 }
 
-int RunCheck(const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
+namespace {
+
+int CheckBoard(const BoardPaths& paths, const std::string& user) {
   std::vector<CheckReport> reports;
   if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
     reports.push_back({paths.directory, {*problem}, {}, ""});
   }
-  reports.push_back(CheckDatabase(paths));
+  CheckReport database = CheckDatabase(paths);
+  std::vector<CheckReport> access;
+  CheckRunAccess(paths, user, access, database);
+  reports.push_back(std::move(database));
   reports.push_back(CheckConfiguration(paths));
+  for (CheckReport& report : access) reports.push_back(std::move(report));
   bool clean = true;
   for (const CheckReport& report : reports) {
     for (const std::string& problem : report.problems) {
@@ -273,7 +279,28 @@ int RunCheck(const Arguments& args) {
     std::cout << report.Summary() << '\n';
     clean = clean && report.problems.empty();
   }
+  std::cout.flush();
+  std::cerr.flush();
   return clean ? 0 : 1;
+}
+
+}  // namespace
+
+// --as USER: the same checks in a child process that has become that user, as the board
+// runs Korvanel. korvanel-setup runs one thread, so the child may go on with its code.
+int RunCheck(const Arguments& args) {
+  const BoardPaths paths = PathsOf(args.positional[0]);
+  const std::string* as = args.Value("--as");
+  if (as == nullptr) return CheckBoard(paths, CurrentUserName());
+  std::string why;
+  const std::optional<SystemUser> user = FindUser(*as, &why);
+  if (!user) Refuse("--as " + *as + ": " + why);
+  if (IsCurrentUser(*user)) return CheckBoard(paths, user->name);
+  std::cout.flush();
+  std::cerr.flush();
+  const int status = RunAsUser(*user, [&] { return CheckBoard(paths, user->name); }, &why);
+  if (status < 0) Refuse("--as " + *as + ": " + why);
+  return status;
 }
 
 }  // namespace kv::setup

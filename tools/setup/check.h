@@ -41,4 +41,10 @@ std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath);
 // it depends on where the board starts Korvanel.
 CheckReport CheckConfiguration(const BoardPaths& paths);
 
+// What a run opens, opened as the run opens it by `user`, the user this process runs as:
+// problems of the database go into `database`, those of the menu and ERROR.LOG into reports
+// of their own in `reports`, made only when there is a problem.
+void CheckRunAccess(const BoardPaths& paths, const std::string& user, std::vector<CheckReport>& reports,
+                    CheckReport& database);
+
 }  // namespace kv::setup

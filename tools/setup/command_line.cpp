@@ -12,7 +12,7 @@ namespace {
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> kCommands = {
       {"init", "init DIR --board B --menu PATH [--force]",
-       "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu"}, {"--force", "--drop-doors"},
+       "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu", "--owner"}, {"--force", "--drop-doors"},
        RunInit},
       {"config", "config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]",
        "change KORVANEL.CFG alone; with no option, repair its line ends", 1,
@@ -31,7 +31,7 @@ const std::vector<CommandSpec>& Commands() {
        RunImport},
       {"menu", "menu DIR [-q]", "rebuild the menu file as a run does, counting no use", 1, {}, {"-q"}, RunMenu},
       {"list", "list DIR [--csv|--json]", "show every door", 1, {}, {"--csv", "--json"}, RunList},
-      {"check", "check DIR", "report damage in KORVANEL.DAT and KORVANEL.CFG", 1, {}, {}, RunCheck},
+      {"check", "check DIR [--as USER]", "report damage in KORVANEL.DAT and KORVANEL.CFG", 1, {"--as"}, {}, RunCheck},
   };
   return kCommands;
 }

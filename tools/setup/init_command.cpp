@@ -14,7 +14,9 @@
 #include "errors/failure.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/user.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -103,12 +105,44 @@ void WriteConfiguration(const std::string& path, const std::string& text) {
   }
 }
 
+// --owner: the user the board runs Korvanel as, found before anything is written.
+std::optional<SystemUser> OwnerArgument(const Arguments& args) {
+  const std::string* owner = args.Value("--owner");
+  if (owner == nullptr) return std::nullopt;
+  std::string why;
+  std::optional<SystemUser> user = FindUser(*owner, &why);
+  if (!user) Refuse("--owner " + *owner + ": " + why);
+  return user;
+}
+
+// What a run as that user writes: the program directory (ERROR.LOG is made there), both
+// files, the menu's directory (the new menu is made there) and what is already there.
+void GiveToOwner(const BoardPaths& paths, const std::string& menu, const SystemUser& user) {
+  const std::string menuHost = HostPathOf(menu);
+  const std::string menuDirectory = ParentOf(menuHost).empty() ? "." : ParentOf(menuHost);
+  std::vector<std::pair<std::string, std::string>> given = {
+      {HostPathOf(paths.directory), paths.directory}, {HostPathOf(paths.database), paths.database},
+      {HostPathOf(paths.configuration), paths.configuration}, {menuDirectory, menuDirectory}};
+  for (const std::string& maybe : {menuHost, HostPathOf(paths.errorLog)}) {
+    if (InfoOf(maybe)) given.emplace_back(maybe, maybe);
+  }
+  std::string names;
+  for (const auto& [host, shown] : given) {
+    if (const DiskError error = GiveToUser(host, user); error != DiskError::kNone) {
+      Refuse(shown + ": cannot give it to user " + user.name + ": " + std::string(DescribeDiskError(error)));
+    }
+    names += (names.empty() ? "" : ", ") + shown;
+  }
+  std::cout << "gave " << names << " to user " << user.name << '\n';
+}
+
 }  // namespace
 
 int RunInit(const Arguments& args) {
   const BoardPaths paths = PathsOf(args.positional[0]);
   const BoardDialect dialect = BoardArgument(args);
   const std::string given = MenuArgument(args);
+  const std::optional<SystemUser> owner = OwnerArgument(args);
   RefuseUnusableProgramDirectory(paths);
   const bool dropDoors = args.Has("--drop-doors");
   const bool force = args.Has("--force") || dropDoors;
@@ -124,6 +158,7 @@ int RunInit(const Arguments& args) {
   if (relative) std::cout << RelativeMenuNote(given, menu) << '\n';
   std::cout << "created " << paths.database << " (no doors) and " << paths.configuration << " ("
             << DialectOf(dialect).name << ", menu " << menu << ")\n";
+  if (owner) GiveToOwner(paths, menu, *owner);
   return 0;
 }
 

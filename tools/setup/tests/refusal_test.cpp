@@ -155,7 +155,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "  menu DIR [-q]                                rebuild the menu file as a run does, counting "
             "no use\n"
             "  list DIR [--csv|--json]                      show every door\n"
-            "  check DIR                                    report damage in KORVANEL.DAT and KORVANEL.CFG\n"
+            "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
             "B, the board: pcb, wildcat, ansi, mystic or synchronet.\n"
             "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {

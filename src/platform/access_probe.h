@@ -1,0 +1,20 @@
+#pragma once
+// Whether the user running this process could open a file of the run the way the run opens
+// it, tried for real rather than guessed from permission bits, so ACLs, read-only mounts and
+// network shares answer for themselves. For korvanel-setup's check.
+
+#include <string>
+
+#include "platform/disk.h"
+
+namespace kv {
+
+// Opens the existing file with `access` and closes it again; nothing is written.
+DiskError ProbeOpen(Disk& disk, const std::string& hostPath, Access access);
+
+// Whether a file could be made at `hostPath` as a replacement is made: a new one is created,
+// locked as the run locks its temporary file, and removed; one already there must be a
+// regular file this process could write and take over. kIsDirectory for a directory there.
+DiskError ProbeNewFile(Disk& disk, const std::string& hostPath);
+
+}  // namespace kv

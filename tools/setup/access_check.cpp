@@ -1,0 +1,119 @@
+// check's part that opens what a run opens, as the user the check runs as: the database for
+// reading and writing, the menu's directory for its replacement, ERROR.LOG for appending.
+// Each is tried for real (a file made and removed where the run would make one), so
+// permissions, ACLs, read-only mounts and files left in the way all answer for themselves.
+
+#include "check.h"
+
+#include "errors/failure.h"
+#include "inputs/configuration.h"
+#include "platform/access_probe.h"
+#include "platform/channels.h"
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
+#include "platform/error_codes.h"
+#include "platform/file_system.h"
+#include "setup_error.h"
+
+namespace kv::setup {
+namespace {
+
+std::string Why(DiskError error) { return std::string(DescribeDiskError(error)); }
+
+// Line 2 as the run reads it, or nothing when the configuration cannot be read (check
+// reports that on its own).
+std::optional<std::string> MenuLine(const BoardPaths& paths) {
+  Channels files(RealDisk());
+  try {
+    const Configuration config = ReadConfiguration(files, paths.directory);
+    files.CloseAll();
+    if (config.Line(2).empty()) return std::nullopt;
+    return config.Line(2);
+  } catch (const Failure&) {
+    files.CloseAll();
+    return std::nullopt;
+  }
+}
+
+void CheckDatabaseAccess(const BoardPaths& paths, const std::string& user, CheckReport& database) {
+  if (!Exists(paths.database)) return;
+  const DiskError error = ProbeOpen(RealDisk(), HostPathOf(paths.database), Access::kReadWrite);
+  if (error == DiskError::kNone) return;
+  database.problems.push_back("user " + user + " cannot open it for reading and writing (" + Why(error) +
+                              "): a run as " + user + " records no use and stops with error " +
+                              std::to_string(ErrorCodeFor(error, FileOp::kWrite)));
+}
+
+std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::string& user) {
+  const std::optional<std::string> menu = MenuLine(paths);
+  if (!menu) return std::nullopt;
+  CheckReport report;
+  report.path = Cp437ToUtf8(*menu);
+  const std::string host = MapDosPath(RealDisk(), *menu);
+  const std::string directory = ParentOf(host).empty() ? "." : ParentOf(host);
+  if (!IsDirectoryPath(directory)) return std::nullopt;  // the configuration's check says so
+  const std::optional<FileInfo> old = InfoOf(host);
+  if (old && old->kind == FileKind::kRegular) {
+    const DiskError error = ProbeOpen(RealDisk(), host, Access::kWrite);
+    if (error != DiskError::kNone) {
+      report.problems.push_back("user " + user + " cannot write it (" + Why(error) +
+                                "): a run as " + user + " stops with error " +
+                                std::to_string(ErrorCodeFor(error, FileOp::kOpenWrite)));
+    }
+  }
+  const std::string temporary = host + ".KVTMP";
+  const bool leftover = InfoOf(temporary).has_value();
+  const DiskError error = ProbeNewFile(RealDisk(), temporary);
+  if (error == DiskError::kIsDirectory) {
+    report.problems.push_back(Quoted(temporary) + " is a directory, where Korvanel makes the new menu before it " +
+                              "renames it over the old one (remove it)");
+  } else if (error != DiskError::kNone && leftover) {
+    report.problems.push_back(Quoted(temporary) + ", where Korvanel makes the new menu, is there and user " + user +
+                              " cannot write it (" + Why(error) + "): a leftover of another user? remove it");
+  } else if (error == DiskError::kWriteProtected) {
+    report.problems.push_back("its directory " + Quoted(directory) + " is on a file system that takes no writes: " +
+                              "Korvanel cannot write the menu there");
+  } else if (error != DiskError::kNone) {
+    report.problems.push_back(
+        "user " + user + " cannot create a file in its directory " + Quoted(directory) + " (" + Why(error) +
+        "): Korvanel writes the new menu beside the old one and renames it over it; without that it writes the " +
+        "menu in place, where a caller may see it half written" +
+        (old ? "" : ", and with no menu there yet it stops with error 75"));
+  }
+  if (report.problems.empty()) return std::nullopt;
+  return report;
+}
+
+std::optional<CheckReport> CheckLogAccess(const BoardPaths& paths, const std::string& user) {
+  CheckReport report;
+  report.path = paths.errorLog;
+  const std::string host = HostPathOf(paths.errorLog);
+  const std::string consequence = ": every failure of a run as " + user +
+                                  " would go unlogged and end with exit status 255";
+  if (InfoOf(host)) {
+    const DiskError error = ProbeOpen(RealDisk(), host, Access::kReadWrite);
+    if (error != DiskError::kNone) {
+      report.problems.push_back("user " + user + " cannot append to it (" + Why(error) + ")" + consequence);
+    }
+  } else if (IsDirectoryPath(HostPathOf(paths.directory))) {
+    // A name of its own: a run making ERROR.LOG now must not find it taken away.
+    const DiskError error = ProbeNewFile(RealDisk(), host + ".KVCHECK");
+    if (error != DiskError::kNone) {
+      report.problems.push_back("user " + user + " cannot create it in the program directory (" + Why(error) + ")" +
+                                consequence);
+    }
+  }
+  if (report.problems.empty()) return std::nullopt;
+  return report;
+}
+
+}  // namespace
+
+void CheckRunAccess(const BoardPaths& paths, const std::string& user, std::vector<CheckReport>& reports,
+                    CheckReport& database) {
+  CheckDatabaseAccess(paths, user, database);
+  if (std::optional<CheckReport> menu = CheckMenuAccess(paths, user)) reports.push_back(std::move(*menu));
+  if (std::optional<CheckReport> log = CheckLogAccess(paths, user)) reports.push_back(std::move(*log));
+}
+
+}  // namespace kv::setup
