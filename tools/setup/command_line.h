@@ -83,4 +83,12 @@ std::string RebuildMenu(const BoardPaths& paths);
 // For the commands that change doors: with --menu, rebuilds the menu and says so unless -q.
 void RebuildMenuIfAsked(const BoardPaths& paths, bool asked, bool quiet);
 
+// What a command given --menu checks before its first write: that the menu pass could start
+// and write the menu. Refuses, saying nothing was changed, when it could not.
+void CheckMenuCanBeRebuilt(const BoardPaths& paths);
+
+// RebuildMenuIfAsked after the change is stored: a failure then says, in its one line, that
+// the change is stored and the menu is not, and exits with kExitStoredMenuNot.
+void RebuildMenuAfterChange(const BoardPaths& paths, bool asked, bool quiet);
+
 }  // namespace kv::setup

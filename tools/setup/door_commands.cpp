@@ -36,7 +36,7 @@ std::string DescriptionOf(std::int64_t door, std::string_view text) {
 void Done(const Arguments& args, const BoardPaths& paths, const std::string& line) {
   const bool quiet = args.Has("-q");
   if (!quiet) std::cout << line << '\n';
-  RebuildMenuIfAsked(paths, args.Has("--menu"), quiet);
+  RebuildMenuAfterChange(paths, args.Has("--menu"), quiet);
 }
 
 }  // namespace
@@ -44,6 +44,7 @@ void Done(const Arguments& args, const BoardPaths& paths, const std::string& lin
 int RunAdd(const Arguments& args) {
   const std::string description = DescriptionField(args.positional[1]);
   const BoardPaths paths = PathsOf(args.positional[0]);
+  if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   database.LockSlot(kHeaderSlot);
   const Header header = database.ReadHeader();
@@ -62,7 +63,7 @@ int RunAdd(const Arguments& args) {
   database.Close();
   // The number is the whole output, so a script can take it; the menu is rebuilt quietly.
   std::cout << door << '\n';
-  RebuildMenuIfAsked(paths, args.Has("--menu"), /*quiet=*/true);
+  RebuildMenuAfterChange(paths, args.Has("--menu"), /*quiet=*/true);
   return 0;
 }
 
@@ -70,6 +71,7 @@ int RunDescribe(const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string description = DescriptionField(args.positional[2]);
   const BoardPaths paths = PathsOf(args.positional[0]);
+  if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
   if (IsDeleted(old)) Refuse(DoorName(database, door) + " is deleted (korvanel-setup undelete brings it back)");
@@ -84,6 +86,7 @@ int RunDescribe(const Arguments& args) {
 int RunDelete(const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const BoardPaths paths = PathsOf(args.positional[0]);
+  if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
   if (IsDeleted(old)) Refuse(DoorName(database, door) + " is already deleted");
@@ -98,6 +101,7 @@ int RunUndelete(const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string description = DescriptionField(args.positional[2]);
   const BoardPaths paths = PathsOf(args.positional[0]);
+  if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
   if (!IsDeleted(old)) Refuse(DoorName(database, door) + " is not deleted");
@@ -111,6 +115,7 @@ int RunUndelete(const Arguments& args) {
 int RunReset(const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const BoardPaths paths = PathsOf(args.positional[0]);
+  if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
   if (old.size() != kDoorRecordText) {

@@ -261,6 +261,7 @@ int RunImport(const Arguments& args) {
   const std::vector<ImportedDoor> doors = ReadDoors(ReadInput(name), name);
 
   const BoardPaths paths = PathsOf(args.positional[0]);
+  if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   database.LockAll();
   const Header header = database.ReadHeader();
@@ -315,7 +316,7 @@ int RunImport(const Arguments& args) {
     }
     std::cout << '\n';
   }
-  RebuildMenuIfAsked(paths, args.Has("--menu"), quiet);
+  RebuildMenuAfterChange(paths, args.Has("--menu"), quiet);
   return 0;
 }
 

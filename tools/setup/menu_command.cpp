@@ -15,7 +15,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/access_probe.h"
 #include "platform/disk.h"
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "run/status_display.h"
 #include "setup_error.h"
 
@@ -35,24 +38,62 @@ std::string Shown(const BoardPaths& paths, const std::string& currentFilePath) {
   return paths.directory + "/" + currentFilePath.substr(korvanelForm.size());
 }
 
-}  // namespace
-
-std::string RebuildMenu(const BoardPaths& paths) {
+// The configuration of a pass that can start: the database there, line 2 a menu Korvanel
+// could write. What check reports as unusable is refused before anything is emptied.
+Configuration PassConfiguration(const BoardPaths& paths, Channels& files) {
   // The pass opens the database for writing, which would create a missing one.
   DoorDatabase(paths, Access::kReadOnly).ReadHeader();
+  Configuration config = ReadConfiguration(files, paths.directory);
+  const std::string& menu = config.Line(2);
+  if (menu.empty()) Refuse(paths.configuration + ": line 2: no menu file path (Korvanel stops with error 52)");
+  if (std::optional<std::string> problem = MenuTargetProblem(paths, menu, Cp437ToUtf8(menu))) {
+    Refuse(paths.configuration + ": line 2: " + *problem);
+  }
+  return config;
+}
 
+constexpr std::string_view kNothingChanged = " (--menu could not rebuild the menu, so nothing was changed)";
+
+void CheckMenuPass(const BoardPaths& paths) {
+  Channels files(RealDisk());
+  try {
+    const Configuration config = PassConfiguration(paths, files);
+    files.CloseAll();
+    const std::string menu = Cp437ToUtf8(config.Line(2));
+    const std::string host = MapDosPath(RealDisk(), config.Line(2));
+    const std::optional<FileInfo> old = InfoOf(host);
+    if (old && old->kind != FileKind::kRegular) return;  // a device is written in place
+    // The pass makes its new menu at the temporary name, or, where the directory takes no
+    // new file, writes the old one over: one of them must be possible.
+    const DiskError made = ProbeNewFile(RealDisk(), host + ".KVTMP");
+    if (made == DiskError::kIsDirectory) Refuse(menu + ".KVTMP: is a directory, where the new menu is made");
+    if (made == DiskError::kNone) return;
+    const DiskError inPlace = old ? ProbeOpen(RealDisk(), host, kv::Access::kWrite) : made;
+    if (inPlace != DiskError::kNone) Refuse(menu + ": cannot write the menu: " + std::string(DescribeDiskError(inPlace)));
+  } catch (const Failure& failure) {
+    files.CloseAll();
+    Refuse(Shown(paths, files.CurrentPath()) + ": " + FailureText(failure.code));
+  }
+}
+
+}  // namespace
+
+void CheckMenuCanBeRebuilt(const BoardPaths& paths) {
+  try {
+    CheckMenuPass(paths);
+  } catch (const SetupError& error) {
+    throw SetupError{error.exitStatus, error.message + std::string(kNothingChanged)};
+  }
+}
+
+std::string RebuildMenu(const BoardPaths& paths) {
   DroppedBytes nowhere;
   const std::unique_ptr<Console> console = MakePlainConsole(nowhere);
   Spinner spinner(*console);
   Channels files(RealDisk());
   try {
-    const Configuration config = ReadConfiguration(files, paths.directory);
+    const Configuration config = PassConfiguration(paths, files);
     const std::string& menu = config.Line(2);
-    // What check reports as unusable is refused before the pass can empty anything.
-    if (menu.empty()) Refuse(paths.configuration + ": line 2: no menu file path (Korvanel stops with error 52)");
-    if (std::optional<std::string> problem = MenuTargetProblem(paths, menu, Cp437ToUtf8(menu))) {
-      Refuse(paths.configuration + ": line 2: " + *problem);
-    }
     if (IsRelativeMenuPath(menu)) {
       std::cerr << "korvanel-setup: " << paths.configuration << ": warning: line 2: " << QuotedCp437(menu)
                 << " is relative: the menu is written from the current directory, as Korvanel would write it "
@@ -71,6 +112,16 @@ void RebuildMenuIfAsked(const BoardPaths& paths, bool asked, bool quiet) {
   if (!asked) return;
   const std::string menu = RebuildMenu(paths);
   if (!quiet) std::cout << "rebuilt the menu " << menu << '\n';
+}
+
+void RebuildMenuAfterChange(const BoardPaths& paths, bool asked, bool quiet) {
+  try {
+    RebuildMenuIfAsked(paths, asked, quiet);
+  } catch (const SetupError& error) {
+    throw SetupError{kExitStoredMenuNot, error.message + "; the change is stored in " + paths.database +
+                                             ", the menu was not rebuilt (korvanel-setup menu " + paths.directory +
+                                             " rebuilds it)"};
+  }
 }
 
 int RunMenu(const Arguments& args) {

@@ -12,6 +12,8 @@ namespace kv::setup {
 
 inline constexpr int kExitProblem = 1;
 inline constexpr int kExitUsage = 2;
+// A door command stored its change, and then --menu could not rebuild the menu.
+inline constexpr int kExitStoredMenuNot = 3;
 
 struct SetupError {
   int exitStatus;

@@ -96,5 +96,57 @@ TEST(Menu, AFullDiskIsReportedWithItsCode) {
   EXPECT_EQ(run.err, "korvanel-setup: /dev/full: Disk full (error 61)\n");
 }
 
+// A door command given --menu checks the menu can be rebuilt before its first write, so a
+// script that retries never adds a door twice; a failure after the write says the change
+// is stored and the menu is not, with an exit status of its own.
+TEST(MenuOption, CheckedBeforeTheChangeAndNamedAfterIt) {
+  struct Case {
+    const char* what;
+    void (*prepare)(const std::string& dir);
+    std::string message;  // after "korvanel-setup: "; "DIR" the board's directory
+  };
+  const std::vector<Case> cases = {
+      {"menu directory missing",
+       [](const std::string& dir) { WriteFile(dir + "/KORVANEL.CFG", PcBoardConfig(dir + "/MISSING/DOORS.MNU")); },
+       "DIR/KORVANEL.CFG: line 2: the menu file's directory \"DIR/MISSING\" does not exist (Korvanel stops with error "
+       "76)"},
+      {"a directory at the temporary name",
+       [](const std::string& dir) { std::filesystem::create_directory(dir + "/DOORS.MNU.KVTMP"); },
+       "DIR/DOORS.MNU.KVTMP: is a directory, where the new menu is made"},
+  };
+  const std::string nothing = " (--menu could not rebuild the menu, so nothing was changed)\n";
+  for (const Case& c : cases) {
+    for (const char* command : {"add", "describe", "import"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + command);
+      TempDir temp;
+      MakeBoard(temp.path(), {"Dragon Hollow"});
+      WriteFile(temp / "doors.csv", "door,description\n2,Chess\n");
+      c.prepare(temp.path());
+      const std::string before = ReadFile(temp / "KORVANEL.DAT");
+      std::vector<std::string> args = {command, temp.path()};
+      if (command == std::string("add")) args.push_back("Chess");
+      if (command == std::string("describe")) args.insert(args.end(), {"1", "Dragon Hollow II"});
+      if (command == std::string("import")) args.push_back(temp / "doors.csv");
+      args.push_back("--menu");
+      Result run = RunSetup(args);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "korvanel-setup: " + Replaced(c.message, "DIR", temp.path()) + nothing);
+      EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), before);
+    }
+  }
+  if (kv::support::ProgramsForWindows()) return;  // no /dev/full
+  TempDir temp;
+  MakeBoard(temp.path(), {"Dragon Hollow"});
+  WriteFile(temp / "KORVANEL.CFG", PcBoardConfig("/dev/full"));
+  Result run = RunSetup({"add", temp.path(), "Chess", "--menu"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, "2\n");
+  EXPECT_EQ(run.err, "korvanel-setup: /dev/full: Disk full (error 61); the change is stored in " + temp.path() +
+                         "/KORVANEL.DAT, the menu was not rebuilt (korvanel-setup menu " + temp.path() +
+                         " rebuilds it)\n");
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(3) + FullSlot(DoorText("Dragon Hollow")) + Slot(DoorText("Chess")));
+}
+
 }  // namespace
 }  // namespace kvtest
