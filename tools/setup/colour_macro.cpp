@@ -14,6 +14,11 @@ std::string Excerpt(std::string_view text) {
   return text.size() <= kQuotedBytes ? QuotedCp437(text) : QuotedCp437(text.substr(0, kQuotedBytes)) + "...";
 }
 
+// "an ANSI", "a PCBoard".
+std::string Article(std::string_view name) {
+  return !name.empty() && std::string_view("AEIOU").find(name[0]) != std::string_view::npos ? "an " : "a ";
+}
+
 // The boards' own macros are shown as they are; one with control bytes (ANSI's escape,
 // Synchronet's Ctrl-A) quoted, so its escape shows.
 std::string QuotedCp437IfControl(const std::string& macro) {
@@ -47,10 +52,10 @@ std::optional<std::string> ColourLineProblem(BoardDialect dialect, std::string_v
     const std::string column = std::to_string(pos + 1);
     if (std::optional<std::pair<BoardDialect, std::size_t>> other = OtherBoardsMacro(dialect, rest)) {
       const std::string otherName(DialectOf(other->first).name);
-      return QuotedCp437(rest.substr(0, other->second)) + " at column " + column + " is a " + otherName +
+      return QuotedCp437(rest.substr(0, other->second)) + " at column " + column + " is " + Article(otherName) + otherName +
              " colour macro; " + board + " writes them as " + example;
     }
-    return Excerpt(rest) + " at column " + column + " is not a " + board + " colour macro (such as " +
+    return Excerpt(rest) + " at column " + column + " is not " + Article(board) + board + " colour macro (such as " +
            example + ") and would show on the menu as text";
   }
   if (macros == 0) {

@@ -9,6 +9,7 @@
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "inputs/board_dialect.h"
+#include "inputs/caller_name.h"
 #include "inputs/configuration.h"
 #include "inputs/text_line.h"
 #include "platform/ascii_case.h"
@@ -94,6 +95,32 @@ ConfigFile ReadConfigFile(const std::string& path) {
   return file;
 }
 
+std::string KnownDropFileNames() {
+  std::string names;
+  for (DropFile file : {DropFile::kDoor32Sys, DropFile::kDoorSys, DropFile::kDorinfo, DropFile::kChainTxt,
+                        DropFile::kPcboardSys}) {
+    if (!names.empty()) names += ", ";
+    names += DropFileName(file);
+  }
+  return names;
+}
+
+// For a board type that names the software rather than its menu codes: the type to write.
+std::string BoardSoftwareHint(std::string_view type) {
+  const struct {
+    std::string_view word, board, write;
+  } kSoftware[] = {
+      {"SBBS", "Synchronet", "SYNCHRONET"}, {"ENIGMA", "ENiGMA", "ANSI"},    {"TALISMAN", "Talisman", "ANSI"},
+      {"VISION", "ViSiON/3", "ANSI"},       {"WWIV", "WWIV", "ANSI"},        {"ICYBOARD", "IcyBoard", "PCB"},
+  };
+  for (const auto& software : kSoftware) {
+    if (type.find(software.word) != std::string_view::npos) {
+      return " (for " + std::string(software.board) + ", write " + std::string(software.write) + ")";
+    }
+  }
+  return "";
+}
+
 class ConfigChecker {
  public:
   ConfigChecker(const BoardPaths& paths, CheckReport& report) : paths_(paths), report_(report) {}
@@ -120,28 +147,40 @@ class ConfigChecker {
     }
     report_.facts = std::string(DialectOf(dialect).name);
     if (file.lines.size() >= 2) report_.facts += ", menu " + Cp437ToUtf8(file.lines[1]);
+    if (dialect != BoardDialect::kPcBoard && dialect != BoardDialect::kWildcat) {
+      // These boards write drop files PCBoard and Wildcat never did; Korvanel knows them by name.
+      report_.facts += "; caller files read by name: " + KnownDropFileNames() + ", any other by its first line";
+    }
   }
 
  private:
   void Problem(std::string text) { report_.problems.push_back(std::move(text)); }
 
-  // Korvanel itself knows only "PCB" and everything else, so a type that is neither PCB
-  // nor a Wildcat name is reported. The macros are then checked for the board it seems to
-  // mean: a "PCBOARD" line is a PCBoard whose macros are most likely right.
+  // Korvanel knows "PCB", "ANSI", "MYSTIC", "SYNCHRONET" and takes everything else for
+  // Wildcat, so a type that is none of these nor a Wildcat name is reported. The macros are
+  // then checked for the board it seems to mean: a "PCBOARD" line is a PCBoard whose macros
+  // are most likely right.
   BoardDialect CheckBoardType(std::string_view line) {
     const std::string type = AsciiUpper(line);
-    if (type == DialectOf(BoardDialect::kPcBoard).typeName) return BoardDialect::kPcBoard;
     if (type == DialectOf(BoardDialect::kWildcat).typeName || type == "WILDCAT!" || type == "WC") {
       return BoardDialect::kWildcat;
     }
+    for (BoardDialect dialect : kBoardDialects) {
+      if (dialect != BoardDialect::kWildcat && type == DialectOf(dialect).typeName) return dialect;
+    }
     if (type.empty()) {
       Problem("line 1: no board type; Korvanel takes that for Wildcat (write PCB or WILDCAT)");
-    } else if (type.find("PCB") != std::string::npos) {
-      Problem("line 1: board type " + QuotedCp437(line) + " selects Wildcat: only PCB, with nothing around it, selects PCBoard");
-      return BoardDialect::kPcBoard;
-    } else {
-      Problem("line 1: board type " + QuotedCp437(line) + " is neither PCB nor WILDCAT; Korvanel takes it for Wildcat");
+      return BoardDialect::kWildcat;
     }
+    for (BoardDialect dialect : kBoardDialects) {
+      const DialectTable& meant = DialectOf(dialect);
+      if (dialect == BoardDialect::kWildcat || type.find(meant.typeName) == std::string::npos) continue;
+      Problem("line 1: board type " + QuotedCp437(line) + " selects Wildcat: only " + std::string(meant.typeName) +
+              ", with nothing around it, selects " + std::string(meant.name));
+      return dialect;
+    }
+    Problem("line 1: board type " + QuotedCp437(line) + " is neither PCB nor WILDCAT; Korvanel takes it for Wildcat" +
+            BoardSoftwareHint(type));
     return BoardDialect::kWildcat;
   }
 

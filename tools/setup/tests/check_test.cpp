@@ -12,19 +12,6 @@
 namespace kvtest {
 namespace {
 
-// The problem lines check writes for one file, without "korvanel-setup: <path>: ".
-std::vector<std::string> ProblemsOf(const std::string& err, const std::string& path) {
-  std::vector<std::string> problems;
-  const std::string prefix = "korvanel-setup: " + path + ": ";
-  for (std::size_t start = 0, end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = err.substr(start, end - start);
-    if (line.rfind(prefix, 0) == 0 && line.rfind(prefix + "warning: ", 0) != 0) {
-      problems.push_back(line.substr(prefix.size()));
-    }
-  }
-  return problems;
-}
-
 std::vector<std::string> WarningsOf(const std::string& err, const std::string& path) {
   std::vector<std::string> warnings;
   const std::string prefix = "korvanel-setup: " + path + ": warning: ";

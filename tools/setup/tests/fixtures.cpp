@@ -15,6 +15,18 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
   return text;
 }
 
+std::vector<std::string> ProblemsOf(const std::string& err, const std::string& path) {
+  std::vector<std::string> problems;
+  const std::string prefix = "korvanel-setup: " + path + ": ";
+  for (std::size_t start = 0, end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = err.substr(start, end - start);
+    if (line.rfind(prefix, 0) == 0 && line.rfind(prefix + "warning: ", 0) != 0) {
+      problems.push_back(line.substr(prefix.size()));
+    }
+  }
+  return problems;
+}
+
 std::string HeaderSlot(int count) {
   return kv::support::SlotBytes(kv::support::HeaderText(static_cast<unsigned>(count), "KORVANEL.DAT door database"));
 }

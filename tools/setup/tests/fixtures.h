@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "harness.h"
@@ -26,6 +27,9 @@ inline std::string DoorText(std::string_view description, std::string_view lastU
 
 // `text` with every `from` replaced by `to`, searching on after each replacement.
 std::string Replaced(std::string text, std::string_view from, std::string_view to);
+
+// The problem lines check writes for one file, without "korvanel-setup: <path>: ".
+std::vector<std::string> ProblemsOf(const std::string& err, const std::string& path);
 
 // The KORVANEL.CFG init writes.
 std::string PcBoardConfig(std::string_view menu);
