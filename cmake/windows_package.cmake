@@ -21,6 +21,8 @@ else()
 endif()
 # The boards' own files only: the repository's .gitattributes stay out.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/pcboard ${PROJECT_SOURCE_DIR}/examples/wildcat
+                  ${PROJECT_SOURCE_DIR}/examples/ansi ${PROJECT_SOURCE_DIR}/examples/mystic
+                  ${PROJECT_SOURCE_DIR}/examples/synchronet
         DESTINATION examples
         PATTERN ".*" EXCLUDE)
 

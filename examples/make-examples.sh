@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates the example boards examples/pcboard and examples/wildcat: each database is
-# made by korvanel-setup, then a fixed list of calls is played through korvanel under
-# faketime, so last users, popularity and access stamps come out the same on every run.
+# Regenerates the example boards examples/pcboard, wildcat, ansi, mystic and synchronet: each
+# database is made by korvanel-setup, then a fixed list of calls is played through korvanel
+# under faketime, so last users, popularity and access stamps come out the same on every run.
 #
 #   examples/make-examples.sh [BUILD_DIR]     (default: build/examples)
 set -euo pipefail
@@ -42,12 +42,20 @@ calls=(
 
 # The caller-information file of each board: PCBOARD.SYS holds the name at offset 84 in 22
 # bytes filled with blanks, in a record of 144; Wildcat's USERINFO.DAT has it as line 1.
+# ENiGMA (the ANSI board) writes door32.sys with CR LF, Mystic DOOR32.SYS: the real name on
+# line 6, the handle on line 7. Synchronet on Linux writes DOOR.SYS with LF alone: 31 lines,
+# the full name on line 10, and 21 blank ones.
 caller_file() {  # BOARD NAME FILE
-  if [ "$1" = pcb ]; then
-    printf '%-84s%-22.22s%-38s' '' "$2" '' >"$3"
-  else
-    printf '%s\r\n' "$2" >"$3"
-  fi
+  case $1 in
+    pcb) printf '%-84s%-22.22s%-38s' '' "$2" '' >"$3" ;;
+    wildcat) printf '%s\r\n' "$2" >"$3" ;;
+    ansi) printf '%s\r\n' 2 5 38400 'ENiGMA 0.0.14-beta' 1 "$2" "$2" 30 546 1 1 >"$3" ;;
+    mystic) printf '%s\r\n' 2 5 38400 'Mystic 1.12 A48' 1 "$2" "$2" 30 546 1 1 >"$3" ;;
+    synchronet)
+      { printf '%s\n' COM1: 38400 8 1 38400 Y N Y Y "$2" 'Hometown, ST' 555-1212 555-1212 '' 50 12 03/01/94 \
+          3600 60 GR 24 Y 1 1 12/31/99 1 Y 0 0 0 999999
+        for _ in $(seq 21); do printf '\n'; done; } >"$3" ;;
+  esac
 }
 
 make_board() {  # BOARD MENU CALLERFILE DESTINATION
@@ -77,4 +85,7 @@ make_board() {  # BOARD MENU CALLERFILE DESTINATION
 
 make_board pcb DOORS.MNU PCBOARD.SYS "$here/pcboard"
 make_board wildcat DOORS.BBS USERINFO.DAT "$here/wildcat"
-echo "examples/pcboard and examples/wildcat regenerated"
+make_board ansi DOORS.ANS door32.sys "$here/ansi"
+make_board mystic DOORS.ASC DOOR32.SYS "$here/mystic"
+make_board synchronet DOORS.MSG DOOR.SYS "$here/synchronet"
+echo "examples/pcboard, wildcat, ansi, mystic and synchronet regenerated"

@@ -20,7 +20,7 @@ top=$(basename "$zip" .zip)
            docs/korvanel.txt docs/korvanel-setup.txt docs/korvanel-view.txt; do
     echo "$top/$f"
   done
-  (cd "$examples" && find pcboard wildcat -type f ! -name '.*') | sed "s|^|$top/examples/|"
+  (cd "$examples" && find pcboard wildcat ansi mystic synchronet -type f ! -name '.*') | sed "s|^|$top/examples/|"
 } | sort >"$out/expected"
 if ! diff -u "$out/expected" "$out/files"; then
   echo "FAIL: $(basename "$zip") holds other files than the programs, their man pages and the example boards"
@@ -35,6 +35,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 diff -r -x '.*' "$examples/pcboard" "$root/examples/pcboard" || fail "the PCBoard example differs from examples/pcboard"
 diff -r -x '.*' "$examples/wildcat" "$root/examples/wildcat" || fail "the Wildcat example differs from examples/wildcat"
+for board in ansi mystic synchronet; do
+  diff -r -x '.*' "$examples/$board" "$root/examples/$board" || fail "the $board example differs from examples/$board"
+done
 for page in korvanel korvanel-setup korvanel-view; do
   txt=$root/docs/$page.txt
   upper=$(echo "$page" | tr a-z A-Z)

@@ -76,6 +76,9 @@ if [[ $mode == boards ]]; then
   call pcboard 2 PCBOARD.SYS
   call wildcat 3 USERINFO.DAT
   call wildcat 1 USERINFO.DAT
+  call ansi 3 door32.sys
+  call mystic 7 DOOR32.SYS
+  call synchronet 19 DOOR.SYS
   call pcboard 7 NOSUCH.SYS  # a failure: ERROR.LOG and the failure screen
 else
   nodes=6
