@@ -116,6 +116,10 @@ RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBy
 
 DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) {
   Disk& disk = RealDisk();
+  // A directory in the place is refused alike everywhere, before anything is made beside it.
+  FileInfo old;
+  const bool hadOld = disk.InfoOfPath(hostPath, &old) == DiskError::kNone;
+  if (hadOld && old.kind == FileKind::kDirectory) return DiskError::kIsDirectory;
   const std::string temporary = hostPath + ".KVNEW";
   FileHandle file = kNoFile;
   DiskError error = disk.Open(temporary, Access::kWrite, Creation::kNew, false, &file);
@@ -130,9 +134,7 @@ DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) 
     if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
     done += put;
   }
-  FileInfo old;
-  if (error == DiskError::kNone && disk.InfoOfPath(hostPath, &old) == DiskError::kNone &&
-      old.kind == FileKind::kRegular) {
+  if (error == DiskError::kNone && hadOld && old.kind == FileKind::kRegular) {
     disk.TakeAttributes(file, old);  // as far as this user may; the bytes matter more
   }
   const DiskError closed = disk.Close(file);
