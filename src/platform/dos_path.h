@@ -15,7 +15,8 @@ namespace kv {
 // taken from the root when a separator follows it, from the current directory otherwise.
 // Each component that exists is found case-insensitively (the exact name first, then the
 // first ASCII case-insensitive match in byte order); one that does not exist keeps its
-// spelling, so a new file is created with the name as written.
+// spelling, so a new file is created with the name as written. Blanks and dots that end
+// the path are dropped, as DOS and Windows drop them ("DOORS.MNU. " is DOORS.MNU).
 std::string MapDosPath(Disk& disk, std::string_view dosPath);
 
 // The same mapping for a whole run. A path spelled as on disk costs one stat, and a path

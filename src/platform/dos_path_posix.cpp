@@ -39,6 +39,19 @@ Parsed Parse(std::string_view dosPath) {
     if (end > start) parsed.components.push_back(rest.substr(start, end - start));
     start = end + 1;
   }
+  // DOS and Windows drop the blanks and dots that end a path (not a "." or ".." of its own),
+  // so "DOORS.MNU " is the board's DOORS.MNU there; so it is here.
+  if (!parsed.components.empty() && !IsSeparator(rest.back())) {
+    std::string_view& last = parsed.components.back();
+    if (last.find_first_not_of('.') != std::string_view::npos) {
+      const std::size_t kept = last.find_last_not_of(". ");
+      if (kept == std::string_view::npos) {
+        parsed.components.pop_back();
+      } else {
+        last = last.substr(0, kept + 1);
+      }
+    }
+  }
   return parsed;
 }
 

@@ -25,6 +25,25 @@ TEST(DosPath, FindsExistingComponentsWhateverTheirCase) {
   EXPECT_EQ(MapDosPath(disk, upper + "\\KV\\NODIR\\X"), dir / "kv/NODIR/X");
 }
 
+// As on DOS and Windows, the blanks and dots that end a path are no part of its name; those
+// inside it, and a path that is "." or "..", stay.
+TEST(DosPath, TrailingBlanksAndDotsAreDropped) {
+  support::ScratchTree dir;
+  dir.Write("DOORS.MNU", "");
+  ASSERT_EQ(::mkdir((dir / "kv").c_str(), 0755), 0);
+  Disk& disk = RealDisk();
+  for (const char* spelling : {"DOORS.MNU ", "DOORS.MNU.", "DOORS.MNU. . ", "doors.mnu  "}) {
+    SCOPED_TRACE(std::string("\"") + spelling + "\"");
+    EXPECT_EQ(MapDosPath(disk, dir.path() + "\\" + spelling), dir / "DOORS.MNU");
+    EXPECT_EQ(PathMapper::AsWritten(dir.path() + "\\" + spelling).back(), spelling[0] == 'd' ? 'u' : 'U');
+  }
+  EXPECT_EQ(MapDosPath(disk, dir.path() + "\\NEW.TXT. "), dir / "NEW.TXT");
+  EXPECT_EQ(MapDosPath(disk, dir.path() + "\\KV \\DOORS.MNU"), dir / "KV /DOORS.MNU");
+  EXPECT_EQ(MapDosPath(disk, dir.path() + "\\kv\\.."), dir / "kv/..");
+  EXPECT_EQ(MapDosPath(disk, dir.path() + "\\kv\\. "), dir / "kv");
+  EXPECT_EQ(MapDosPath(disk, "."), ".");
+}
+
 TEST(DosPath, ExactNameFirstThenFirstInByteOrder) {
   support::ScratchTree dir;
   dir.Write("error.log", "");

@@ -189,6 +189,15 @@ class ConfigChecker {
       Problem("line 2: no menu file path (Korvanel stops with error 52)");
       return;
     }
+    // Blanks and dots at the end are dropped, on every system, as DOS and Windows drop them.
+    const std::size_t kept = menu.find_last_not_of(". ");
+    const bool dotsOnly = menu.find_first_not_of('.') == std::string::npos;
+    if (!dotsOnly && kept != std::string::npos && kept + 1 < menu.size() && menu[kept] != '\\' &&
+        menu[kept] != '/') {
+      report_.warnings.push_back("line 2: " + QuotedCp437(menu) +
+                                 " ends with blanks or dots, which Korvanel drops as DOS and Windows do: the menu "
+                                 "is " + QuotedCp437(menu.substr(0, kept + 1)) + "; write it so");
+    }
     // Korvanel takes a relative path from its working directory, and so does this check.
     if (IsRelativeMenuPath(menu)) {
       report_.warnings.push_back("line 2: " + QuotedCp437(menu) +

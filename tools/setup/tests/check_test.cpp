@@ -314,6 +314,28 @@ TEST(Check, MenuNameTooLongForItsTemporaryName) {
   }
 }
 
+// A menu path ending with blanks or dots is the path without them, for Korvanel on Linux as
+// on DOS and Windows: check says so, and the run writes the menu the board reads.
+TEST(Check, MenuPathEndingWithBlanksOrDots) {
+  TempDir temp;
+  MakeBoard(temp.path(), {"Dragon Hollow"});
+  const std::string menu = StoredPath(temp / "DOORS.MNU");
+  WriteFile(temp / "KORVANEL.CFG", PcBoardConfig(menu + ". "));
+  Result run = RunSetup({"check", temp.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(WarningsOf(run.err, temp / "KORVANEL.CFG"),
+            std::vector<std::string>{"line 2: \"" + temp.path() + "/DOORS.MNU. \" ends with blanks or dots, which "
+                                     "Korvanel drops as DOS and Windows do: the menu is \"" + temp.path() +
+                                     "/DOORS.MNU\"; write it so"});
+  std::string caller = std::string(84, ' ') + "ALICE";
+  caller.resize(144, ' ');
+  WriteFile(temp / "PCBOARD.SYS", caller);
+  EXPECT_EQ(RunKorvanel({"1", temp.path(), temp / "PCBOARD.SYS"}, temp.path()).status, 0);
+  EXPECT_TRUE(FileExists(temp / "DOORS.MNU"));
+  EXPECT_FALSE(FileExists(temp / "DOORS.MNU. "));
+  EXPECT_FALSE(FileExists(temp / "ERROR.LOG"));
+}
+
 TEST(Check, MissingFiles) {
   TempDir temp;
   Result run = RunSetup({"check", temp.path()});
