@@ -60,6 +60,11 @@ std::string DoorNumberRange();
 // A door number argument; a usage error for anything else.
 std::int64_t DoorNumberArgument(std::string_view text);
 
+// Refuses a DIR without KORVANEL.DAT (for every command but init) when what was probably
+// meant is plain: another argument is a board's Korvanel directory (the order swapped), or a
+// directory in DIR is (the board's directory given for Korvanel's). Nothing when neither.
+void RefuseMisplacedDirectory(const CommandSpec& command, const Arguments& args);
+
 // The commands; each returns the exit status, or throws SetupError.
 int RunInit(const Arguments& args);
 int RunConfig(const Arguments& args);

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
       command = FindCommand(args[0]);
       if (command == nullptr) UsageError("unknown command \"" + std::string(args[0]) + "\"");
       const Arguments parsed = ParseArguments(*command, std::span(args).subspan(1));
+      RefuseMisplacedDirectory(*command, parsed);
       status = command->run(parsed);
     }
   } catch (const SetupError& error) {

@@ -169,6 +169,39 @@ TEST(CommandLine, HelpAndUsageErrors) {
   EXPECT_EQ(both.err, "korvanel-setup: list takes --csv or --json, not both\nusage: korvanel-setup list DIR [--csv|--json]\n");
 }
 
+// A DIR without KORVANEL.DAT, where what was meant is plain, is refused naming it, not with
+// a suggestion to make a new board: the arguments swapped, or the board's own directory.
+TEST(CommandLine, HintsAboutAMisplacedDirectory) {
+  TempDir temp;
+  const std::string kv = temp / "bbs/kv";
+  MakeBoard(kv, {"Dragon Hollow"});
+  const std::string before = ReadFile(kv + "/KORVANEL.DAT");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"add", "Dragon Hollow", kv},
+       "Dragon Hollow/KORVANEL.DAT: no such file, but " + kv + " holds a board's KORVANEL.DAT: DIR comes first "
+       "(korvanel-setup add " + kv + " \"Dragon Hollow\")"},
+      {{"list", temp / "bbs"},
+       temp / "bbs/KORVANEL.DAT: no such file, but " + kv + " holds a board's KORVANEL.DAT: is that the Korvanel "
+       "directory meant? (korvanel-setup list " + kv + ")"},
+      {{"describe", temp / "bbs", "1", "New Name"},
+       temp / "bbs/KORVANEL.DAT: no such file, but " + kv + " holds a board's KORVANEL.DAT: is that the Korvanel "
+       "directory meant? (korvanel-setup describe " + kv + " 1 \"New Name\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Result run = RunSetupIn(temp.path(), c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "korvanel-setup: " + c.message + "\n");
+    EXPECT_EQ(ReadFile(kv + "/KORVANEL.DAT"), before);
+    EXPECT_FALSE(FileExists(temp / "Dragon Hollow"));
+  }
+}
+
 // The version is project()'s, the one the package and the man pages carry.
 TEST(CommandLine, VersionIsTheBuildsOwn) {
   for (const std::vector<std::string>& args :
