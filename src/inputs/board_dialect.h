@@ -64,6 +64,12 @@ std::optional<BoardDialect> DialectByOption(std::string_view name);
 // Every option name, as "pcb, wildcat, ansi, mystic or synchronet".
 std::string DialectOptionNames(std::string_view lastJoin = " or ");
 
+// The credit lines' words every board shares: "Korvanel v" + version + " - " + the board's
+// maker name; then "Compiled 11-28-92 " + the board's time of day + " " + the maker.
+inline constexpr std::string_view kCreditProgram = "Korvanel v";
+inline constexpr std::string_view kCreditCompiled = "Compiled 11-28-92 ";
+inline constexpr std::string_view kCreditMaker = "Orvid Software";
+
 // Clears the caller's screen on PCBoard and Wildcat (other boards: the table's macro).
 inline constexpr std::string_view kClearScreenMacro = "@CLS@";
 

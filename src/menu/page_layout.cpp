@@ -59,10 +59,10 @@ PageLayout::PageLayout(const Configuration& config) {
   const std::string& frame = config.Line(4);
   const std::string bar = frame + std::string(kBar);
 
-  header_ = std::string(d.creditPrefix) + std::string(d.red) + "Korvanel v" + std::string(kVersion) + " - " + std::string(d.cyan) +
-            std::string(d.makerName) + reset + std::string(kCrLf);
-  header_ += std::string(d.creditPrefix) + std::string(d.teal) + "Compiled 11-28-92 " +
-             std::string(d.compiledTime) + " Orvid Software" + std::string(kCrLf);
+  header_ = std::string(d.creditPrefix) + std::string(d.red) + std::string(kCreditProgram) + std::string(kVersion) +
+            " - " + std::string(d.cyan) + std::string(d.makerName) + reset + std::string(kCrLf);
+  header_ += std::string(d.creditPrefix) + std::string(d.teal) + std::string(kCreditCompiled) +
+             std::string(d.compiledTime) + " " + std::string(kCreditMaker) + std::string(kCrLf);
   header_ += FrameLine(config, Frame('\xDA', '\xC2', '\xBF'));
   const std::string_view headings[] = {"Door", "Description              ", "Last User              ",
                                        "Popularity", "Last Access"};

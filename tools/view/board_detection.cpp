@@ -5,8 +5,6 @@
 namespace kv::view {
 namespace {
 
-constexpr std::string_view kCreditWords = "Korvanel v";
-
 std::string_view WithoutScreenClears(std::string_view line) {
   for (bool cleared = true; cleared;) {
     cleared = false;
@@ -25,7 +23,7 @@ bool StartsWithCreditLine(std::string_view line, const DialectTable& dialect) {
   if (!StartsWithMacro(line, dialect.creditPrefix)) return false;
   line.remove_prefix(dialect.creditPrefix.size());
   if (!line.starts_with(dialect.red)) return false;
-  return line.substr(dialect.red.size()).starts_with(kCreditWords);
+  return line.substr(dialect.red.size()).starts_with(kCreditProgram);
 }
 
 bool EndsWithSauce(std::string_view bytes) {
