@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows zip of a Windows build tree holds the three programs, the man pages as text
-# and the two example boards, and nothing else; unpacked, the programs run on its boards.
+# The Windows zip of a Windows build tree holds the three programs, README.txt, the man pages
+# as text and the two example boards, and nothing else; the documentation speaks Windows
+# (CR LF, .exe and Windows paths in the examples); unpacked, the programs run on its boards.
 #   zip_contents.sh WINDOWS_TREE WINE_RUN EXAMPLES_DIR
 set -euo pipefail
 tree=$1 wine_run=$2 examples=$3
@@ -16,7 +17,7 @@ top=$(basename "$zip" .zip)
 
 (cd "$out" && cmake -E tar tf "$zip") | grep -v '/$' | sort >"$out/files"
 {
-  for f in korvanel.exe korvanel-setup.exe korvanel-view.exe \
+  for f in korvanel.exe korvanel-setup.exe korvanel-view.exe README.txt \
            docs/korvanel.txt docs/korvanel-setup.txt docs/korvanel-view.txt; do
     echo "$top/$f"
   done
@@ -49,6 +50,20 @@ for page in korvanel korvanel-setup korvanel-view; do
   fi
   if grep -q $'\b\|\e' "$txt"; then fail "docs/$page.txt holds backspaces or escape sequences"; fi
 done
+
+# The examples are Windows ones: the programs with .exe, Windows paths, no Unix path.
+for page in korvanel korvanel-setup korvanel-view; do
+  examples=$(tr -d '\r' <"$root/docs/$page.txt" | sed -n '/^EXAMPLES/,/^[A-Z]/p')
+  grep -q "$page.exe " <<<"$examples" || fail "docs/$page.txt: its examples do not run $page.exe"
+  grep -q '/srv/\|/bbs/\|| less' <<<"$examples" && fail "docs/$page.txt: its examples keep a Unix path or pager"
+done
+# README.txt: the README's Windows part, every line CR LF.
+readme=$root/README.txt
+head -1 "$readme" | grep -q "^Korvanel .* on Windows"$'\r'"\$" || fail "README.txt does not start with its title"
+grep -q 'korvanel-setup.exe\|korvanel.exe' "$readme" || fail "README.txt does not speak of the Windows programs"
+if [[ $(tr -cd '\n' <"$readme" | wc -c) != $(grep -c $'\r$' "$readme") ]]; then
+  fail "README.txt has a line that does not end in CR LF"
+fi
 
 # The unpacked programs run: the tools answer --help, korvanel records a use on the zip's
 # own PCBoard example and writes its menu.

@@ -1,6 +1,7 @@
 #include "board_options.h"
 
 #include "platform/ascii_case.h"
+#include "platform/tool_paths.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -37,6 +38,10 @@ std::string StoredMenuPath(const std::string& given, const BoardPaths& paths, bo
                            const std::string& toBeCreated) {
   // Korvanel would take a relative path from whatever directory the board starts it in;
   // the sysop means the one they are in now.
+  if (!ToolPathTakenAsWritten(given)) {
+    Refuse("--menu " + given + ": holds characters outside ASCII, which Korvanel would read as other characters "
+           "on Windows: choose a path named in ASCII");
+  }
   *relative = IsRelativeMenuPath(given);
   const std::string menu = *relative ? AbsoluteMenuPath(CurrentDirectory(), given) : given;
   if (std::optional<std::string> problem = MenuTargetProblem(paths, menu, menu, toBeCreated)) {

@@ -9,6 +9,7 @@
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/tool_paths.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -95,6 +96,10 @@ std::optional<std::string> ProgramDirectoryProblem(std::string_view directory) {
     return subject +
            " holds a blank: the board hands Korvanel one command line, cut at its blanks, so this directory "
            "can never reach it and every run would end with exit status 255 (choose one without blanks)";
+  }
+  if (!ToolPathTakenAsWritten(absolute)) {
+    return subject + " holds characters outside ASCII, which korvanel-setup cannot hand to Windows as they are "
+                     "(it would make a directory of another name): choose one named in ASCII";
   }
   if (absolute.find('\r') != std::string::npos) {
     return subject + " holds a carriage return, where Korvanel's command line ends: it can never reach Korvanel";

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
 #include "harness.h"
+#include "support/program_run.h"
 
 namespace kvtest {
 namespace {
@@ -72,6 +75,25 @@ TEST(Init, ForceStartsBothFilesAgainInPlace) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(1));
   EXPECT_EQ(ReadFile(temp / "KORVANEL.CFG"), WildcatConfig(temp / "DOORS.BBS"));
+}
+
+// On Windows the tool's UTF-8 could not name the directory the run would look in: refused
+// before anything is made. On Linux the bytes are the name, and the board is made.
+TEST(Init, ProgramDirectoryOutsideAscii) {
+  TempDir temp;
+  const std::string dir = temp / "Caf\xc3\xa9/kv";
+  Result run = RunSetup({"init", dir, "--board", "pcb", "--menu", temp / "DOORS.MNU"});
+  if (!kv::support::ProgramsForWindows()) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(FileExists(dir + "/KORVANEL.DAT"));
+    return;
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "korvanel-setup: " + dir + ": the program directory holds characters outside ASCII, which "
+                     "korvanel-setup cannot hand to Windows as they are (it would make a directory of another "
+                     "name): choose one named in ASCII\n");
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "something was created";
 }
 
 TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
