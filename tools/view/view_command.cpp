@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "doordb/database_format.h"
+#include "inputs/caller_name.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -42,6 +43,10 @@ std::optional<std::string> OutputProblem(const std::string& output, const std::s
       return "is named " + std::string(own) + ", one of Korvanel's own files: the HTML would replace it (name "
              "another file)";
     }
+  }
+  if (const DropFile drop = DropFileNamed(output); drop != DropFile::kUnknown) {
+    return "is named as the board's drop file " + std::string(DropFileName(drop)) +
+           ": the HTML would replace it (name another file)";
   }
   return std::nullopt;
 }

@@ -129,6 +129,10 @@ TEST_F(ViewCommand, HtmlIsNeverPutInThePlaceOfTheMenuOrKorvanelsFiles) {
       {database, own("KORVANEL.DAT")},
       {dir_.Root() + "/korvanel.cfg", own("KORVANEL.CFG")},
       {dir_.Root() + "/Error.Log", own("ERROR.LOG")},
+      {dir_.Root() + "/door.sys", ": is named as the board's drop file DOOR.SYS: the HTML would replace it (name "
+                                  "another file)"},
+      {dir_.Root() + "/DORINFO1.DEF", ": is named as the board's drop file DORINFOx.DEF: the HTML would replace it "
+                                      "(name another file)"},
   };
   for (const auto& [output, problem] : cases) {
     EXPECT_EQ(Run({menu, "--html", output}), kExitBadFile) << output;
