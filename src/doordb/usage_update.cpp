@@ -12,13 +12,12 @@ std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
                                               std::string_view programDirectory, float doorNumber,
                                               std::string_view callerName) {
   const std::string path = DatabasePath(programDirectory);
-  files.Open(kRecordChannel, path, OpenMode::kRandom);
+  // No database is made here: a missing one is the setup end, and so is a short one, which
+  // may be a database being restored right now and is never deleted.
+  files.Open(kRecordChannel, path, OpenMode::kRandom, Missing::kLeave);
+  if (!files.IsOpen(kRecordChannel)) return std::nullopt;
   if (files.Length(kRecordChannel) < kSlotBytes) {
-    // Only a file this open has just made is removed: a short one that was there may be
-    // a database being restored right now, and is never deleted.
-    const bool created = files.Created(kRecordChannel);
     files.Close(kRecordChannel);
-    if (created) files.Delete(path);
     return std::nullopt;
   }
   UsageUpdate update;
@@ -49,6 +48,8 @@ std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
 
 void WriteUsageUpdate(Channels& files, const UsageUpdate& update) {
   WriteSlot(files, kRecordChannel, update.slotNumber, update.newText);
+  // On the medium before the menu pass: a power cut later loses no use already counted.
+  files.Sync(kRecordChannel);
   files.Close(kRecordChannel);
 }
 

@@ -47,11 +47,27 @@ std::string LogRecord(int code, const ClockReading& now, std::string_view messag
   return record;
 }
 
+bool NoteInLog(int code, std::string_view message, const FailureContext& context) {
+  try {
+    OpenLog(context.files, std::string(context.programDirectory) + "\\ERROR.LOG");
+    context.files.Write(kLogChannel, LogRecord(code, context.clock.Now(), message));
+    context.files.Close(kLogChannel);
+    return true;
+  } catch (const Failure&) {
+  } catch (const std::bad_alloc&) {
+  }
+  context.files.CloseAll();
+  return false;
+}
+
 int ReportFailure(int code, const FailureContext& context) {
   const std::string logPath = std::string(context.programDirectory) + "\\ERROR.LOG";
+  // The failure being reported, for the last line should the route itself fail.
+  const int first = code;
+  const std::string firstPath = context.files.CurrentPath();
   std::string where = " while writing " + logPath;
   try {
-    const std::string message = MessageText(code, context.files.CurrentPath(), context.cause);
+    const std::string message = MessageText(code, firstPath, context.cause);
     context.console.SetColour(colour::kLightRed, colour::kBlack);
     context.console.Write(kBullet);
     context.console.SetColour(colour::kLightCyan, colour::kBlack);
@@ -72,7 +88,10 @@ int ReportFailure(int code, const FailureContext& context) {
   }
   context.files.CloseAll();
   context.console.Flush();
-  context.standardOutput.Put("\r\n" + StandardText(code) + where + "\r\n");
+  std::string line = StandardText(code) + where + " to report error " + std::to_string(first);
+  if (!firstPath.empty()) line += " (" + firstPath + ")";
+  // Paths come from the command tail and the configuration: shown as the console shows text.
+  context.standardOutput.Put("\r\n" + context.console.Shown(line) + "\r\n");
   return 255;
 }
 

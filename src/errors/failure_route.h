@@ -20,8 +20,13 @@ struct FailureContext {
 };
 
 // Reports `code` and closes every file; returns the exit status: 0, or 255 when the route
-// itself fails (then standard output gets one plain line naming that failure).
+// itself fails (then standard output gets one plain line naming that failure, then the one
+// it was reporting: its code and file).
 int ReportFailure(int code, const FailureContext& context);
+
+// A record in ERROR.LOG of something the run did that the sysop should know of, though it
+// is no failure (a menu written in place); false, and nothing more, when it cannot be made.
+bool NoteInLog(int code, std::string_view message, const FailureContext& context);
 
 // ERROR.LOG's three lines for one failure.
 std::string LogRecord(int code, const ClockReading& now, std::string_view message);

@@ -4,7 +4,7 @@ namespace kv {
 
 DiskError ProbeOpen(Disk& disk, const std::string& hostPath, Access access) {
   FileHandle file = kNoFile;
-  const DiskError opened = disk.Open(hostPath, access, Creation::kExisting, false, &file);
+  const DiskError opened = disk.Open(hostPath, access, Creation::kExisting, {}, &file);
   if (opened == DiskError::kNone) disk.Close(file);
   return opened;
 }
@@ -17,7 +17,7 @@ DiskError ProbeNewFile(Disk& disk, const std::string& hostPath) {
     return ProbeOpen(disk, hostPath, Access::kWrite);
   }
   FileHandle file = kNoFile;
-  const DiskError made = disk.Open(hostPath, Access::kWrite, Creation::kNew, false, &file);
+  const DiskError made = disk.Open(hostPath, Access::kWrite, Creation::kNew, {}, &file);
   if (made == DiskError::kExists) return ProbeNewFile(disk, hostPath);  // a run made it meanwhile
   if (made != DiskError::kNone) return made;
   // Held locked while it goes, as a run holds its temporary file: a run that opened it in

@@ -1,7 +1,6 @@
 #include "platform/channels.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "errors/code_table.h"
@@ -30,17 +29,31 @@ bool Writes(OpenMode mode) {
   return mode == OpenMode::kWrite || mode == OpenMode::kAppend || mode == OpenMode::kReplace;
 }
 
+// ERROR.LOG, the one file appended to, is also the one file not shared: nodes take turns.
+OpenOptions OptionsFor(OpenMode mode) {
+  if (mode == OpenMode::kAppend) return {.append = true, .sharing = Sharing::kExclusive};
+  return {};
+}
+
+std::string_view LastName(std::string_view path) {  // either separator: DOS paths and host paths alike
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace
 
 Channels::~Channels() {
   for (File& file : files_) {
-    if (!file.tempPath.empty()) disk_.Remove(file.tempPath);
-    if (file.fd != kNoFile) disk_.Close(file.fd);
+    if (file.replacement.Active()) {
+      file.replacement.RollBack();
+    } else if (file.fd != kNoFile) {
+      disk_.Close(file.fd);
+    }
   }
 }
 
 Channels::File& Channels::Get(int channel) {
-  if (channel < 1 || channel > 3 || files_[channel].fd == kNoFile) Fail(code::kBadFileNameOrNumber);
+  if (!IsChannel(channel) || files_[channel].fd == kNoFile) Fail(code::kBadFileNameOrNumber);
   return files_[channel];
 }
 
@@ -56,25 +69,23 @@ void Channels::FailNotWritable(const File& file) const {
   Fail(file.writeProtected ? code::kPermissionDenied : code::kPathFileAccessError);
 }
 
-bool Channels::IsOpen(int channel) const {
-  return channel >= 1 && channel <= 3 && files_[channel].fd != kNoFile;
-}
+bool Channels::IsOpen(int channel) const { return IsChannel(channel) && files_[channel].fd != kNoFile; }
 
-DiskError Channels::OpenOrCreate(const std::string& hostPath, Access access, bool append, Missing missing,
-                                 bool* created, FileHandle* fd) {
+DiskError Channels::OpenOrCreate(const std::string& hostPath, Access access, const OpenOptions& options,
+                                 Missing missing, bool* created, FileHandle* fd) {
   *created = false;
-  DiskError error = disk_.Open(hostPath, access, Creation::kExisting, append, fd);
-  if (error != DiskError::kNotFound || missing == Missing::kFail) return error;
+  DiskError error = disk_.Open(hostPath, access, Creation::kExisting, options, fd);
+  if (error != DiskError::kNotFound || missing != Missing::kCreate) return error;
   // Create only what is not there, so the run knows the file is its own and no other
   // process's file is ever taken for a new one.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    error = disk_.Open(hostPath, access, Creation::kNew, append, fd);
+    error = disk_.Open(hostPath, access, Creation::kNew, options, fd);
     if (error == DiskError::kNone) *created = true;
     if (error != DiskError::kExists) return error;
-    error = disk_.Open(hostPath, access, Creation::kExisting, append, fd);  // another process made it meanwhile
+    error = disk_.Open(hostPath, access, Creation::kExisting, options, fd);  // another process made it meanwhile
     if (error != DiskError::kNotFound) return error;
   }
-  return disk_.Open(hostPath, access, Creation::kAny, append, fd);  // a link to a missing file: make its target
+  return disk_.Open(hostPath, access, Creation::kAny, options, fd);  // a link to a missing file: make its target
 }
 
 DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file) {
@@ -82,26 +93,27 @@ DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode
   file.writeProtected = false;
   bool* created = &file.created;
   FileHandle* fd = &file.fd;
+  const OpenOptions options = OptionsFor(mode);
   switch (mode) {
     case OpenMode::kRead:
-      return disk_.Open(hostPath, Access::kRead, Creation::kExisting, false, fd);
+      return disk_.Open(hostPath, Access::kRead, Creation::kExisting, options, fd);
     case OpenMode::kWrite:
     case OpenMode::kReplace:
-      return OpenOrCreate(hostPath, Access::kWrite, false, Missing::kCreate, created, fd);
+      return OpenOrCreate(hostPath, Access::kWrite, options, Missing::kCreate, created, fd);
     case OpenMode::kRandom: {
-      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, false, missing, created, fd);
+      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, created, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       file.writeProtected = error == DiskError::kWriteProtected;
-      error = OpenOrCreate(hostPath, Access::kWrite, false, missing, created, fd);
+      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, created, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       file.writable = false;
-      return disk_.Open(hostPath, Access::kRead, Creation::kExisting, false, fd);
+      return disk_.Open(hostPath, Access::kRead, Creation::kExisting, options, fd);
     }
     case OpenMode::kAppend: {
-      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, true, missing, created, fd);
+      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, created, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       // A file that could be written but not read still cannot be appended to.
-      error = OpenOrCreate(hostPath, Access::kWrite, true, missing, created, fd);
+      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, created, fd);
       if (error != DiskError::kNone) return error;
       disk_.Close(*fd);
       *fd = kNoFile;
@@ -112,7 +124,7 @@ DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode
 }
 
 void Channels::CheckNotHeld(const FileIdentity& identity, OpenMode mode, int except) const {
-  for (int channel = 1; channel <= 3; ++channel) {
+  for (int channel = kRecordChannel; IsChannel(channel); ++channel) {
     const File& held = files_[channel];
     if (channel == except || held.fd == kNoFile) continue;
     if (held.identity == identity && (Writes(mode) || Writes(held.mode))) {
@@ -129,19 +141,25 @@ bool Channels::IsRunFile(const FileIdentity& identity) const {
   return std::find(runFiles_.begin(), runFiles_.end(), identity) != runFiles_.end();
 }
 
-bool Channels::IsProtected(const std::string& target, const FileInfo& info) {
-  const auto nameOf = [](std::string_view path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    return separator == std::string_view::npos ? path : path.substr(separator + 1);
-  };
+// `info` is the facts of the file at `target`, or nullptr when none is there yet: then a
+// protected file that is not there yet either is it when both names are one name in one
+// directory, letter case aside (the run would make one file and later find it as the other).
+bool Channels::IsProtected(const std::string& target, const FileInfo* info) {
   for (const std::string& dosPath : protected_) {
     if (dosPath.empty()) continue;
+    const bool sameName = EqualIgnoringAsciiCase(LastName(target), LastName(dosPath));
     // A file of one name, which is not this one's, cannot be it: no lookup needed.
-    if (disk_.SeesSymbolicLinks() && info.links < 2 && !EqualIgnoringAsciiCase(nameOf(target), nameOf(dosPath))) {
+    if (!sameName && (info == nullptr || (disk_.SeesSymbolicLinks() && info->links < 2))) continue;
+    const std::string hostPath = paths_.Map(dosPath);
+    FileInfo found;
+    const DiskError lookup = disk_.InfoOfPath(hostPath, &found);
+    if (lookup == DiskError::kNone) {
+      if (info != nullptr && found.identity == info->identity) return true;
       continue;
     }
-    FileInfo found;
-    if (disk_.InfoOfPath(paths_.Map(dosPath), &found) == DiskError::kNone && found.identity == info.identity) {
+    FileInfo here, there;
+    if (info == nullptr && sameName && disk_.InfoOfPath(ParentOf(target), &here) == DiskError::kNone &&
+        disk_.InfoOfPath(ParentOf(hostPath), &there) == DiskError::kNone && here.identity == there.identity) {
       return true;
     }
   }
@@ -151,7 +169,7 @@ bool Channels::IsProtected(const std::string& target, const FileInfo& info) {
 void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing) {
   currentPath_ = dosPath;
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
-  if (channel < 1 || channel > 3 || files_[channel].fd != kNoFile) Fail(code::kFileAlreadyOpen);
+  if (!IsChannel(channel) || files_[channel].fd != kNoFile) Fail(code::kFileAlreadyOpen);
   if (mode == OpenMode::kReplace) {
     OpenReplacement(channel, dosPath);
     return;
@@ -163,7 +181,7 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
   static constexpr Access kFirstAccess[] = {Access::kRead, Access::kWrite, Access::kReadWrite,
                                             Access::kReadWrite, Access::kWrite};
   DiskError error = disk_.Open(hostPath, kFirstAccess[static_cast<int>(mode)], Creation::kExisting,
-                               mode == OpenMode::kAppend, &file.fd);
+                               OptionsFor(mode), &file.fd);
   if (error == DiskError::kNone) {
     file.writable = mode != OpenMode::kRead;
   } else if (error == DiskError::kNotFound || error == DiskError::kPathNotFound) {
@@ -180,6 +198,7 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
       if (disk_.InfoOfPath(hostPath, &held) == DiskError::kNone) CheckNotHeld(held.identity, mode, channel);
     }
     const bool directoryMissing = error == DiskError::kNotFound && DirectoryMissing(hostPath);
+    if (error == DiskError::kNotFound && missing == Missing::kLeave && !directoryMissing) return;
     // A file that must be there and is not: "not found", whatever the open was for.
     if (error == DiskError::kNotFound && missing == Missing::kFail && !directoryMissing) Fail(code::kFileNotFound);
     Fail(ErrorCodeFor(error, OpenOp(mode), directoryMissing));
@@ -213,25 +232,15 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
   Remember(info.identity);
 }
 
+// The file a chain of links ends at (a loop ends after 40 hops, where the open then fails).
 std::string Channels::ResolveLinks(const std::string& hostPath) {
   std::string path = hostPath;
   for (int hops = 0; hops < 40; ++hops) {
     std::string target;
     if (disk_.ReadLink(path, &target) != DiskError::kNone || target.empty()) return path;
-    if (target[0] == '/') {
-      path = target;
-    } else {
-      const std::string directory = ParentOf(path);
-      path = directory.empty() ? target : (directory == "/" ? "/" : directory + "/") + target;
-    }
+    path = std::move(target);
   }
   return path;
-}
-
-DiskError Channels::LockWhole(File& file, int timeoutMs) {
-  const DiskError result = disk_.LockRange(file.fd, 0, 0, timeoutMs);
-  if (result == DiskError::kNone) NoteLock(file);
-  return result;
 }
 
 void Channels::NoteLock(File& file) {
@@ -254,9 +263,11 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
   if (!exists) {
     if (oldResult != DiskError::kNotFound) Fail(ErrorCodeFor(oldResult, FileOp::kOpenWrite));
     if (DirectoryMissing(target)) Fail(code::kPathNotFound);
+    // A log not made yet is the log all the same.
+    if (IsProtected(target, nullptr)) Fail(code::kFileAlreadyOpen);
   } else {
     // The configuration, the caller file, the database, the log: never the menu.
-    if (IsRunFile(old.identity) || IsProtected(target, old)) Fail(code::kFileAlreadyOpen);
+    if (IsRunFile(old.identity) || IsProtected(target, &old)) Fail(code::kFileAlreadyOpen);
     if (old.kind == FileKind::kDirectory) Fail(code::kPathFileAccessError);
     if (old.kind != FileKind::kRegular && old.kind != FileKind::kCharacterDevice) {
       Fail(RefusedOpenCode(FileOp::kOpenWrite));
@@ -271,88 +282,58 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
   File file;
   file.mode = OpenMode::kReplace;
   file.writable = true;
-  bool inPlace = exists && old.kind == FileKind::kCharacterDevice;
-  FileInfo temp;
-  if (!inPlace) {
-    const std::string tempPath = target + ".KVTMP";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
-    for (;;) {
-      // Made or taken over alike: whose it is, the lock and the check below decide.
-      FileHandle fd = kNoFile;
-      const DiskError opened = disk_.Open(tempPath, Access::kWrite, Creation::kAny, false, &fd);
-      if (opened != DiskError::kNone) {
-        if (opened != DiskError::kAccessDenied) Fail(ErrorCodeFor(opened, FileOp::kOpenWrite));
-        inPlace = true;  // the directory takes no new file: write the old one over
-        break;
-      }
-      FileInfo info;
-      if (disk_.Info(fd, &info) != DiskError::kNone || info.kind != FileKind::kRegular) {
-        disk_.Close(fd);
-        Fail(RefusedOpenCode(FileOp::kOpenWrite));
-      }
-      file.fd = fd;
-      file.identity = info.identity;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      const DiskError locked = LockWhole(file, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-      if (locked != DiskError::kNone) {
-        Discard(file);
-        Fail(locked == DiskError::kLocked ? code::kPermissionDenied : ErrorCodeFor(locked, FileOp::kWrite));
-      }
-      // The writer we waited for may have put its file in place meanwhile: then the lock is
-      // on the new menu, not on a temporary file, and the wait starts over on a fresh one.
-      FileInfo now;
-      if (disk_.InfoOfPath(tempPath, &now) == DiskError::kNone && now.identity == info.identity) {
-        file.tempPath = tempPath;
-        file.targetPath = target;
-        temp = now;  // as it is under the lock: a killed node may have written to it meanwhile
-        break;
-      }
-      Discard(file);
-      file.mode = OpenMode::kReplace;
-      file.writable = true;
-    }
-  }
-  if (inPlace) {
-    const DiskError opened = OpenOrCreate(target, Access::kWrite, false, Missing::kCreate, &file.created, &file.fd);
-    if (opened != DiskError::kNone) {
-      Fail(ErrorCodeFor(opened, FileOp::kOpenWrite, opened == DiskError::kNotFound && DirectoryMissing(target)));
-    }
-    FileInfo info;
-    disk_.Info(file.fd, &info);
-    file.regular = info.kind == FileKind::kRegular;
-    file.identity = info.identity;
-    files_[channel] = std::move(file);
-    if (files_[channel].regular) {
-      Lock(channel, 0, 0);
-      Truncate(channel, 0);
-    }
+  if (exists && old.kind == FileKind::kCharacterDevice) {
+    OpenInPlace(channel, dosPath, target, file);
     return;
   }
-  files_[channel] = std::move(file);
-  File& placed = files_[channel];
-  // A temporary file a killed run left behind is taken over, emptied first.
-  if (temp.size != 0) {
-    const DiskError result = disk_.Truncate(placed.fd, 0);
-    if (result != DiskError::kNone) {
-      Discard(placed);
-      Fail(ErrorCodeFor(result, FileOp::kWrite));
+  Replacement replacement(disk_);
+  const DiskError begun = replacement.Begin(target, exists ? &old : nullptr, kLockWaitMs);
+  if (begun != DiskError::kNone) {
+    if (replacement.DirectoryRefused()) {
+      OpenInPlace(channel, dosPath, target, file);  // the directory takes no new file: the old one is written over
+      return;
+    }
+    // What is in the way is a file at the temporary name: the failure names it.
+    if (replacement.FailedStep() == ReplacementStep::kRemove) currentPath_ = std::string(dosPath) + std::string(kTemporarySuffix);
+    switch (replacement.FailedStep()) {
+      case ReplacementStep::kLock:
+        Fail(begun == DiskError::kLocked ? code::kPermissionDenied : ErrorCodeFor(begun, FileOp::kWrite));
+      case ReplacementStep::kOpen: Fail(ErrorCodeFor(begun, FileOp::kOpenWrite));
+      case ReplacementStep::kRemove: Fail(ErrorCodeFor(begun, FileOp::kDelete));
+      default: Fail(ErrorCodeFor(begun, FileOp::kWrite));
     }
   }
-  // The old file's permission bits, and its owner where the run may set it: else its own.
-  if (exists && (temp.permissions != old.permissions || temp.owner != old.owner || temp.group != old.group)) {
-    disk_.TakeAttributes(placed.fd, old);
+  file.fd = replacement.Handle();
+  file.identity = replacement.Identity();
+  file.replacement = std::move(replacement);
+  file.dosPath = dosPath;
+  files_[channel] = std::move(file);
+  NoteLock(files_[channel]);
+}
+
+void Channels::OpenInPlace(int channel, std::string_view dosPath, const std::string& target, File& file) {
+  const DiskError opened = OpenOrCreate(target, Access::kWrite, {}, Missing::kCreate, &file.created, &file.fd);
+  if (opened != DiskError::kNone) {
+    Fail(ErrorCodeFor(opened, FileOp::kOpenWrite, opened == DiskError::kNotFound && DirectoryMissing(target)));
+  }
+  FileInfo info;
+  disk_.Info(file.fd, &info);
+  file.regular = info.kind == FileKind::kRegular;
+  file.identity = info.identity;
+  files_[channel] = std::move(file);
+  if (files_[channel].regular) {
+    writtenInPlace_ = dosPath;
+    Lock(channel, 0, 0);
+    Truncate(channel, 0);
   }
 }
 
-bool Channels::Created(int channel) const {
-  return channel >= 1 && channel <= 3 && files_[channel].created;
-}
+bool Channels::Created(int channel) const { return IsChannel(channel) && files_[channel].created; }
 
 void Channels::SetReadAhead(int channel, std::size_t bytes) {
   File& file = Get(channel);
   file.readAhead = bytes;
-  file.blockValid = false;
+  file.block.Invalidate();
 }
 
 void Channels::SetWriteBuffer(int channel, std::size_t bufferBytes) {
@@ -371,18 +352,6 @@ std::size_t Channels::ReadFully(File& file, char* into, std::size_t want, std::u
     if (n == 0 || (file.regular && got < want)) break;  // a regular file reads short only at its end
   }
   return got;
-}
-
-// A reader that goes on from inside or the end of its last block reads on through the file:
-// each next block is twice as large, up to 256 KiB, so a whole database listed slot by slot
-// costs a handful of reads, not one every 4 KiB.
-std::size_t Channels::ReadAheadAt(const File& file, std::uint64_t offset) const {
-  constexpr std::size_t kLargestGrowth = 256 * 1024;
-  const std::uint64_t blockEnd = file.blockOffset + file.blockSize;
-  if (!file.blockValid || offset < file.blockOffset || offset > blockEnd || file.blockSize < file.readAhead) {
-    return file.readAhead;
-  }
-  return std::max(file.readAhead, std::min(file.blockSize * 2, kLargestGrowth));
 }
 
 // A large read-ahead block is sized to what the file holds, one byte more so that a short
@@ -407,15 +376,9 @@ void Channels::LoadBlock(File& file, std::uint64_t offset, std::size_t want, std
       if (held < size - 1 || held < kWholeRest) size = std::max<std::size_t>(need, static_cast<std::size_t>(held) + 1);
     }
   }
-  if (file.blockCapacity < size) {
-    file.block.reset(new char[size]);
-    file.blockCapacity = size;
-  }
-  file.blockSize = ReadFully(file, file.block.get(), size, offset);
-  file.blockOffset = offset;
-  file.blockValid = true;
-  file.blockAtEnd = file.blockSize < size;
-  if (file.lengthKnown && offset + file.blockSize > file.length) file.lengthKnown = false;
+  const std::size_t got = ReadFully(file, file.block.Room(size), size, offset);
+  file.block.Filled(offset, got, size);
+  if (file.lengthKnown && offset + got > file.length) file.lengthKnown = false;
 }
 
 void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size_t count) {
@@ -425,36 +388,26 @@ void Channels::ReadAt(int channel, std::uint64_t offset, char* buffer, std::size
     std::memset(buffer + got, 0, count - got);
     return;
   }
-  const std::uint64_t blockEnd = file.blockOffset + file.blockSize;
-  // A block that ended at the end of the file answers for everything after it too.
-  const bool hit = file.blockValid && offset >= file.blockOffset &&
-                   (offset + count <= blockEnd || file.blockAtEnd);
-  if (!hit) LoadBlock(file, offset, std::max(ReadAheadAt(file, offset), count), count);
-  const std::uint64_t end = file.blockOffset + file.blockSize;
-  const std::size_t fromBlock =
-      offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(count, end - offset));
-  if (fromBlock > 0) std::memcpy(buffer, file.block.get() + (offset - file.blockOffset), fromBlock);
-  if (fromBlock < count) std::memset(buffer + fromBlock, 0, count - fromBlock);
+  if (!file.block.Answers(offset, count)) {
+    LoadBlock(file, offset, std::max(file.block.NextSize(file.readAhead, offset), count), count);
+  }
+  file.block.CopyOut(offset, buffer, count);
 }
 
 int Channels::ReadByte(int channel) {
   File& file = Get(channel);
-  const std::uint64_t blockEnd = file.blockOffset + file.blockSize;
-  const bool inBlock = file.blockValid && file.readPosition >= file.blockOffset && file.readPosition < blockEnd;
-  if (!inBlock) {
-    if (file.blockValid && file.blockAtEnd && file.readPosition >= blockEnd) return -1;
-    LoadBlock(file, file.readPosition, std::max<std::size_t>(ReadAheadAt(file, file.readPosition), 1), 1);
-    if (file.blockSize == 0) return -1;
+  if (!file.block.Holds(file.readPosition)) {
+    if (file.block.EndedBefore(file.readPosition)) return -1;
+    LoadBlock(file, file.readPosition, std::max<std::size_t>(file.block.NextSize(file.readAhead, file.readPosition), 1), 1);
+    if (file.block.Size() == 0) return -1;
   }
-  auto byte = static_cast<unsigned char>(file.block[file.readPosition - file.blockOffset]);
-  ++file.readPosition;
-  return byte;
+  return file.block.At(file.readPosition++);
 }
 
 void Channels::WriteAt(int channel, std::uint64_t offset, std::string_view bytes) {
   File& file = Get(channel);
   if (!file.writable) FailNotWritable(file);
-  file.blockValid = false;
+  file.block.Invalidate();
   WriteFully(file, bytes, offset);
   if (file.lengthKnown && offset + bytes.size() > file.length) file.length = offset + bytes.size();
 }
@@ -473,7 +426,7 @@ void Channels::Truncate(int channel, std::uint64_t length) {
   if (!file.regular) return;
   const DiskError result = disk_.Truncate(file.fd, length);
   if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kWrite));
-  file.blockValid = false;
+  file.block.Invalidate();
   file.lengthKnown = false;
   if (file.writePosition > length) file.writePosition = length;
 }
@@ -512,13 +465,19 @@ void Channels::WriteOut(File& file, std::string_view bytes) {
 }
 
 void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offset) {
+  // An append goes to the end, wherever that is: the length it starts from is what a failure
+  // cuts the file back to (the run holds the log's lock, so no other node appends meanwhile).
+  FileInfo before;
+  const bool cutBack = file.mode == OpenMode::kAppend && file.regular && disk_.Info(file.fd, &before) == DiskError::kNone;
   std::size_t done = 0;
   while (done < bytes.size()) {
     std::size_t n = 0;
     DiskError error = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done, offset + done, &n);
     if (error == DiskError::kNone && n == 0) error = DiskError::kDiskFull;
     if (error != DiskError::kNone) {
-      // A short write keeps what reached the disk; the file is closed at once.
+      // A short write keeps what reached the disk, except that an append is whole or absent;
+      // the file is closed at once.
+      if (cutBack && done + n > 0) disk_.Truncate(file.fd, before.size);
       Discard(file);
       Fail(ErrorCodeFor(error, FileOp::kWrite));
     }
@@ -528,61 +487,48 @@ void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offs
 
 // Closes without a word; a replacement not yet put in place is removed, the old file kept.
 void Channels::Discard(File& file) {
-  if (!file.tempPath.empty()) disk_.Remove(file.tempPath);
-  if (file.fd != kNoFile) disk_.Close(file.fd);
+  if (file.replacement.Active()) {
+    file.replacement.RollBack();
+  } else if (file.fd != kNoFile) {
+    disk_.Close(file.fd);
+  }
   const bool wasLocked = file.locked;
   file = File{};
   if (wasLocked && --locksHeld_ == 0 && lockObserver_) lockObserver_(false);
 }
 
+void Channels::Sync(int channel) {
+  File& file = Get(channel);
+  if (!file.pending.empty()) Flush(file);
+  if (!file.regular) return;
+  const DiskError result = disk_.Sync(file.fd);
+  if (result != DiskError::kNone) {
+    Discard(file);
+    Fail(ErrorCodeFor(result, FileOp::kWrite));
+  }
+}
+
 void Channels::Close(int channel) {
   File& file = Get(channel);
   if (!file.pending.empty()) Flush(file);
-  if (!file.tempPath.empty()) {
+  if (file.replacement.Active()) {
     // Every byte is written: now, and only now, the new file takes the old one's place.
-    DiskError result = disk_.Rename(file.tempPath, file.targetPath);
-    const bool copied = result == DiskError::kLocked && (result = CopyOver(file)) == DiskError::kNone;
+    const DiskError result = file.replacement.Commit();
     if (result != DiskError::kNone) {
       Discard(file);
       Fail(ErrorCodeFor(result, FileOp::kWrite));
     }
-    if (!copied) file.tempPath.clear();  // renamed: the temporary file is the menu now
+    file.fd = kNoFile;  // closed by the commit
+    if (file.replacement.CopiedOver()) writtenInPlace_ = file.dosPath;
   }
   Discard(file);
 }
 
-// Where the system will not put a file in the place of one another process holds open (on
-// Windows, a reader without delete sharing), the old file is rewritten in place instead.
-DiskError Channels::CopyOver(const File& file) {
-  FileHandle from = kNoFile, to = kNoFile;
-  DiskError error = disk_.Open(file.tempPath, Access::kRead, Creation::kExisting, false, &from);
-  if (error != DiskError::kNone) return error;
-  error = disk_.Open(file.targetPath, Access::kWrite, Creation::kExisting, false, &to);
-  std::vector<char> chunk(64 * 1024);
-  std::uint64_t at = 0;
-  while (error == DiskError::kNone) {
-    std::size_t got = 0;
-    error = disk_.ReadAt(from, chunk.data(), chunk.size(), at, &got);
-    if (error != DiskError::kNone || got == 0) break;
-    for (std::size_t done = 0; error == DiskError::kNone && done < got;) {
-      std::size_t put = 0;
-      error = disk_.WriteAt(to, chunk.data() + done, got - done, at + done, &put);
-      if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
-      done += put;
-    }
-    at += got;
-  }
-  if (error == DiskError::kNone) error = disk_.Truncate(to, at);
-  if (to != kNoFile) disk_.Close(to);
-  disk_.Close(from);
-  return error;
-}
-
 int Channels::CloseAll() {
   int first = 0;
-  for (int channel = 1; channel <= 3; ++channel) {
+  for (int channel = kRecordChannel; IsChannel(channel); ++channel) {
     if (files_[channel].fd == kNoFile) continue;
-    if (!files_[channel].tempPath.empty()) {
+    if (files_[channel].replacement.Active()) {
       Discard(files_[channel]);  // an unfinished replacement: the old file stays as it was
       continue;
     }

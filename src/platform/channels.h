@@ -14,18 +14,23 @@
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/lock_rules.h"
+#include "platform/read_ahead.h"
+#include "platform/replacement.h"
 
 namespace kv {
 
 // kReplace writes a new file whole: into "<name>.KVTMP" beside it, put in its place by Close.
 enum class OpenMode { kRead, kWrite, kRandom, kAppend, kReplace };
 
-// What to do when the file to open for record access or appending does not exist.
-enum class Missing { kCreate, kFail };
+// What to do when the file to open for record access or appending does not exist: make it,
+// fail, or leave it missing (no failure; the channel stays closed).
+enum class Missing { kCreate, kFail, kLeave };
 
 inline constexpr int kRecordChannel = 1;  // configuration, caller file, database
 inline constexpr int kMenuChannel = 2;
 inline constexpr int kLogChannel = 3;
+// The one rule of channel numbers.
+constexpr bool IsChannel(int channel) { return channel >= kRecordChannel && channel <= kLogChannel; }
 
 class Channels {
  public:
@@ -41,10 +46,11 @@ class Channels {
   //
   // kReplace takes the lock that serialises writers of that file (a write lock on the
   // whole temporary file, waiting at most kLockWaitMs, then code 70), and refuses with
-  // code 55 a path that names any file this run has opened or protected. Writes go to the
-  // temporary file; Close renames it over the old file (keeping its permission bits and
-  // owner), CloseAll and a failure remove it, so the old file stays whole. A device is
-  // written in place, and so is a file whose directory refuses the temporary file.
+  // code 55 a path that names any file this run has opened or protected, whether that file
+  // exists yet or not. Writes go to the temporary file (see Replacement); Close makes it
+  // durable and renames it over the old file (keeping its permission bits and owner),
+  // CloseAll and a failure remove it, so the old file stays whole. A device is written in
+  // place, and so is a file whose directory takes no new file (WrittenInPlace tells).
   void Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing = Missing::kCreate);
   bool IsOpen(int channel) const;
   // The DOS path of the last file the run opened or deleted (or tried to): the file a
@@ -52,6 +58,9 @@ class Channels {
   const std::string& CurrentPath() const { return currentPath_; }
   // Whether the open of the file now on `channel` created it.
   bool Created(int channel) const;
+  // The DOS path of the last replacement written in place, because its directory took no
+  // temporary file or the file could not be renamed over ("" when none was).
+  const std::string& WrittenInPlace() const { return writtenInPlace_; }
   // A file kReplace must never overwrite, though the run does not hold it open now. It is
   // looked up only when a replacement could be it (a name alike, or a file with more names
   // than one), so the common run pays nothing for it.
@@ -78,8 +87,12 @@ class Channels {
   // Sequential reading (kRead): the next byte, or -1 at the end of the file.
   int ReadByte(int channel);
 
-  // Sequential writing (kWrite, kAppend) through a buffer of `bufferBytes`.
+  // Sequential writing (kWrite, kAppend) through a buffer of `bufferBytes`. An append that
+  // fails part way (a full disk) is cut back off the file: a record is whole or absent.
   void Write(int channel, std::string_view bytes);
+  // Pending output written and, for a regular file, on the medium: a power cut after this
+  // loses none of it.
+  void Sync(int channel);
   void SetWriteBuffer(int channel, std::size_t bufferBytes);
 
   // Writes pending output and closes (for kReplace: puts the new file in place); a failed
@@ -101,17 +114,10 @@ class Channels {
     bool created = false;
     bool locked = false;
     FileIdentity identity;
-    // kReplace: the temporary file written, and the file it replaces at Close
-    std::string tempPath;
-    std::string targetPath;
-    // read-ahead block
+    Replacement replacement;  // kReplace written aside: put in place by Close
+    std::string dosPath;      // kReplace: the file replaced, as the configuration names it
     std::size_t readAhead = 0;
-    std::unique_ptr<char[]> block;
-    std::size_t blockCapacity = 0;
-    std::size_t blockSize = 0;
-    std::uint64_t blockOffset = 0;
-    bool blockValid = false;
-    bool blockAtEnd = false;  // the block ended at the end of the file
+    ReadAheadBlock block;
     std::uint64_t length = 0;  // as last seen, to size large blocks by
     bool lengthKnown = false;
     std::uint64_t readPosition = 0;
@@ -123,14 +129,14 @@ class Channels {
 
   File& Get(int channel);
   DiskError OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file);
-  DiskError OpenOrCreate(const std::string& hostPath, Access access, bool append, Missing missing, bool* created,
-                         FileHandle* fd);
+  DiskError OpenOrCreate(const std::string& hostPath, Access access, const OpenOptions& options, Missing missing,
+                         bool* created, FileHandle* fd);
   void OpenReplacement(int channel, std::string_view dosPath);
-  DiskError LockWhole(File& file, int timeoutMs);
+  void OpenInPlace(int channel, std::string_view dosPath, const std::string& target, File& file);
   void NoteLock(File& file);
   void Remember(const FileIdentity& identity);
   bool IsRunFile(const FileIdentity& identity) const;
-  bool IsProtected(const std::string& target, const FileInfo& info);
+  bool IsProtected(const std::string& target, const FileInfo* info);
   std::string ResolveLinks(const std::string& hostPath);
   [[noreturn]] void FailNotWritable(const File& file) const;
   bool DirectoryMissing(const std::string& hostPath);
@@ -139,10 +145,8 @@ class Channels {
   void WriteOut(File& file, std::string_view bytes);  // at the sequential write position
   void WriteFully(File& file, std::string_view bytes, std::uint64_t offset);
   std::size_t ReadFully(File& file, char* into, std::size_t want, std::uint64_t at);
-  std::size_t ReadAheadAt(const File& file, std::uint64_t offset) const;
   void LoadBlock(File& file, std::uint64_t offset, std::size_t want, std::size_t need);
   void Discard(File& file);
-  DiskError CopyOver(const File& file);
 
   Disk& disk_;
   PathMapper paths_;
@@ -150,6 +154,7 @@ class Channels {
   std::vector<FileIdentity> runFiles_;  // every file opened in this run
   std::vector<std::string> protected_;  // DOS paths of files never to be replaced
   std::string currentPath_;
+  std::string writtenInPlace_;
   int locksHeld_ = 0;
   std::function<void(bool)> lockObserver_;
 };
@@ -157,13 +162,8 @@ class Channels {
 // Inline: the menu pass calls it once a door. A channel that is not open gives nullptr
 // here and its failure in ReadAt.
 inline const char* Channels::Peek(int channel, std::uint64_t offset, std::size_t count) {
-  if (channel < 1 || channel > 3) return nullptr;
-  const File& file = files_[channel];
-  if (file.fd == kNoFile || !file.blockValid || offset < file.blockOffset ||
-      offset - file.blockOffset > file.blockSize || count > file.blockSize - (offset - file.blockOffset)) {
-    return nullptr;
-  }
-  return file.block.get() + (offset - file.blockOffset);
+  if (!IsChannel(channel) || files_[channel].fd == kNoFile) return nullptr;
+  return files_[channel].block.Find(offset, count);
 }
 
 }  // namespace kv

@@ -68,6 +68,11 @@ class Console {
   virtual void Flush() = 0;
   virtual void Turning() {}
 
+  // The bytes this console shows `text` as, without colours: for a line that goes to
+  // standard output past the console (the failure route's last line), filtered as all of
+  // the console's own text is. Redirected output takes the bytes as they are.
+  virtual std::string Shown(std::string_view text) const { return std::string(text); }
+
   // While the run holds a file lock, a stalled output (a pipe nobody reads, a terminal
   // stopped with XOFF) must not keep other nodes waiting: output is held back, and written
   // in the same order once the lock is let go.

@@ -45,7 +45,20 @@ enum class Creation {
   kAny,       // open it, making it when missing (for a link whose target is missing)
 };
 
+// A symbolic link or reparse point is kOther, seen only where an open or InfoOfName does not
+// follow it.
 enum class FileKind { kRegular, kDirectory, kCharacterDevice, kOther };
+
+// Who else may hold a file open meanwhile, where the system enforces it (Windows; POSIX shares
+// every file). kExclusive: nobody else at the same time; an open that finds the file held
+// takes its turn within the bounded wait of a lock.
+enum class Sharing { kShared, kExclusive };
+
+struct OpenOptions {
+  bool append = false;  // every write goes to the end of the file
+  Sharing sharing = Sharing::kShared;
+  bool followLinks = true;  // false: a link at the path itself is not followed (POSIX refuses it)
+};
 
 // Which file a path or handle is: the same identity means the same file, however named.
 struct FileIdentity {
@@ -62,14 +75,14 @@ struct FileInfo {
   std::uint32_t owner = 0, group = 0;
   std::int64_t modified = 0;      // seconds since 1970
   std::uint32_t links = 1;        // names the file has (more than one: hard links)
+  bool ownedByProcess = true;     // belongs to the user the process runs as
 };
 
 class Disk {
  public:
   virtual ~Disk() = default;
   // Never blocks: a FIFO nobody writes to opens at once (and is then refused by kind).
-  // With `append` every write goes to the end of the file.
-  virtual DiskError Open(const std::string& path, Access access, Creation creation, bool append,
+  virtual DiskError Open(const std::string& path, Access access, Creation creation, const OpenOptions& options,
                          FileHandle* file) = 0;
   virtual DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
                            std::size_t* got) = 0;
@@ -80,11 +93,19 @@ class Disk {
   virtual DiskError Info(FileHandle file, FileInfo* info) = 0;
   // Facts about the file a path names, following links.
   virtual DiskError InfoOfPath(const std::string& path, FileInfo* info) = 0;
+  // Facts about the name itself: a link there is described (kOther), not followed.
+  virtual DiskError InfoOfName(const std::string& path, FileInfo* info) = 0;
+  // What was written to the file is on the medium, and what is needed to read it back: a
+  // power cut after this loses none of it.
+  virtual DiskError Sync(FileHandle file) = 0;
+  // A name made or renamed in the directory is on the medium (where the system needs it).
+  virtual DiskError SyncDirectory(const std::string& path) = 0;
   virtual DiskError Close(FileHandle file) = 0;
   virtual DiskError Remove(const std::string& path) = 0;
   // Puts `from` in the place of `to` in one step: a reader of `to` sees the old file or the new.
   virtual DiskError Rename(const std::string& from, const std::string& to) = 0;
-  // The target of a symbolic link as stored; kNotALink for any other file.
+  // Where a symbolic link leads, one hop, as a path usable from here (a relative target is
+  // taken from the link's own directory); kNotALink for any other file.
   virtual DiskError ReadLink(const std::string& path, std::string* target) = 0;
   // Gives an open file the permission bits and owner of `old`, as far as the run may.
   virtual DiskError TakeAttributes(FileHandle file, const FileInfo& old) = 0;
@@ -94,7 +115,7 @@ class Disk {
   // Whether the file there could be opened for writing, without opening it.
   virtual DiskError CheckWritable(const std::string& path) {
     FileHandle file = kNoFile;
-    const DiskError error = Open(path, Access::kWrite, Creation::kExisting, false, &file);
+    const DiskError error = Open(path, Access::kWrite, Creation::kExisting, {}, &file);
     if (error == DiskError::kNone) Close(file);
     return error;
   }

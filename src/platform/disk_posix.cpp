@@ -11,6 +11,7 @@
 #include "platform/disk.h"
 
 #include "platform/disk_posix.h"
+#include "platform/dos_path.h"
 
 namespace kv {
 
@@ -70,16 +71,29 @@ void Describe(const struct stat& from, FileInfo* info) {
   info->group = from.st_gid;
   info->modified = from.st_mtime;
   info->links = static_cast<std::uint32_t>(from.st_nlink);
+  info->ownedByProcess = from.st_uid == ::geteuid();
+}
+
+// Data written but not yet synced is on the medium after this; a file system that keeps
+// nothing to sync (a pipe, a device) has nothing to lose.
+DiskError SyncOf(int fd) {
+  int result;
+  do result = ::fdatasync(fd);
+  while (result != 0 && errno == EINTR);
+  if (result != 0 && errno != EINVAL && errno != EROFS) return LastError();
+  return DiskError::kNone;
 }
 
 class PosixDisk final : public Disk {
  public:
-  DiskError Open(const std::string& path, Access access, Creation creation, bool append,
+  // POSIX shares every file: `sharing` asks nothing of it.
+  DiskError Open(const std::string& path, Access access, Creation creation, const OpenOptions& options,
                  FileHandle* file) override {
     int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
     if (creation == Creation::kNew) flags |= O_CREAT | O_EXCL;
     if (creation == Creation::kAny) flags |= O_CREAT;
-    if (append) flags |= O_APPEND;
+    if (options.append) flags |= O_APPEND;
+    if (!options.followLinks) flags |= O_NOFOLLOW;
     int fd;
     do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
@@ -133,6 +147,25 @@ class PosixDisk final : public Disk {
     Describe(from, info);
     return DiskError::kNone;
   }
+  DiskError InfoOfName(const std::string& path, FileInfo* info) override {
+    struct stat from;
+    if (::lstat(path.empty() ? "." : path.c_str(), &from) != 0) return LastError();
+    Describe(from, info);
+    return DiskError::kNone;
+  }
+  DiskError Sync(FileHandle file) override { return SyncOf(Fd(file)); }
+  DiskError SyncDirectory(const std::string& path) override {
+    int fd;
+    do fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return LastError();
+    int result;
+    do result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int error = result != 0 && errno != EINVAL && errno != EROFS ? errno : 0;
+    ::close(fd);
+    return ErrorOfErrno(error);
+  }
   DiskError Close(FileHandle file) override {
     return ::close(Fd(file)) == 0 ? DiskError::kNone : LastError();
   }
@@ -147,7 +180,13 @@ class PosixDisk final : public Disk {
     ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
     if (n < 0) return errno == EINVAL ? DiskError::kNotALink : LastError();
     if (static_cast<std::size_t>(n) == sizeof buffer) return DiskError::kBadName;
-    target->assign(buffer, static_cast<std::size_t>(n));
+    const std::string stored(buffer, static_cast<std::size_t>(n));
+    if (stored.empty() || stored[0] == '/') {
+      *target = stored;
+    } else {
+      const std::string directory = ParentOf(path);
+      *target = directory.empty() ? stored : (directory == "/" ? "/" : directory + "/") + stored;
+    }
     return DiskError::kNone;
   }
   DiskError TakeAttributes(FileHandle file, const FileInfo& old) override {

@@ -3,6 +3,9 @@
 // went wrong.
 
 #include <windows.h>
+#include <aclapi.h>
+
+#include <memory>
 
 #include "platform/disk.h"
 #include "platform/cp437.h"
@@ -108,6 +111,45 @@ DiskError RefinedError(const std::wstring& path, DWORD error) {
   return meaning;
 }
 
+// The SID of the token's user and its default owner of new files (an administrator's files
+// may be owned by the Administrators group): a file owned by either is the process's own.
+struct ProcessOwners {
+  std::unique_ptr<char[]> user, owner;
+  ProcessOwners() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    user = Query(token, TokenUser);
+    owner = Query(token, TokenOwner);
+    ::CloseHandle(token);
+  }
+  static std::unique_ptr<char[]> Query(HANDLE token, TOKEN_INFORMATION_CLASS what) {
+    DWORD size = 0;
+    ::GetTokenInformation(token, what, nullptr, 0, &size);
+    if (size == 0) return nullptr;
+    auto buffer = std::make_unique<char[]>(size);
+    if (!::GetTokenInformation(token, what, buffer.get(), size, &size)) return nullptr;
+    return buffer;
+  }
+  bool Owns(PSID sid) const {
+    if (user && ::EqualSid(reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid, sid)) return true;
+    return owner && ::EqualSid(reinterpret_cast<TOKEN_OWNER*>(owner.get())->Owner, sid);
+  }
+};
+
+// A volume that keeps no owners (FAT) has every file the process's own.
+bool OwnedByProcess(HANDLE handle) {
+  static const ProcessOwners process;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS) {
+    return true;
+  }
+  const bool own = owner == nullptr || process.Owns(owner);
+  ::LocalFree(descriptor);
+  return own;
+}
+
 DiskError Describe(HANDLE handle, FileInfo* info) {
   const DWORD type = ::GetFileType(handle);
   *info = FileInfo{};
@@ -122,7 +164,12 @@ DiskError Describe(HANDLE handle, FileInfo* info) {
   }
   BY_HANDLE_FILE_INFORMATION facts;
   if (!::GetFileInformationByHandle(handle, &facts)) return ErrorOfWin32(::GetLastError());
-  info->kind = (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::kDirectory : FileKind::kRegular;
+  // A reparse point is seen only by a handle that did not follow it: a link, not a file.
+  info->kind = (facts.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FileKind::kOther
+               : (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)   ? FileKind::kDirectory
+                                                                       : FileKind::kRegular;
+  info->links = facts.nNumberOfLinks;
+  if (info->kind == FileKind::kRegular) info->ownedByProcess = OwnedByProcess(handle);
   info->size = (std::uint64_t{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow;
   info->identity = {facts.dwVolumeSerialNumber, (std::uint64_t{facts.nFileIndexHigh} << 32) | facts.nFileIndexLow};
   // The read-only attribute is all Windows has of permission bits.
@@ -135,31 +182,33 @@ DiskError Describe(HANDLE handle, FileInfo* info) {
 
 class Win32Disk final : public Disk {
  public:
-  // Sharing follows `append`, which only ERROR.LOG uses: the log is opened in the ordinary
-  // mode (no sharing, so another holder makes the open fail), every other file shared for
-  // reading, writing and deleting (so a replacement can be renamed over it).
-  DiskError Open(const std::string& path, Access access, Creation creation, bool append,
+  // A shared file is shared for reading, writing and deleting (so a replacement can be
+  // renamed over it); an exclusive one (ERROR.LOG) not at all, so another holder makes the
+  // open wait its turn.
+  DiskError Open(const std::string& path, Access access, Creation creation, const OpenOptions& options,
                  FileHandle* file) override {
     const DWORD wanted = access == Access::kRead    ? GENERIC_READ
                          : access == Access::kWrite ? GENERIC_WRITE
                                                     : GENERIC_READ | GENERIC_WRITE;
-    const DWORD share = append ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const bool exclusive = options.sharing == Sharing::kExclusive;
+    const DWORD share = exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (options.followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     const DWORD disposition = creation == Creation::kExisting ? OPEN_EXISTING
                               : creation == Creation::kNew    ? CREATE_NEW
                                                               : OPEN_ALWAYS;
     const std::wstring wide = WidePath(path);
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int waited = 0;; waited += 10) {
-      handle = ::CreateFileW(wide.c_str(), wanted, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      handle = ::CreateFileW(wide.c_str(), wanted, share, nullptr, disposition, flags, nullptr);
       if (handle != INVALID_HANDLE_VALUE) break;
       const DWORD error = ::GetLastError();
       // The log is held by one node at a time, for the moment of its record: the others take
       // their turn within the bounded wait of a lock instead of losing theirs.
-      if (!append || error != ERROR_SHARING_VIOLATION || waited >= kLockWaitMs) return RefinedError(wide, error);
+      if (!exclusive || error != ERROR_SHARING_VIOLATION || waited >= kLockWaitMs) return RefinedError(wide, error);
       ::Sleep(10);
     }
     *file = reinterpret_cast<FileHandle>(handle);
-    if (append) appending_.push_back(*file);
+    if (options.append) appending_.push_back(*file);
     return DiskError::kNone;
   }
   DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
@@ -205,6 +254,21 @@ class Win32Disk final : public Disk {
     ::CloseHandle(handle);
     return error;
   }
+  DiskError InfoOfName(const std::string& path, FileInfo* info) override {
+    const std::wstring wide = WidePath(path.empty() ? "." : path);
+    HANDLE handle = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return RefinedError(wide, ::GetLastError());
+    const DiskError error = Describe(handle, info);
+    ::CloseHandle(handle);
+    return error;
+  }
+  DiskError Sync(FileHandle file) override {
+    if (::GetFileType(Handle(file)) != FILE_TYPE_DISK) return DiskError::kNone;
+    return ::FlushFileBuffers(Handle(file)) ? DiskError::kNone : ErrorOfWin32(::GetLastError());
+  }
+  // NTFS journals a rename with the directory it changes: nothing more to sync.
+  DiskError SyncDirectory(const std::string&) override { return DiskError::kNone; }
   DiskError Close(FileHandle file) override {
     std::erase(appending_, file);
     return ::CloseHandle(Handle(file)) ? DiskError::kNone : ErrorOfWin32(::GetLastError());

@@ -23,7 +23,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 DiskError ReadWholeFile(const std::string& hostPath, std::string* bytes) {
   Disk& disk = RealDisk();
   FileHandle file = kNoFile;
-  if (DiskError error = disk.Open(hostPath, Access::kRead, Creation::kExisting, false, &file);
+  if (DiskError error = disk.Open(hostPath, Access::kRead, Creation::kExisting, {}, &file);
       error != DiskError::kNone) {
     return error;
   }
@@ -57,7 +57,7 @@ DiskError ReadWholeFile(const std::string& hostPath, std::string* bytes) {
 DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes) {
   Disk& disk = RealDisk();
   FileHandle file = kNoFile;
-  if (DiskError error = disk.Open(hostPath, Access::kWrite, Creation::kAny, false, &file);
+  if (DiskError error = disk.Open(hostPath, Access::kWrite, Creation::kAny, {}, &file);
       error != DiskError::kNone) {
     return error;
   }
@@ -77,7 +77,7 @@ RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBy
   Disk& disk = RealDisk();
   RegularFileRead read;
   FileHandle file = kNoFile;
-  if ((read.error = disk.Open(hostPath, Access::kRead, Creation::kExisting, false, &file)) != DiskError::kNone) {
+  if ((read.error = disk.Open(hostPath, Access::kRead, Creation::kExisting, {}, &file)) != DiskError::kNone) {
     return read;
   }
   FileInfo info;
@@ -122,9 +122,9 @@ DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) 
   if (hadOld && old.kind == FileKind::kDirectory) return DiskError::kIsDirectory;
   const std::string temporary = hostPath + ".KVNEW";
   FileHandle file = kNoFile;
-  DiskError error = disk.Open(temporary, Access::kWrite, Creation::kNew, false, &file);
+  DiskError error = disk.Open(temporary, Access::kWrite, Creation::kNew, {}, &file);
   if (error == DiskError::kExists && disk.Remove(temporary) == DiskError::kNone) {
-    error = disk.Open(temporary, Access::kWrite, Creation::kNew, false, &file);
+    error = disk.Open(temporary, Access::kWrite, Creation::kNew, {}, &file);
   }
   if (error != DiskError::kNone) return error;
   std::size_t done = 0;

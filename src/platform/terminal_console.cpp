@@ -60,12 +60,18 @@ class TerminalConsole final : public ScreenConsole {
     buffer_ += 'H';
   }
 
-  void AppendGlyph(unsigned char byte) {
+  void AppendGlyph(unsigned char byte) { AppendGlyphTo(buffer_, byte); }
+  void AppendGlyphTo(std::string& out, unsigned char byte) const {
     if (utf8_) {
-      AppendUtf8(buffer_, Cp437ToUnicode(byte));
+      AppendUtf8(out, Cp437ToUnicode(byte));
     } else {
-      buffer_ += AsciiLookAlike(byte);
+      out += AsciiLookAlike(byte);
     }
+  }
+  std::string Shown(std::string_view text) const override {
+    std::string out;
+    for (unsigned char byte : text) AppendGlyphTo(out, byte);
+    return out;
   }
 
   void PutCell(unsigned char byte, int foreground, int background) override {

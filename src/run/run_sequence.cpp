@@ -55,6 +55,11 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
     GenerateMenu(files, config, fields.programDirectory, spinner, clock);
     spinner.ShowClosingLines();
     if (int closing = files.CloseAll()) Fail(closing);
+    // A reader that takes no lock may have caught it half-written: the sysop hears of it.
+    if (const std::string& menu = files.WrittenInPlace(); !menu.empty()) {
+      NoteInLog(code::kPathFileAccessError, menu + " written in place: no whole replacement could be made",
+                {console, files, clock, standardOutput, fields.programDirectory});
+    }
     return 0;
   } catch (const Failure& failure) {
     code = failure.code;

@@ -59,7 +59,7 @@ TEST(FailureRoute, MissingProgramDirectoryEndsWith255AndNoLog) {
   EXPECT_EQ(run.status, 255) << run.err;
   PlainScreen screen;
   screen.Raw(Banner() + kReadingLine);
-  Bytes expected = WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing NOPE\\ERROR.LOG\r\n";
+  Bytes expected = WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing NOPE\\ERROR.LOG to report error 76 (NOPE\\KORVANEL.CFG)\r\n";
   EXPECT_BYTES(expected, run.out);
   EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "pcboard.sys"}));
 }
@@ -75,7 +75,7 @@ TEST(FailureRoute, MissingDriveRootedProgramDirectoryEndsWith255) {
   PlainScreen screen;
   screen.Raw(Banner() + kReadingLine);
   Bytes expected =
-      WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing C:\\NOPE\\ERROR.LOG\r\n";
+      WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing C:\\NOPE\\ERROR.LOG to report error 76 (C:\\NOPE\\KORVANEL.CFG)\r\n";
   EXPECT_BYTES(expected, run.out);
   EXPECT_EQ(::stat("/nope", &info), -1);
   EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/"}));
@@ -95,7 +95,7 @@ TEST(FailureRoute, ReadOnlyLogEndsWith255AndStaysAsItWas) {
   PlainScreen screen;
   screen.Raw(Banner() + kReadingLine);
   Bytes expected = WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
-                   "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n";
+                   "\r\nPath/File access error while writing KV\\ERROR.LOG to report error 53 (KV\\KORVANEL.CFG)\r\n";
   EXPECT_BYTES(expected, run.out);
   EXPECT_BYTES(old, board.Log());
 }
@@ -109,7 +109,7 @@ TEST(FailureRoute, LogThatIsADirectoryEndsWith255) {
   PlainScreen screen;
   screen.Raw(Banner() + kReadingLine);
   Bytes expected = WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
-                   "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n";
+                   "\r\nPath/File access error while writing KV\\ERROR.LOG to report error 53 (KV\\KORVANEL.CFG)\r\n";
   EXPECT_BYTES(expected, run.out);
   EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "kv/ERROR.LOG/"}));
 }
@@ -123,7 +123,7 @@ TEST(FailureRoute, DiskFullWhileWritingTheLogEndsWith255) {
   PlainScreen screen;
   screen.Raw(Banner() + kReadingLine);
   EXPECT_BYTES(WithErrorLine(screen, "File KV\\KORVANEL.CFG not found") +
-                   "\r\nDisk full while writing KV\\ERROR.LOG\r\n",
+                   "\r\nDisk full while writing KV\\ERROR.LOG to report error 53 (KV\\KORVANEL.CFG)\r\n",
                run.out);
 }
 

@@ -46,11 +46,11 @@ class RecordingDisk final : public kv::Disk {
   explicit RecordingDisk(kv::Disk& inner) : inner_(inner) {}
   const std::vector<Event>& events() const { return events_; }
 
-  kv::DiskError Open(const std::string& path, kv::Access access, kv::Creation creation, bool append,
+  kv::DiskError Open(const std::string& path, kv::Access access, kv::Creation creation, const kv::OpenOptions& options,
                      kv::FileHandle* file) override {
     const int opening = ++openings_[path];
     events_.push_back({Call::kOpen, path, opening});
-    const kv::DiskError error = inner_.Open(path, access, creation, append, file);
+    const kv::DiskError error = inner_.Open(path, access, creation, options, file);
     if (error == kv::DiskError::kNone) files_[*file] = {path, opening};
     return error;
   }
@@ -72,6 +72,9 @@ class RecordingDisk final : public kv::Disk {
   kv::DiskError InfoOfPath(const std::string& path, kv::FileInfo* info) override {
     return inner_.InfoOfPath(path, info);
   }
+  kv::DiskError InfoOfName(const std::string& path, kv::FileInfo* info) override { return inner_.InfoOfName(path, info); }
+  kv::DiskError Sync(kv::FileHandle file) override { return inner_.Sync(file); }
+  kv::DiskError SyncDirectory(const std::string& path) override { return inner_.SyncDirectory(path); }
   kv::DiskError Close(kv::FileHandle file) override {
     files_.erase(file);
     return inner_.Close(file);
@@ -172,7 +175,6 @@ void PrintTo(const Injection& injection, std::ostream* out) { *out << injection.
 
 void Nothing(const Board&) {}
 void NoCallerFile(const Board& board) { board.tree.Remove("userinfo.dat"); }
-void NoDatabase(const Board& board) { board.tree.Remove("kv/KORVANEL.DAT"); }
 void StaleTemporaryMenu(const Board& board) { board.tree.Write("DOORS.BBS.KVTMP", "half a menu of a killed run"); }
 
 const std::vector<Injection>& Cases() {
@@ -212,17 +214,14 @@ const std::vector<Injection>& Cases() {
        0, 72, "Disk Media Error", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
       {"NoMemoryOpeningTheDatabase", Nothing, Call::kOpen, "KORVANEL.DAT", 1, ENOMEM, 0, Stage::kCalculating, 0,
        7, "Out of memory (KV\\KORVANEL.DAT)", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
-      // 75: the setup end cannot delete the empty database its own open has just made.
-      {"DeleteRefusedAtTheSetupEnd", NoDatabase, Call::kUnlink, "KORVANEL.DAT", 0, EACCES, 0,
-       Stage::kCalculating, 0, 75, "Path/File Access Error", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
 
       // Failures inside the route, after a missing caller file (53).
       {"LogLockNotGiven", NoCallerFile, Call::kLock, "ERROR.LOG", 0, EAGAIN, 0, Stage::kReading, 0, 53,
        "File USERINFO.DAT not found", DatabaseAfter::kUnchanged, MenuAfter::kOld,
-       "\r\nPermission denied while writing KV\\ERROR.LOG\r\n"},
+       "\r\nPermission denied while writing KV\\ERROR.LOG to report error 53 (USERINFO.DAT)\r\n"},
       {"DiskFillsWhileTheRecordIsWritten", NoCallerFile, Call::kWrite, "ERROR.LOG", 0, ENOSPC, 10,
        Stage::kReading, 0, 53, "File USERINFO.DAT not found", DatabaseAfter::kUnchanged, MenuAfter::kOld,
-       "\r\nDisk full while writing KV\\ERROR.LOG\r\n"},
+       "\r\nDisk full while writing KV\\ERROR.LOG to report error 53 (USERINFO.DAT)\r\n"},
   };
   return cases;
 }
@@ -287,9 +286,8 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
   const Bytes record = LogRecord(injection.code, injection.message, kDate, kTime);
   if (!routeFails) {
     EXPECT_BYTES(record, board.Log());
-  } else if (injection.call == Call::kWrite) {
-    EXPECT_BYTES(record.substr(0, record.size() - injection.shortBy), board.Log());
   } else {
+    // A record the disk took only part of is cut back off: whole or absent.
     EXPECT_BYTES("", board.Log());
   }
 

@@ -202,6 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OldLog(b);
                     LinkTo(b, "kv/ERROR.LOG");
                   }},
+        // A log not made yet is refused all the same: later runs would append to the menu.
+        NamedFile{"ErrorLogNotMadeYet", "kv\\ERROR.LOG", "kv/ERROR.LOG", Nothing},
+        NamedFile{"ErrorLogNotMadeYetInOtherCase", "KV\\error.log", "kv/ERROR.LOG", Nothing},
+        NamedFile{"ErrorLogNotMadeYetThroughLink", "MENU.LNK", "kv/ERROR.LOG",
+                  [](const Board& b) { LinkTo(b, "kv/ERROR.LOG"); }},
         NamedFile{"CallerFileByDetour", "KV\\..\\USERINFO.DAT", "userinfo.dat", Nothing},
         NamedFile{"CallerFileThroughLink", "MENU.LNK", "userinfo.dat",
                   [](const Board& b) { LinkTo(b, "userinfo.dat"); }}),
@@ -384,7 +389,7 @@ TEST(MenuReplaced, ADeviceIsWrittenInPlace) {
 }
 
 // A directory that takes no new file, with a menu file that may be written: the menu is
-// rewritten in place.
+// rewritten in place, and the log says so (a reader may have caught it half-written).
 TEST(MenuReplaced, InADirectoryThatTakesNoNewFileItIsRewrittenInPlace) {
   REQUIRE_UNPRIVILEGED_RUNS();
   Board board;
@@ -404,7 +409,8 @@ TEST(MenuReplaced, InADirectoryThatTakesNoNewFileItIsRewrittenInPlace) {
   EXPECT_BYTES(NormalOut(4), run.out);
   EXPECT_TRUE(WholePass(board.tree.ReadIfAny("menus/DOORS.BBS"), ConfigLines("MENUS\\DOORS.BBS"), kListed));
   EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
-  EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG")) << Escaped(board.Log());
+  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 75, "MENUS\\DOORS.BBS written in place: no whole replacement could be made",
+                                run));
 }
 
 // ---- the PCBoard caller file --------------------------------------------------------------

@@ -140,7 +140,7 @@ const std::vector<Refusal>& Cases() {
 
       // Failures inside the route: no record, exit status 255, one plain line.
       {"MissingProgramDirectory", Nothing, {"1", "nope", "userinfo.dat"}, {}, Stage::kReading, 0, 76,
-       "Path Not Found", DatabaseAfter::kUnchanged, "\r\nPath not found while writing NOPE\\ERROR.LOG\r\n"},
+       "Path Not Found", DatabaseAfter::kUnchanged, "\r\nPath not found while writing NOPE\\ERROR.LOG to report error 76 (NOPE\\KORVANEL.CFG)\r\n"},
       {"ReadOnlyLog",
        [](const Board& b) {
          b.tree.Chmod("kv", 0777);
@@ -149,20 +149,20 @@ const std::vector<Refusal>& Cases() {
          b.WriteConfig("NODIR\\DOORS.BBS");
        },
        {}, Unprivileged(), Stage::kMenu, 0, 76, "Path Not Found", DatabaseAfter::kUsed,
-       "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n"},
+       "\r\nPath/File access error while writing KV\\ERROR.LOG to report error 76 (NODIR\\DOORS.BBS)\r\n"},
       {"LogIsADirectory",
        [](const Board& b) {
          b.tree.MakeDir("kv/ERROR.LOG");
          b.tree.Remove("kv/KORVANEL.CFG");
        },
        {}, {}, Stage::kReading, 0, 53, "File KV\\KORVANEL.CFG not found", DatabaseAfter::kUnchanged,
-       "\r\nPath/File access error while writing KV\\ERROR.LOG\r\n"},
+       "\r\nPath/File access error while writing KV\\ERROR.LOG to report error 53 (KV\\KORVANEL.CFG)\r\n"},
       // 67: no file handle left. The loader needs a fourth handle for the libraries, so the
       // fewest a run can start with is four: enough for one file at a time, and the first
       // open that finds none is the menu's, while the pass holds the database on the fourth.
       // The log then needs one more.
       {"NoHandleForTheMenu", Nothing, {}, WithHandles(4), Stage::kMenu, 0, 67, "Too many files (DOORS.BBS)",
-       DatabaseAfter::kUsed, "\r\nToo many files while writing KV\\ERROR.LOG\r\n"},
+       DatabaseAfter::kUsed, "\r\nToo many files while writing KV\\ERROR.LOG to report error 67 (DOORS.BBS)\r\n"},
   };
   return cases;
 }

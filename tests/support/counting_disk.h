@@ -11,9 +11,9 @@ namespace kv::support {
 
 class CountingDisk final : public Disk {
  public:
-  DiskError Open(const std::string& path, Access access, Creation creation, bool append,
+  DiskError Open(const std::string& path, Access access, Creation creation, const OpenOptions& options,
                  FileHandle* file) override {
-    return real_.Open(path, access, creation, append, file);
+    return real_.Open(path, access, creation, options, file);
   }
   DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
                    std::size_t* got) override {
@@ -30,6 +30,9 @@ class CountingDisk final : public Disk {
     ++stats;
     return real_.InfoOfPath(path, info);
   }
+  DiskError InfoOfName(const std::string& path, FileInfo* info) override { return real_.InfoOfName(path, info); }
+  DiskError Sync(FileHandle file) override { return real_.Sync(file); }
+  DiskError SyncDirectory(const std::string& path) override { return real_.SyncDirectory(path); }
   DiskError Close(FileHandle file) override { return real_.Close(file); }
   DiskError Remove(const std::string& path) override { return real_.Remove(path); }
   DiskError Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }

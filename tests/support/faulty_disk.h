@@ -22,10 +22,10 @@ class FaultyDisk final : public Disk {
     faults_[call] = Fault{error, calls_[call] + nth, shortBy};
   }
 
-  DiskError Open(const std::string& path, Access access, Creation creation, bool append,
+  DiskError Open(const std::string& path, Access access, Creation creation, const OpenOptions& options,
                  FileHandle* file) override {
     if (DiskError error = Due(Call::kOpen); error != DiskError::kNone) return error;
-    return inner_.Open(path, access, creation, append, file);
+    return inner_.Open(path, access, creation, options, file);
   }
   DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
                    std::size_t* got) override {
@@ -48,6 +48,9 @@ class FaultyDisk final : public Disk {
   }
   DiskError Info(FileHandle file, FileInfo* info) override { return inner_.Info(file, info); }
   DiskError InfoOfPath(const std::string& path, FileInfo* info) override { return inner_.InfoOfPath(path, info); }
+  DiskError InfoOfName(const std::string& path, FileInfo* info) override { return inner_.InfoOfName(path, info); }
+  DiskError Sync(FileHandle file) override { return inner_.Sync(file); }
+  DiskError SyncDirectory(const std::string& path) override { return inner_.SyncDirectory(path); }
   DiskError Close(FileHandle file) override { return inner_.Close(file); }
   DiskError Remove(const std::string& path) override {
     if (DiskError error = Due(Call::kUnlink); error != DiskError::kNone) return error;

@@ -1,0 +1,192 @@
+#include "platform/replacement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "platform/dos_path.h"
+
+namespace kv {
+namespace {
+
+bool IsDenial(DiskError error) { return error == DiskError::kAccessDenied || error == DiskError::kWriteProtected; }
+
+// A file this process may take over: its own, regular, known by no other name.
+bool IsOwnLeftover(const FileInfo& info) {
+  return info.kind == FileKind::kRegular && info.ownedByProcess && info.links == 1;
+}
+
+constexpr OpenOptions kNoLinks = {.followLinks = false};
+
+}  // namespace
+
+Replacement& Replacement::operator=(Replacement&& other) noexcept {
+  if (this == &other) return *this;
+  RollBack();
+  disk_ = other.disk_;
+  temporaryPath_ = std::move(other.temporaryPath_);
+  targetPath_ = std::move(other.targetPath_);
+  file_ = other.file_;
+  identity_ = other.identity_;
+  step_ = other.step_;
+  directoryRefused_ = other.directoryRefused_;
+  copiedOver_ = other.copiedOver_;
+  other.file_ = kNoFile;
+  other.temporaryPath_.clear();
+  return *this;
+}
+
+DiskError Replacement::Failed(ReplacementStep step, DiskError error) {
+  step_ = step;
+  return error;
+}
+
+DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int timeoutMs) {
+  RollBack();
+  step_ = ReplacementStep::kNone;
+  directoryRefused_ = false;
+  targetPath_ = target;
+  temporaryPath_ = target + std::string(kTemporarySuffix);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  FileInfo held;
+  for (int madeAnew = 0;;) {
+    FileHandle fd = kNoFile;
+    FileInfo info;
+    DiskError opened = disk_->Open(temporaryPath_, Access::kWrite, Creation::kAny, kNoLinks, &fd);
+    bool own = false;
+    if (opened == DiskError::kNone) {
+      own = disk_->Info(fd, &info) == DiskError::kNone && IsOwnLeftover(info);
+      if (!own) {
+        // A file that left its name since it was opened (another writer's, renamed into
+        // place and then replaced: no name at all) is nobody's leftover: look again.
+        FileInfo there;
+        const bool stillThere =
+            disk_->InfoOfName(temporaryPath_, &there) == DiskError::kNone && there.identity == info.identity;
+        disk_->Close(fd);
+        if (!stillThere) {
+          if (std::chrono::steady_clock::now() < deadline) continue;
+          return Failed(ReplacementStep::kLock, DiskError::kLocked);
+        }
+      }
+    } else {
+      FileInfo there;
+      if (disk_->InfoOfName(temporaryPath_, &there) != DiskError::kNone) {
+        // Nothing at the name to blame: the refusal is the directory's.
+        directoryRefused_ = IsDenial(opened);
+        return Failed(ReplacementStep::kOpen, opened);
+      }
+    }
+    if (!own) {
+      // Removing a link removes the link, not what it leads to.
+          const DiskError removed = disk_->Remove(temporaryPath_);
+      if (removed != DiskError::kNone && removed != DiskError::kNotFound) return Failed(ReplacementStep::kRemove, removed);
+      opened = disk_->Open(temporaryPath_, Access::kWrite, Creation::kNew, kNoLinks, &fd);
+      if (opened == DiskError::kExists && ++madeAnew < 3) continue;  // another writer made one meanwhile
+      if (opened != DiskError::kNone) return Failed(ReplacementStep::kOpen, opened);
+      const DiskError described = disk_->Info(fd, &info);
+      if (described != DiskError::kNone) {
+        disk_->Close(fd);
+        disk_->Remove(temporaryPath_);
+        return Failed(ReplacementStep::kOpen, described);
+      }
+    }
+    file_ = fd;
+    identity_ = info.identity;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const DiskError locked = disk_->LockRange(fd, 0, 0, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    if (locked != DiskError::kNone) {
+      CloseFile();  // another writer's file, or one that is no longer at its name: left alone
+      return Failed(ReplacementStep::kLock, locked);
+    }
+    // The writer waited for may have put its file in place meanwhile: then the lock is on the
+    // new target, not on a temporary file, and the wait starts over on a fresh one.
+    if (disk_->InfoOfName(temporaryPath_, &held) == DiskError::kNone && held.identity == identity_) break;
+    CloseFile();
+  }
+  // A temporary file a killed run left behind is taken over, emptied first (as it is under
+  // the lock: the killed node may have written to it after it was first looked at).
+  if (held.size != 0) {
+    const DiskError emptied = disk_->Truncate(file_, 0);
+    if (emptied != DiskError::kNone) {
+      RollBack();
+      return Failed(ReplacementStep::kWrite, emptied);
+    }
+  }
+  // The old file's permission bits, and its owner where the process may set it: else its own.
+  if (old != nullptr && (held.permissions != old->permissions || held.owner != old->owner || held.group != old->group)) {
+    disk_->TakeAttributes(file_, *old);
+  }
+  return DiskError::kNone;
+}
+
+// Whether the temporary name still holds the file written: another user's run may have
+// removed it and made its own there, which is not this one's to rename or remove.
+bool Replacement::StillAtItsName() const {
+  FileInfo there;
+  return disk_->InfoOfName(temporaryPath_, &there) == DiskError::kNone && there.identity == identity_;
+}
+
+DiskError Replacement::Commit() {
+  if (!Active()) return Failed(ReplacementStep::kWrite, DiskError::kWrongChannel);
+  // On the medium before it takes the target's name: after a power cut the target holds the
+  // old content or the new, never a file whose name is there and its bytes not.
+  if (DiskError synced = disk_->Sync(file_); synced != DiskError::kNone) return Failed(ReplacementStep::kWrite, synced);
+  if (!StillAtItsName()) return Failed(ReplacementStep::kRename, DiskError::kAccessDenied);
+  DiskError renamed = disk_->Rename(temporaryPath_, targetPath_);
+  const bool copied = renamed == DiskError::kLocked && (renamed = CopyOver()) == DiskError::kNone;
+  copiedOver_ = copied;
+  if (renamed != DiskError::kNone) return Failed(ReplacementStep::kRename, renamed);
+  if (!copied) {
+    temporaryPath_.clear();  // renamed: the temporary file is the target now
+    if (DiskError synced = disk_->SyncDirectory(ParentOf(targetPath_)); synced != DiskError::kNone) {
+      CloseFile();
+      return Failed(ReplacementStep::kRename, synced);
+    }
+  }
+  RollBack();  // copied: the temporary file goes; renamed: only closed
+  return DiskError::kNone;
+}
+
+void Replacement::RollBack() {
+  if (file_ == kNoFile) return;
+  // Removed while still locked, so a writer waiting for the lock finds it gone.
+  if (!temporaryPath_.empty() && StillAtItsName()) disk_->Remove(temporaryPath_);
+  temporaryPath_.clear();
+  CloseFile();
+}
+
+void Replacement::CloseFile() {
+  if (file_ != kNoFile) disk_->Close(file_);
+  file_ = kNoFile;
+}
+
+// Where the system will not put a file in the place of one another process holds open (on
+// Windows, a reader without delete sharing), the old file is rewritten in place instead.
+DiskError Replacement::CopyOver() {
+  FileHandle from = kNoFile, to = kNoFile;
+  DiskError error = disk_->Open(temporaryPath_, Access::kRead, Creation::kExisting, kNoLinks, &from);
+  if (error != DiskError::kNone) return error;
+  error = disk_->Open(targetPath_, Access::kWrite, Creation::kExisting, {}, &to);
+  std::vector<char> chunk(64 * 1024);
+  std::uint64_t at = 0;
+  while (error == DiskError::kNone) {
+    std::size_t got = 0;
+    error = disk_->ReadAt(from, chunk.data(), chunk.size(), at, &got);
+    if (error != DiskError::kNone || got == 0) break;
+    for (std::size_t done = 0; error == DiskError::kNone && done < got;) {
+      std::size_t put = 0;
+      error = disk_->WriteAt(to, chunk.data() + done, got - done, at + done, &put);
+      if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
+      done += put;
+    }
+    at += got;
+  }
+  if (error == DiskError::kNone) error = disk_->Truncate(to, at);
+  if (error == DiskError::kNone) error = disk_->Sync(to);
+  if (to != kNoFile) disk_->Close(to);
+  disk_->Close(from);
+  return error;
+}
+
+}  // namespace kv

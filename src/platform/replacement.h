@@ -1,0 +1,77 @@
+#pragma once
+// A file rewritten whole, the way a lock file works: Begin makes the temporary file
+// "<target>.KVTMP" beside the target, or takes over the one a killed writer left, and holds
+// a lock on it whole, which makes writers of the target take turns; the caller writes the
+// new content through Handle(); Commit puts it on the medium and in the target's place in
+// one step; RollBack removes it, so the old file stays whole.
+//
+// Only a regular file of the process's own user with one name is ever taken over. Anything
+// else at the temporary name (a link, a device, another user's file, a second name of some
+// other file) is never followed, written into or given attributes: it is removed and the
+// file made anew, exclusively, or Begin fails.
+
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+
+namespace kv {
+
+inline constexpr std::string_view kTemporarySuffix = ".KVTMP";
+
+// The step of a replacement that a DiskError comes from.
+enum class ReplacementStep { kNone, kOpen, kLock, kRemove, kWrite, kRename };
+
+class Replacement {
+ public:
+  Replacement() = default;
+  explicit Replacement(Disk& disk) : disk_(&disk) {}
+  Replacement(Replacement&& other) noexcept { *this = std::move(other); }
+  Replacement& operator=(Replacement&& other) noexcept;
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  ~Replacement() { RollBack(); }
+
+  // Starts replacing `target` (a path with its links followed). `old` holds the facts of the
+  // file there, or is nullptr when there is none; the new file gets its permission bits and,
+  // where the process may set it, its owner. Waits at most timeoutMs for another writer, then
+  // gives kLocked at step kLock.
+  DiskError Begin(const std::string& target, const FileInfo* old, int timeoutMs);
+  // After a failed Begin: the directory let no new file be made there, and nothing stood at
+  // the temporary name (the one case a caller may write the target in place).
+  bool DirectoryRefused() const { return directoryRefused_; }
+  ReplacementStep FailedStep() const { return step_; }
+
+  bool Active() const { return file_ != kNoFile; }
+  FileHandle Handle() const { return file_; }
+  const FileIdentity& Identity() const { return identity_; }
+  const std::string& TemporaryPath() const { return temporaryPath_; }
+
+  // Every byte is written: the new file is synced, put in the target's place (or, where the
+  // system keeps another process's open target from being replaced, copied over it), the
+  // directory synced, and the file closed. On a failure the replacement is still active, for
+  // RollBack.
+  DiskError Commit();
+  // After Commit: the target could not be renamed over (held open on Windows, a mount point
+  // of its own on Linux) and was rewritten in place instead.
+  bool CopiedOver() const { return copiedOver_; }
+  // Removes the temporary file (if it is still the one written) and closes it.
+  void RollBack();
+
+ private:
+  DiskError Failed(ReplacementStep step, DiskError error);
+  bool StillAtItsName() const;
+  DiskError CopyOver();
+  void CloseFile();
+
+  Disk* disk_ = nullptr;
+  std::string temporaryPath_;
+  std::string targetPath_;
+  FileHandle file_ = kNoFile;
+  FileIdentity identity_;
+  ReplacementStep step_ = ReplacementStep::kNone;
+  bool directoryRefused_ = false;
+  bool copiedOver_ = false;
+};
+
+}  // namespace kv
