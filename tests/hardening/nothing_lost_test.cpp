@@ -154,6 +154,7 @@ struct NamedFile {
   Bytes line2;       // as written in the configuration
   const char* file;  // the file it names
   void (*setup)(const Board&);
+  bool danglingLink = false;  // a link to a file not made yet, which Windows programs do not see
 };
 
 void PrintTo(const NamedFile& named, std::ostream* out) { *out << named.name; }
@@ -170,6 +171,7 @@ class MenuNamesAnotherFile : public ::testing::TestWithParam<NamedFile> {};
 // is recorded, the named file keeps every byte.
 TEST_P(MenuNamesAnotherFile, IsCode55AndTheFileIsUntouched) {
   const NamedFile& named = GetParam();
+  if (named.danglingLink) SKIP_FOR_WINDOWS_PROGRAMS("Windows programs do not see a POSIX link to no file");
   Board board;
   board.WriteConfig(named.line2);
   named.setup(board);
@@ -206,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamedFile{"ErrorLogNotMadeYet", "kv\\ERROR.LOG", "kv/ERROR.LOG", Nothing},
         NamedFile{"ErrorLogNotMadeYetInOtherCase", "KV\\error.log", "kv/ERROR.LOG", Nothing},
         NamedFile{"ErrorLogNotMadeYetThroughLink", "MENU.LNK", "kv/ERROR.LOG",
-                  [](const Board& b) { LinkTo(b, "kv/ERROR.LOG"); }},
+                  [](const Board& b) { LinkTo(b, "kv/ERROR.LOG"); }, true},
         NamedFile{"CallerFileByDetour", "KV\\..\\USERINFO.DAT", "userinfo.dat", Nothing},
         NamedFile{"CallerFileThroughLink", "MENU.LNK", "userinfo.dat",
                   [](const Board& b) { LinkTo(b, "userinfo.dat"); }}),
