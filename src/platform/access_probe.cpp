@@ -22,11 +22,20 @@ DiskError ProbeNewFile(Disk& disk, const std::string& hostPath) {
   if (made != DiskError::kNone) return made;
   // Held locked while it goes, as a run holds its temporary file: a run that opened it in
   // between waits for the lock, then finds the name gone and starts over on a file of its own.
-  const DiskError locked = disk.LockRange(file, 0, 0, 0);
+  // (Whether locks work at all is ProbeLock's question.)
+  disk.LockRange(file, 0, 0, 0);
   const DiskError removed = disk.Remove(hostPath);
   disk.Close(file);
-  if (locked != DiskError::kNone && locked != DiskError::kLocked) return locked;
   return removed;
+}
+
+DiskError ProbeLock(Disk& disk, const std::string& hostPath) {
+  FileHandle file = kNoFile;
+  const DiskError opened = disk.Open(hostPath, Access::kReadWrite, Creation::kExisting, false, &file);
+  if (opened != DiskError::kNone) return opened;
+  const DiskError locked = disk.LockRange(file, 0, 0, 0);
+  disk.Close(file);
+  return locked == DiskError::kLocked ? DiskError::kNone : locked;
 }
 
 }  // namespace kv

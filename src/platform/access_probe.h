@@ -17,4 +17,9 @@ DiskError ProbeOpen(Disk& disk, const std::string& hostPath, Access access);
 // regular file this process could write and take over. kIsDirectory for a directory there.
 DiskError ProbeNewFile(Disk& disk, const std::string& hostPath);
 
+// Whether the file system takes the byte-range locks every run takes: the existing file is
+// opened for reading and writing and locked whole without waiting. A lock another process
+// holds shows that locks work, and is no failure.
+DiskError ProbeLock(Disk& disk, const std::string& hostPath);
+
 }  // namespace kv

@@ -38,7 +38,16 @@ std::optional<std::string> MenuLine(const BoardPaths& paths) {
 void CheckDatabaseAccess(const BoardPaths& paths, const std::string& user, CheckReport& database) {
   if (!Exists(paths.database)) return;
   const DiskError error = ProbeOpen(RealDisk(), HostPathOf(paths.database), Access::kReadWrite);
-  if (error == DiskError::kNone) return;
+  if (error == DiskError::kNone) {
+    if (const DiskError locking = ProbeLock(RealDisk(), HostPathOf(paths.database)); locking != DiskError::kNone) {
+      database.problems.push_back(
+          "its file system refuses the byte-range locks every run takes (" + Why(locking) +
+          "): a run stops with error " + std::to_string(ErrorCodeFor(locking, FileOp::kWrite)) +
+          " before it records a use and, unable to lock ERROR.LOG either, ends with exit status 255, logging "
+          "nothing (a network share must honour byte-range locks from every client)");
+    }
+    return;
+  }
   database.problems.push_back("user " + user + " cannot open it for reading and writing (" + Why(error) +
                               "): a run as " + user + " records no use and stops with error " +
                               std::to_string(ErrorCodeFor(error, FileOp::kWrite)));
