@@ -43,7 +43,7 @@ TEST(Boards, InitWritesEachBoardsCodesAndCheckFindsNoProblem) {
     Result run = RunSetup({"init", temp.path(), "--board", b.option, "--menu", temp / "DOORS.ANS"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFile(temp / "KORVANEL.CFG"),
-              std::string(b.name) + "\r\n" + StoredPath(temp / "DOORS.ANS") + "\r\n\r\n" + b.colourLines);
+              std::string(b.name) + "\r\n" + temp / "DOORS.ANS" + "\r\n\r\n" + b.colourLines);
     Result check = RunSetup({"check", temp.path()});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_NE(check.out.find("/KORVANEL.CFG: " + std::string(b.shown) + ", menu " + temp.path() +
