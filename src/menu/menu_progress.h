@@ -10,4 +10,10 @@ class MenuProgress {
   virtual void TickSpinner() = 0;
 };
 
+// For a pass nobody watches (korvanel-setup's menu command): the ticks go nowhere.
+class NoProgress final : public MenuProgress {
+ public:
+  void TickSpinner() override {}
+};
+
 }  // namespace kv

@@ -8,11 +8,11 @@
 #include "doordb/usage_update.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
-#include "errors/failure_route.h"
 #include "inputs/caller_name.h"
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
 #include "run/command_tail.h"
+#include "run/failure_route.h"
 #include "run/status_display.h"
 
 namespace kv {

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"WildcatNulsDropped", Dialect::Wildcat, true, "JA\0NE\0\r\n"s, "JANE                  "},
         NameCase{"WildcatEofMarkEndsTheName", Dialect::Wildcat, true, "JANE\x1A" "DOE\r\n",
                  "JANE                  "}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NameCase>& row) { return std::string(row.param.name); });
 
 // A missing PCBOARD.SYS is a wrong caller path: code 53 naming it, and no file made.
 TEST(CallerNameFile, MissingPcboardSysIsCode53AndNothingIsCreated) {

@@ -133,7 +133,7 @@ TEST_P(ConfigurationLines, ReadAsTheLineRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationLines, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ConfigCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace bb

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"LetterOnly", "A", 0}, NumberCase{"Zero", "0", 0},
                       NumberCase{"MinusOne", "-1", 0}, NumberCase{"MinusHalf", "-0.5", 0},
                       NumberCase{"LetterBeforeDigits", "X7", 0}),
-    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NumberCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace bb

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The PCBoard record, whatever the board type.
         DropCase{"PcboardSysOnEveryBoard", "PCBOARD.SYS", PcboardSys("MARY JONES"), false,
                  "MARY JONES            "}),
-    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DropCase>& row) { return std::string(row.param.name); });
 
 // A name of no layout keeps the old rule, even "REAL NAMES" aside: the PCBoard record on a
 // PCBoard board, the first line on any other, blanks kept.

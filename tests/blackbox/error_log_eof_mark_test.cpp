@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"MarkJustBeforeLast128BytesIsKept", kEarlier + "\x1A" + Fill(128, 'z'),
                 kEarlier + "\x1A" + Fill(128, 'z')},
         LogCase{"EarlyMarkIgnoredLateMarkCounts", "\x1A" + Fill(200, 'y') + "\x1A" + "zz", "\x1A" + Fill(200, 'y')}),
-    [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LogCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace bb

@@ -131,18 +131,18 @@ TEST_F(MenuFailure, HeaderFaultsLeaveTheOldMenuUntouched) {
   for (const Case& c : {Case{"one-byte header", SlotBytes("\x02"), 5, "Illegal function call (KV\\KORVANEL.DAT)"},
                         Case{"empty header", SlotBytes(""), 5, "Illegal function call (KV\\KORVANEL.DAT)"},
                         Case{"length word 55", badWord, 59, "Bad record length (KV\\KORVANEL.DAT)"}}) {
-    Board board(Dialect::Wildcat);
-    board.WriteConfig(Config::For(Dialect::Wildcat));
-    board.WriteCaller("JOHN SMITH");
+    Board wildcat(Dialect::Wildcat);
+    wildcat.WriteConfig(Config::For(Dialect::Wildcat));
+    wildcat.WriteCaller("JOHN SMITH");
     const Bytes db = c.header + SlotBytes(DoorText(kOne));
-    board.WriteDatabase(db);
-    board.tree.Write("DOORS.BBS", "the old menu\r\n");
-    RunResult run = board.Run("1");
+    wildcat.WriteDatabase(db);
+    wildcat.tree.Write("DOORS.BBS", "the old menu\r\n");
+    RunResult run = wildcat.Run("1");
     EXPECT_EQ(run.status, 0) << c.name << run.err;
     EXPECT_BYTES(WithErrorLine(UpToMenuStatus(), c.message), run.out) << c.name;
-    EXPECT_BYTES(LogRecord(c.code, c.message), board.Log()) << c.name;
-    EXPECT_BYTES("the old menu\r\n", board.Menu()) << c.name;
-    EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), board.Database()) << c.name;
+    EXPECT_BYTES(LogRecord(c.code, c.message), wildcat.Log()) << c.name;
+    EXPECT_BYTES("the old menu\r\n", wildcat.Menu()) << c.name;
+    EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), wildcat.Database()) << c.name;
   }
 }
 

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"ThreePages", 41, 40, {}},
                       // Slots past the end of the file are listed as empty rows.
                       PageCase{"CountPastTheEndOfTheFile", 6, 2, {}}),
-    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PageCase>& row) { return std::string(row.param.name); });
 
 TEST(MenuDoors, ShortTextsAreListedWithWhatTheyHoldNotWithThePreviousDoor) {
   REQUIRE_FAKETIME();

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, SetupEnd,
                          ::testing::Values(SetupCase{"Missing", false, ""}, SetupCase{"Empty", true, ""},
                                            SetupCase{"OneByte", true, "\x02"},
                                            SetupCase{"FiftyFiveBytes", true, SlotBytes(HeaderText(2)).substr(0, 55)}),
-                         [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SetupCase>& row) { return std::string(row.param.name); });
 
 TEST(SetupEndDatabase, FoundUnderAnotherCaseIsKeptAndNoOtherIsMade) {
   REQUIRE_FAKETIME();

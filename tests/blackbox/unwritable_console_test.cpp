@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableConsole,
                          ::testing::Values(StdoutCase{"Closed", Stdout::kClosed},
                                            StdoutCase{"DiskFull", Stdout::kDiskFull},
                                            StdoutCase{"BrokenPipe", Stdout::kBrokenPipe}),
-                         [](const ::testing::TestParamInfo<StdoutCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StdoutCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace bb

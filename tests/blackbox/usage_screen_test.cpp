@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTail{"TabIsNoSeparator", {"7\tkv", "pcboard.sys"}},
                       BadTail{"CarriageReturnEndsTheTail", {"7", "kv\rX", "pcboard.sys"}},
                       BadTail{"TrailingBlankAfterNoBlank", {"7kv", ""}}),
-    [](const ::testing::TestParamInfo<BadTail>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadTail>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace bb

@@ -60,8 +60,8 @@ TEST_P(PopularityCarries, AddOneAcrossDigitBytes) {
 INSTANTIATE_TEST_SUITE_P(Counts, PopularityCarries,
                          ::testing::Values(CountCase{0, 1}, CountCase{199, 200}, CountCase{9999, 10000},
                                            CountCase{989999, 990000}, CountCase{999998, 999999}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                           return "From" + std::to_string(info.param.before);
+                         [](const ::testing::TestParamInfo<CountCase>& row) {
+                           return "From" + std::to_string(row.param.before);
                          });
 
 TEST(UsageUpdate, FullPopularityIsCode5AndTheRecordStays) {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, AccessStamp,
                                            ClockCase{"CarryIntoTheHour", "2024-03-14 10:59:59.7", 11, 0, 3, 14},
                                            // The last half second of the day stays on that day.
                                            ClockCase{"LastHalfSecondOfTheYear", "2024-12-31 23:59:59.6", 23, 59, 12, 31}),
-                         [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ClockCase>& row) { return std::string(row.param.name); });
 
 TEST(UsageUpdate, LogClockIsRoundedToTheNearestSecond) {
   REQUIRE_FAKETIME();

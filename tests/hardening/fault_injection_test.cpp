@@ -311,7 +311,7 @@ TEST_P(InjectionTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Injected, InjectionTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Injection>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Injection>& row) { return std::string(row.param.name); });
 
 // The dry run itself is a normal run: the same console and files as the binary gives.
 TEST(InProcessRun, WithoutFaultsEndsNormally) {

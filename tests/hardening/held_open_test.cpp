@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HeldWithoutSharing,
                                            HeldFile{"Database", "kv/KORVANEL.DAT", Stage::kCalculating, false},
                                            // Neither renamed over nor written in place.
                                            HeldFile{"Menu", "DOORS.BBS", Stage::kMenu, true}),
-                         [](const ::testing::TestParamInfo<HeldFile>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HeldFile>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace hd

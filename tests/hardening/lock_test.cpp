@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Locks, LockHeldAMoment,
                          ::testing::Values(Holder{"DoorSlot", "kv/KORVANEL.DAT", 56, 56, "kv/KORVANEL.DAT", Nothing},
                                            Holder{"MenuPass", "DOORS.BBS.KVTMP", 0, 0, "DOORS.BBS", MenuPassUnderWay},
                                            Holder{"ErrorLog", "kv/ERROR.LOG", 0, 0, "kv/ERROR.LOG", NoConfiguration}),
-                         [](const ::testing::TestParamInfo<Holder>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Holder>& row) { return std::string(row.param.name); });
 
 // A pass that had to wait for the menu lists the doors as they are once it has the lock, not
 // as they were when it began: another node may have recorded a use and written its own menu

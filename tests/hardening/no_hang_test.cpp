@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Stage::kReading, 62, "Input past end of file (KV\\KORVANEL.CFG)", Use::kNotCounted},
         NotAFile{"CallerFileOfEndlessNuls", [](const Board& b) { EndlessNuls(b, "userinfo.dat"); },
                  Stage::kReading, 62, "Input past end of file (USERINFO.DAT)", Use::kNotCounted}),
-    [](const ::testing::TestParamInfo<NotAFile>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NotAFile>& row) { return std::string(row.param.name); });
 
 // The bound is on a read that finds no line: 2 MiB of NUL bytes alone are code 62, while
 // half a MiB of them before the configuration's first line are skipped as always.

@@ -63,8 +63,8 @@ TEST_P(ClosedDescriptors, TheRunWritesOnlyItsOwnFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Standard, ClosedDescriptors,
                          ::testing::Values(std::vector<int>{1}, std::vector<int>{0, 1, 2}),
-                         [](const ::testing::TestParamInfo<std::vector<int>>& info) {
-                           return info.param.size() == 1 ? std::string("OutputClosed") : std::string("AllThreeClosed");
+                         [](const ::testing::TestParamInfo<std::vector<int>>& row) {
+                           return row.param.size() == 1 ? std::string("OutputClosed") : std::string("AllThreeClosed");
                          });
 
 // ---- the setup end ------------------------------------------------------------------------
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, SetupEnd,
                          ::testing::Values(ShortDatabase{"Missing", false, ""}, ShortDatabase{"Empty", true, ""},
                                            ShortDatabase{"OneByte", true, "\x02"},
                                            ShortDatabase{"FiftyFiveBytes", true, Slot(HeaderText(2)).substr(0, 55)}),
-                         [](const ::testing::TestParamInfo<ShortDatabase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ShortDatabase>& row) { return std::string(row.param.name); });
 
 // A restore as cp does it (create empty, then write) while a node loops: no run may delete
 // the file between the two.
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamedFile{"CallerFileByDetour", "KV\\..\\USERINFO.DAT", "userinfo.dat", Nothing},
         NamedFile{"CallerFileThroughLink", "MENU.LNK", "userinfo.dat",
                   [](const Board& b) { LinkTo(b, "userinfo.dat"); }}),
-    [](const ::testing::TestParamInfo<NamedFile>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NamedFile>& row) { return std::string(row.param.name); });
 
 // The sysop's tool refuses such a menu path too: init before it writes anything, check
 // as a problem of the configuration.
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The write is refused (no SIGXFSZ) and the run ends through the failure route.
         FailedPass{"FileSizeLimit", [](Board& b) { b.UseDoors(NumberedDoors(40)); }, FileSizeLimit(2048), 41, 61,
                    "Disk Full"}),
-    [](const ::testing::TestParamInfo<FailedPass>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailedPass>& row) { return std::string(row.param.name); });
 
 // ---- what the replacement keeps -----------------------------------------------------------
 

@@ -239,7 +239,7 @@ TEST_P(RefusalTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Refusal>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace hd

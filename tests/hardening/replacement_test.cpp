@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PlantedTemporary,
                                            Planted{"LinkToNoFile", LinkToMissing},
                                            Planted{"SecondNameOfAnotherFile", SecondNameOfVictim},
                                            Planted{"Fifo", Fifo}),
-                         [](const ::testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Planted>& row) { return std::string(row.param.name); });
 
 // Another user's file the run cannot open, in a directory the run may write: removed and made
 // anew, so the menu is still replaced whole (it was written in place, unlogged).

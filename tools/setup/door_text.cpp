@@ -110,8 +110,8 @@ std::string IsoAccessTime(const DoorListing& door, std::time_t latest) {
   const std::tm* now = std::localtime(&latest);
   if (now == nullptr) return "";
   int year = now->tm_year + 1900;
-  const auto key = [](int month, int day, int hour, int minute) {
-    return ((month * 100 + day) * 100 + hour) * 100 + minute;
+  const auto key = [](int m, int d, int h, int mi) {
+    return ((m * 100 + d) * 100 + h) * 100 + mi;
   };
   if (key(month, day, hour, minute) > key(now->tm_mon + 1, now->tm_mday, now->tm_hour, now->tm_min)) {
     --year;

@@ -40,7 +40,7 @@ struct ImportedDoor {
 
 class LineError {
  public:
-  explicit LineError(std::string text) : text(std::move(text)) {}
+  explicit LineError(std::string message) : text(std::move(message)) {}
   std::string text;
 };
 

@@ -11,25 +11,18 @@
 #include "errors/failure.h"
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
+#include "menu/menu_progress.h"
 #include "platform/channels.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/access_probe.h"
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
-#include "run/status_display.h"
 #include "setup_error.h"
 
 namespace kv::setup {
 namespace {
-
-// The pass turns a spinner; here nobody watches it.
-class DroppedBytes final : public ByteSink {
- public:
-  void Put(std::string_view) override {}
-};
 
 // Korvanel names its files "DIR\KORVANEL.CFG"; messages here name them as the sysop typed DIR.
 std::string Shown(const BoardPaths& paths, const std::string& currentFilePath) {
@@ -87,9 +80,7 @@ void CheckMenuCanBeRebuilt(const BoardPaths& paths) {
 }
 
 std::string RebuildMenu(const BoardPaths& paths) {
-  DroppedBytes nowhere;
-  const std::unique_ptr<Console> console = MakePlainConsole(nowhere);
-  Spinner spinner(*console);
+  NoProgress progress;
   Channels files(RealDisk());
   try {
     const Configuration config = PassConfiguration(paths, files);
@@ -99,7 +90,7 @@ std::string RebuildMenu(const BoardPaths& paths) {
                 << " is relative: the menu is written from the current directory, as Korvanel would write it "
                    "from the one the board starts it in\n";
     }
-    GenerateMenu(files, config, paths.directory, spinner, RealClock());
+    GenerateMenu(files, config, paths.directory, progress, RealClock());
     if (int code = files.CloseAll()) throw Failure{code};
     return Cp437ToUtf8(menu);
   } catch (const Failure& failure) {

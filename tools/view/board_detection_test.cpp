@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"NoMacros", "Doors\r\n", std::nullopt},
         DetectionCase{"AfterEndOfFileMark", "Doors\r\n\x1a@POFF@x", std::nullopt},
         DetectionCase{"Empty", "", std::nullopt}),
-    [](const testing::TestParamInfo<DetectionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DetectionCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace kv::view

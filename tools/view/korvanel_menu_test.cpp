@@ -300,7 +300,7 @@ TEST_P(KorvanelMenu, AnsiAndHtmlKeepEveryBoxCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     ExampleBoards, KorvanelMenu, testing::ValuesIn(kBoards),
-    [](const testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BoardCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace kv::view

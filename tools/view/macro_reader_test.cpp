@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x1b[91;40mKorvanel\x1b[0m\n"},
         MacroCase{"EveryKindOfLineEnd", kPcb, "a\rb\nc\r\nd\n\re", "a\nb\nc\nd\n\ne\n"},
         MacroCase{"NothingAfterEndOfFileMark", kPcb, "shown\r\n\x1ahidden@X0B\r\n", "shown\n"}),
-    [](const testing::TestParamInfo<MacroCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MacroCase>& row) { return std::string(row.param.name); });
 
 // Each macro cut short by the end of the bytes is text, even when the bytes in memory
 // right after the end would complete it.

@@ -1,4 +1,4 @@
-#include "errors/failure_route.h"
+#include "run/failure_route.h"
 
 #include <new>
 #include <string>
