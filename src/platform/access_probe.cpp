@@ -31,7 +31,7 @@ DiskError ProbeNewFile(Disk& disk, const std::string& hostPath) {
 
 DiskError ProbeLock(Disk& disk, const std::string& hostPath) {
   FileHandle file = kNoFile;
-  const DiskError opened = disk.Open(hostPath, Access::kReadWrite, Creation::kExisting, false, &file);
+  const DiskError opened = disk.Open(hostPath, Access::kReadWrite, Creation::kExisting, {}, &file);
   if (opened != DiskError::kNone) return opened;
   const DiskError locked = disk.LockRange(file, 0, 0, 0);
   disk.Close(file);
