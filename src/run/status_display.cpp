@@ -39,7 +39,7 @@ void ShowBanner(Console& console) {
   console.ClearScreen();
   console.SetColour(colour::kLightRed, colour::kBlack);
   console.WriteLine("");
-  console.WriteLine("Korvanel v" + std::string(kVersion));
+  console.WriteLine(std::string("Korvanel v").append(kVersion));
   console.WriteLine("(c) 2026 The Korvanel developers");
   console.SetColour(colour::kBrightWhite, colour::kBlack);
   console.WriteLine(Rule(40));
