@@ -38,7 +38,17 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"ColourMacrosAloneDoNotTell", "@X0BDoors\r\n@0B@Doors\r\n", std::nullopt},
         DetectionCase{"NoMacros", "Doors\r\n", std::nullopt},
         DetectionCase{"AfterEndOfFileMark", "Doors\r\n\x1a@POFF@x", std::nullopt},
-        DetectionCase{"Empty", "", std::nullopt}),
+        DetectionCase{"Empty", "", std::nullopt},
+        // The other boards: their credit line, its light red included, tells them apart.
+        DetectionCase{"AnsiCreditLine", "\x1B[2J\x1B[H\x1B[0;1;31;40mKorvanel v2.3 - x\r\n", BoardDialect::kAnsi},
+        DetectionCase{"MysticCreditLine", "|CL|12|16Korvanel v2.3 - x\r\n", BoardDialect::kMystic},
+        DetectionCase{"SynchronetNotPcboard", "@CLS@@POFF@\x01N\x01R\x01HKorvanel v2.3\r\n",
+                      BoardDialect::kSynchronet},
+        DetectionCase{"PcbCreditLineBeforeASynchronetOne",
+                      "@POFF@@X0CKorvanel v2.3\r\n@POFF@\x01N\x01R\x01HKorvanel v2.3\r\n", BoardDialect::kPcBoard},
+        DetectionCase{"AnsiColourAloneDoesNotTell", "\x1B[0;1;31;40mDoors\r\n", std::nullopt},
+        DetectionCase{"SauceRecordAtTheEnd",
+                      "Doors\r\n\x1a" "SAUCE00" + std::string(121, ' '), BoardDialect::kAnsi}),
     [](const testing::TestParamInfo<DetectionCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
