@@ -10,17 +10,7 @@ std::optional<BoardDialect> BoardOption(const Arguments& args) {
   const std::string* board = args.Value("--board");
   if (board == nullptr) return std::nullopt;
   if (std::optional<BoardDialect> dialect = DialectByOption(AsciiLower(*board))) return dialect;
-  UsageError("--board is " + BoardChoices() + ", not \"" + *board + "\"");
-}
-
-std::string BoardChoices() {
-  std::string choices;
-  const std::size_t count = std::size(kBoardDialects);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) choices += i + 1 == count ? " or " : ", ";
-    choices += DialectOf(kBoardDialects[i]).optionName;
-  }
-  return choices;
+  UsageError("--board is " + DialectOptionNames() + ", not \"" + *board + "\"");
 }
 
 std::optional<std::string> MenuOption(const Arguments& args) {

@@ -14,9 +14,6 @@ namespace kv::setup {
 // The board of --board, nothing when it is not given; a usage error for an unknown name.
 std::optional<BoardDialect> BoardOption(const Arguments& args);
 
-// "pcb or wildcat": the --board values, for messages.
-std::string BoardChoices();
-
 // The path of --menu, nothing when it is not given; a usage error for an empty one or one
 // that is not a single line of KORVANEL.CFG.
 std::optional<std::string> MenuOption(const Arguments& args);

@@ -73,15 +73,8 @@ SplitFile SplitLines(std::string_view bytes) {
   return file;
 }
 
-// The board a line 1 names, as far as the tools know board types; Korvanel takes any type
-// it does not know for Wildcat.
-BoardDialect DialectOfTypeLine(std::string_view line) {
-  const std::string type = AsciiUpper(line);
-  for (BoardDialect dialect : kBoardDialects) {
-    if (type == DialectOf(dialect).typeName) return dialect;
-  }
-  return BoardDialect::kWildcat;
-}
+// The board a line 1 selects, as the run reads it.
+BoardDialect DialectOfTypeLine(std::string_view line) { return DialectOfBoardType(AsciiUpper(line)); }
 
 struct ColourChange {
   std::size_t line;
@@ -148,9 +141,9 @@ class ConfigEdit {
       bool set = false;
       for (const ColourChange& change : given) set = set || change.line == number;
       std::string& line = Line(number);
-      if (set || line.size() != kColourMacroBytes) continue;
+      if (set) continue;
       const std::optional<MacroColours> colours = ColourMacroAt(from, line);
-      if (!colours) continue;
+      if (!colours || colours->bytes != line.size()) continue;
       const std::string macro = ColourMacro(to, colours->background, colours->foreground);
       if (macro == line) continue;
       line = macro;
@@ -159,7 +152,7 @@ class ConfigEdit {
     if (converted > 0) {
       changes_.push_back(Plural(converted, "colour line", "colour lines") + " of 4 to 15 written as " +
                          std::string(DialectOf(to).name) + " writes colour macros (" +
-                         ColourMacro(to, 0, 0xB) + ")");
+                         QuotedCp437(ColourMacro(to, 0, 0xB)) + ")");
     }
   }
 

@@ -24,7 +24,7 @@ namespace {
 
 BoardDialect BoardArgument(const Arguments& args) {
   if (std::optional<BoardDialect> dialect = BoardOption(args)) return *dialect;
-  UsageError("init needs --board " + BoardChoices());
+  UsageError("init needs --board " + DialectOptionNames());
 }
 
 std::string MenuArgument(const Arguments& args) {

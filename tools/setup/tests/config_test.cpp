@@ -110,7 +110,7 @@ TEST(Config, AnotherBoardColoursAndCallerNames) {
   const std::string prefix = board.temp / "KORVANEL.CFG: ";
   EXPECT_EQ(run.out, prefix + "line 1: board type \"WILDCAT\" (was \"PCB\")\n" + prefix +
                          "line 3: caller names \"REAL NAMES\" (was \"\")\n" + prefix +
-                         "11 colour lines of 4 to 15 written as Wildcat writes colour macros (@0B@)\n" + prefix +
+                         "11 colour lines of 4 to 15 written as Wildcat writes colour macros (\"@0B@\")\n" + prefix +
                          "line 11: colour \"@0C@\" (was \"@X0B\")\n");
   EXPECT_EQ(board.Cfg(), Replaced(Replaced(WildcatConfig(board.menu), "\r\n\r\n@09@", "\r\nREAL NAMES\r\n@09@"),
                                   "@0F@\r\n@0B@", "@0F@\r\n@0C@"));
@@ -125,6 +125,16 @@ TEST(Config, AnotherBoardColoursAndCallerNames) {
 
   Result back = board.Config({"--board", "pcb", "--handles", "--colour", "11=@X0B"});
   ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(board.Cfg(), PcBoardConfig(board.menu));
+
+  // Through every other board and back, the colours go along in each board's own form.
+  for (const char* other : {"ansi", "mystic", "synchronet", "wildcat", "pcb"}) {
+    SCOPED_TRACE(other);
+    Result moved = board.Config({"--board", other});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    Result check = RunSetup({"check", board.temp.path()});
+    EXPECT_EQ(check.status, 0) << check.err;
+  }
   EXPECT_EQ(board.Cfg(), PcBoardConfig(board.menu));
 }
 
