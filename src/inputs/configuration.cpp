@@ -19,7 +19,7 @@ bool IsRealNamesLine(std::string_view line) {
   const std::size_t first = line.find_first_not_of(' ');
   if (first == std::string_view::npos) return false;
   line = line.substr(first, line.find_last_not_of(' ') - first + 1);
-  return EqualIgnoringAsciiCase(line, "REAL NAMES");
+  return EqualIgnoringAsciiCase(line, kRealNamesLine);
 }
 
 }  // namespace

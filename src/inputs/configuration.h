@@ -14,6 +14,9 @@ namespace kv {
 
 inline constexpr int kConfigLineCount = 15;
 
+// Line 3 that lists callers by their real names (any letter case, blanks around it).
+inline constexpr std::string_view kRealNamesLine = "REAL NAMES";
+
 using ConfigLines = std::array<std::string, kConfigLineCount>;  // [0] is line 1
 
 struct Configuration {

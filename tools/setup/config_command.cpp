@@ -28,7 +28,6 @@ namespace kv::setup {
 namespace {
 
 constexpr std::size_t kBoardLine = 1, kMenuLine = 2, kNamesLine = 3, kFirstColourLine = 4;
-constexpr std::string_view kRealNames = "REAL NAMES";
 
 // The file cut into lines at any line end (CR LF, CR or LF alone), up to an end-of-file mark.
 struct SplitFile {
@@ -239,7 +238,7 @@ int RunConfig(const Arguments& args) {
   edit.Complete(after);
   if (board) edit.Set(kBoardLine, std::string(DialectOf(*board).typeName), "board type");
   if (menu) edit.Set(kMenuLine, *menu, "menu");
-  if (args.Has("--real-names")) edit.Set(kNamesLine, std::string(kRealNames), "caller names");
+  if (args.Has("--real-names")) edit.Set(kNamesLine, std::string(kRealNamesLine), "caller names");
   if (args.Has("--handles")) edit.Set(kNamesLine, "", "caller names");
   if (after != before) edit.ConvertColours(before, after, colours);
   for (const ColourChange& change : colours) edit.Set(change.line, change.macro, "colour");
