@@ -2,9 +2,11 @@
 // nothing else. It reads the configuration and the caller file whole, reads the local
 // clock, reads the door database whole and rewrites one slot (the used door's popularity
 // plus one), then writes a file of the given size into "<menu>.KVTMP" beside the menu and
-// renames it over the menu, the way a run replaces the menu.
+// renames it over the menu, the way a run replaces the menu. It syncs as a run does: the slot
+// before the menu, the new menu before its rename, the menu's directory after it; with
+// "nosync" last it skips the three, which tells what they cost (bench/sync_cost.sh).
 //
-//   floor CONFIGURATION CALLERFILE DATABASE SLOT MENUFILE MENUBYTES
+//   floor CONFIGURATION CALLERFILE DATABASE SLOT MENUFILE MENUBYTES [nosync]
 //
 // Built by bench/run.sh with g++ -O2 -static, as the release programs are linked: loading
 // shared libraries is not I/O a run needs. It uses only the C library.
@@ -50,10 +52,11 @@ void ReadSmallFile(const char* path, char* buffer, size_t capacity) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: floor CONFIGURATION CALLERFILE DATABASE SLOT MENUFILE MENUBYTES\n");
+  if (argc != 7 && !(argc == 8 && std::strcmp(argv[7], "nosync") == 0)) {
+    std::fprintf(stderr, "usage: floor CONFIGURATION CALLERFILE DATABASE SLOT MENUFILE MENUBYTES [nosync]\n");
     return 2;
   }
+  const bool sync = argc == 7;
   const char* menuPath = argv[5];
   const long slotNumber = std::atol(argv[4]);
   const size_t menuBytes = static_cast<size_t>(std::atol(argv[6]));
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
   slot[52] = static_cast<unsigned char>(local.tm_hour);
   slot[53] = static_cast<unsigned char>(local.tm_min);
   if (::pwrite(db, slot, kSlotBytes, offset) != kSlotBytes) Die("pwrite");
+  if (sync && ::fdatasync(db) != 0) Die("fdatasync");
   if (::close(db) != 0) Die("close");
 
   // A file as large as the menu, written in one go beside it and renamed over it.
@@ -107,7 +111,20 @@ int main(int argc, char** argv) {
   int out = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) Die(temporary);
   WriteAll(out, menu, menuBytes, "write");
-  if (::close(out) != 0) Die("close");
+  if (sync && ::fdatasync(out) != 0) Die("fdatasync");
   if (::rename(temporary, menuPath) != 0) Die("rename");
+  if (::close(out) != 0) Die("close");
+  if (sync) {
+    char directory[4096];
+    std::snprintf(directory, sizeof directory, "%s", menuPath);
+    char* slash = std::strrchr(directory, '/');
+    if (slash == nullptr) {
+      std::snprintf(directory, sizeof directory, ".");
+    } else {
+      slash[slash == directory ? 1 : 0] = '\0';
+    }
+    int dir = ::open(directory, O_RDONLY | O_DIRECTORY);
+    if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0) Die(directory);
+  }
   return 0;
 }

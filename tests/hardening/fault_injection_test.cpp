@@ -73,7 +73,10 @@ class RecordingDisk final : public kv::Disk {
     return inner_.InfoOfPath(path, info);
   }
   kv::DiskError InfoOfName(const std::string& path, kv::FileInfo* info) override { return inner_.InfoOfName(path, info); }
-  kv::DiskError Sync(kv::FileHandle file) override { return inner_.Sync(file); }
+  kv::DiskError Sync(kv::FileHandle file) override {
+    Note(Call::kSync, file);
+    return inner_.Sync(file);
+  }
   kv::DiskError SyncDirectory(const std::string& path) override { return inner_.SyncDirectory(path); }
   kv::DiskError Close(kv::FileHandle file) override {
     files_.erase(file);
@@ -194,6 +197,11 @@ const std::vector<Injection>& Cases() {
       {"EioEmptyingALeftTemporaryFile", StaleTemporaryMenu, Call::kTruncate, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 0,
        57, "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       {"RenameRefused", Nothing, Call::kRename, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
+       "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
+      // A sync the device fails: the run says so and puts no menu in place it cannot vouch for.
+      {"EioSyncingTheUsedSlot", Nothing, Call::kSync, "KORVANEL.DAT", 1, EIO, 0, Stage::kUpdating, 0, 57,
+       "Device I/O error (KV\\KORVANEL.DAT)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
+      {"EioSyncingTheMenu", Nothing, Call::kSync, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
        "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // 61: the disk fills part way through a write, which keeps what reached the disk.
       {"DiskFillsDuringTheSlotWrite", Nothing, Call::kWrite, "KORVANEL.DAT", 1, ENOSPC, 20, Stage::kUpdating, 0,

@@ -12,7 +12,7 @@ namespace kv::support {
 
 class FaultyDisk final : public Disk {
  public:
-  enum class Call { kOpen, kRead, kWrite, kTruncate, kUnlink, kLock, kRename };
+  enum class Call { kOpen, kRead, kWrite, kTruncate, kUnlink, kLock, kRename, kSync };
 
   explicit FaultyDisk(Disk& inner) : inner_(inner) {}
 
@@ -49,7 +49,10 @@ class FaultyDisk final : public Disk {
   DiskError Info(FileHandle file, FileInfo* info) override { return inner_.Info(file, info); }
   DiskError InfoOfPath(const std::string& path, FileInfo* info) override { return inner_.InfoOfPath(path, info); }
   DiskError InfoOfName(const std::string& path, FileInfo* info) override { return inner_.InfoOfName(path, info); }
-  DiskError Sync(FileHandle file) override { return inner_.Sync(file); }
+  DiskError Sync(FileHandle file) override {
+    if (DiskError error = Due(Call::kSync); error != DiskError::kNone) return error;
+    return inner_.Sync(file);
+  }
   DiskError SyncDirectory(const std::string& path) override { return inner_.SyncDirectory(path); }
   DiskError Close(FileHandle file) override { return inner_.Close(file); }
   DiskError Remove(const std::string& path) override {
