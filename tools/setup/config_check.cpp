@@ -145,6 +145,7 @@ class ConfigChecker {
         Problem("line " + std::to_string(i + 1) + " (" + std::string(kColourRoles[i - 3]) + " colour): " + *problem);
       }
     }
+    WarnOfAnotherBoardsFiles(dialect, file.lines);
     report_.facts = std::string(DialectOf(dialect).name);
     if (file.lines.size() >= 2) report_.facts += ", menu " + Cp437ToUtf8(file.lines[1]);
     if (dialect != BoardDialect::kPcBoard && dialect != BoardDialect::kWildcat) {
@@ -155,6 +156,27 @@ class ConfigChecker {
 
  private:
   void Problem(std::string text) { report_.problems.push_back(std::move(text)); }
+
+  // Every colour line in one other board's codes: the configuration is that board's, and
+  // line 1 names the wrong one. Its drop file is most likely one Korvanel knows by name.
+  void WarnOfAnotherBoardsFiles(BoardDialect dialect, const std::vector<std::string>& lines) {
+    if (lines.size() < kConfigLineCount) return;
+    for (BoardDialect other : kBoardDialects) {
+      if (other == dialect) continue;
+      const bool allOther = std::all_of(lines.begin() + 3, lines.end(), [&](const std::string& line) {
+        const std::optional<MacroColours> macro = ColourMacroAt(other, line);
+        return macro && macro->bytes == line.size();
+      });
+      if (!allOther) continue;
+      const DialectTable& board = DialectOf(other);
+      report_.warnings.push_back("lines 4 to 15 are " + std::string(board.name) + " colour macros: for a " +
+                                 std::string(board.name) + " board write " + std::string(board.typeName) +
+                                 " on line 1 (korvanel-setup config --board " + std::string(board.optionName) +
+                                 "); on every board Korvanel reads the caller's name from " + KnownDropFileNames() +
+                                 " by their names");
+      return;
+    }
+  }
 
   // Korvanel knows "PCB", "ANSI", "MYSTIC", "SYNCHRONET" and takes everything else for
   // Wildcat, so a type that is none of these nor a Wildcat name is reported. The macros are

@@ -116,5 +116,21 @@ TEST(Boards, CheckKnowsEachBoardsColourLines) {
   }
 }
 
+// A configuration of one board under another's type: check names the board and the drop
+// files Korvanel reads by name.
+TEST(Boards, CheckSaysWhichBoardTheColourLinesAreOf) {
+  TempDir temp;
+  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "mystic", "--menu", temp / "DOORS.ASC"}).status, 0);
+  std::string config = ReadFile(temp / "KORVANEL.CFG");
+  WriteFile(temp / "KORVANEL.CFG", "PCB" + config.substr(config.find("\r\n")));
+  Result run = RunSetup({"check", temp.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("warning: lines 4 to 15 are Mystic colour macros: for a Mystic board write MYSTIC on line "
+                         "1 (korvanel-setup config --board mystic); on every board Korvanel reads the caller's name "
+                         "from DOOR32.SYS, DOOR.SYS, DORINFOx.DEF, CHAIN.TXT, PCBOARD.SYS by their names\n"),
+            std::string::npos)
+      << run.err;
+}
+
 }  // namespace
 }  // namespace kvtest
