@@ -25,11 +25,6 @@ int Complain(std::ostream& err, const std::string& what, const std::string& prob
   return kExitBadFile;
 }
 
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Why the HTML must not go to `output`, or nothing: the output is put in the place of the
 // file it names, so the menu being shown or one of Korvanel's own files would be lost.
 std::optional<std::string> OutputProblem(const std::string& output, const std::string& menuRead) {
@@ -88,7 +83,7 @@ int View(const Options& options, std::ostream& out, std::ostream& err) {
     if (std::optional<std::string> problem = OutputProblem(*options.htmlPath, file.path)) {
       return Complain(err, *options.htmlPath, *problem);
     }
-    const std::string html = RenderHtml(ReadMenu(file.bytes, *board), BaseName(options.menuPath), options.page);
+    const std::string html = RenderHtml(ReadMenu(file.bytes, *board), NameOf(options.menuPath), options.page);
     if (auto error = ReplaceWholeFile(*options.htmlPath, html)) {
       return Complain(err, *options.htmlPath, *error);
     }
