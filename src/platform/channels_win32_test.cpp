@@ -102,3 +102,37 @@ TEST(Win32Channels, AMenuHeldWithoutDeleteSharingIsRewrittenInPlace) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// The temporary menu as Windows sees it by handle: a leftover of this user with one name is
+// taken over; a second name of another file is removed, never written into.
+TEST(Win32Channels, TheTemporaryMenuIsCheckedByHandle) {
+  support::ScratchTree dir;
+  dir.Write("DOORS.BBS", "old\r\n");
+  dir.Write("VICTIM.DAT", "never written\r\n");
+  FileInfo own;
+  dir.Write("LEFT.TMP", "x");
+  FileHandle handle = kNoFile;
+  ASSERT_EQ(RealDisk().Open(dir / "LEFT.TMP", Access::kRead, Creation::kExisting, {}, &handle), DiskError::kNone);
+  ASSERT_EQ(RealDisk().Info(handle, &own), DiskError::kNone);
+  RealDisk().Close(handle);
+  EXPECT_TRUE(own.ownedByProcess);
+  EXPECT_EQ(own.links, 1u);
+
+  ASSERT_TRUE(::CreateHardLinkW(WidePath(dir / "DOORS.BBS.KVTMP").c_str(), WidePath(dir / "VICTIM.DAT").c_str(), nullptr));
+  FileInfo linked;
+  ASSERT_EQ(RealDisk().InfoOfName(dir / "DOORS.BBS.KVTMP", &linked), DiskError::kNone);
+  EXPECT_EQ(linked.links, 2u);
+  Channels files(RealDisk());
+  files.Open(kMenuChannel, dir / "DOORS.BBS", OpenMode::kReplace);
+  files.Write(kMenuChannel, "new\r\n");
+  files.Close(kMenuChannel);
+  EXPECT_EQ(dir.Read("DOORS.BBS"), "new\r\n");
+  EXPECT_EQ(dir.Read("VICTIM.DAT"), "never written\r\n");
+  EXPECT_FALSE(dir.Exists("DOORS.BBS.KVTMP"));
+}
+
+}  // namespace
+}  // namespace kv
