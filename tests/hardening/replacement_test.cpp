@@ -95,6 +95,23 @@ INSTANTIATE_TEST_SUITE_P(Files, PlantedTemporary,
                                            Planted{"Fifo", Fifo}),
                          [](const ::testing::TestParamInfo<Planted>& row) { return std::string(row.param.name); });
 
+// korvanel-setup's menu command goes through the same replacement: a link planted at the
+// temporary name is removed, and the database it leads to keeps every byte.
+TEST(PlantedTemporarySetupMenu, TheLinkIsNotFollowed) {
+  SKIP_FOR_WINDOWS_PROGRAMS("POSIX links at the temporary name");
+  if (KorvanelSetupBinary() == nullptr) GTEST_SKIP() << "korvanel-setup is not built (KORVANEL_TOOLS off)";
+  Board board;
+  LinkToDatabase(board);
+  const Bytes database = board.Database();
+  RunOptions options;
+  options.cwd = board.tree.Root();
+  const RunResult menu = RunProgram(KorvanelSetupBinary(), {"menu", "kv"}, options);
+  EXPECT_EQ(menu.status, 0) << menu.out << menu.err;
+  EXPECT_BYTES(database, board.Database());
+  EXPECT_TRUE(WholePass(board.tree.ReadIfAny("DOORS.BBS"), ConfigLines("DOORS.BBS"), kListed));
+  EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
+}
+
 // Another user's file the run cannot open, in a directory the run may write: removed and made
 // anew, so the menu is still replaced whole (it was written in place, unlogged).
 TEST(ForeignTemporary, InAWritableDirectoryIsReplacedAndTheMenuStaysWhole) {
