@@ -162,6 +162,26 @@ TEST(ForeignTemporary, ThatCannotBeRemovedFailsLoggedAndKeepsTheOldMenu) {
   EXPECT_BYTES("root's own\r\n", board.tree.ReadIfAny("DOORS.BBS.KVTMP"));
 }
 
+// A menu that is a mount point of its own (a file bind-mounted over it) cannot be renamed over
+// (EBUSY): the new menu is copied over it in place, and the log says so.
+TEST(BindMountedMenu, IsWrittenInPlaceAndLogged) {
+  SKIP_FOR_WINDOWS_PROGRAMS("a Linux bind mount");
+  REQUIRE_WRITE_PROTECT();
+  Board board;
+  board.tree.Write("BOUND", "the file mounted over the menu\r\n");
+  RunOptions options;
+  options.launcher = {};
+  options.cwd = board.tree.Root();
+  const std::string script = "mount --bind BOUND DOORS.BBS && exec " + std::string(KorvanelBinary()) +
+                             " 1 kv userinfo.dat";
+  const RunResult run = RunProgram(kv::support::ProgramFile("unshare"), {"-m", "sh", "-c", script}, options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_BYTES(NormalOut(4), run.out);
+  EXPECT_TRUE(WholePass(board.tree.ReadIfAny("BOUND"), ConfigLines("DOORS.BBS"), kListed));
+  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 75, "DOORS.BBS written in place: no whole replacement could be made", run));
+  EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
+}
+
 // ---- the failure route's own end --------------------------------------------------------------
 
 // A disk that fills while the record is appended (here a file-size limit just past the old
