@@ -111,16 +111,13 @@ class Disk {
   virtual DiskError TakeAttributes(FileHandle file, const FileInfo& old) = 0;
   // Whether ReadLink sees every symbolic link. Where it does not (Windows), a path may lead
   // to a file under another name unseen, so files are compared by identity alone.
-  virtual bool SeesSymbolicLinks() const { return true; }
-  // Whether the file there could be opened for writing, without opening it.
-  virtual DiskError CheckWritable(const std::string& path) {
-    FileHandle file = kNoFile;
-    const DiskError error = Open(path, Access::kWrite, Creation::kExisting, {}, &file);
-    if (error == DiskError::kNone) Close(file);
-    return error;
-  }
+  virtual bool SeesSymbolicLinks() const = 0;
+  // Whether the file there could be opened for writing, without opening it for good.
+  virtual DiskError CheckWritable(const std::string& path) = 0;
   // A device opened (never blocking) for ordinary blocking reads and writes from now on.
-  virtual DiskError MakeBlocking(FileHandle) { return DiskError::kNone; }
+  virtual DiskError MakeBlocking(FileHandle file) = 0;
+  // Makes one directory, its parent already there (kExists when the name is taken).
+  virtual DiskError MakeDirectory(const std::string& path) = 0;
   // The names in a directory, "." and ".." left out.
   virtual DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
   // An exclusive lock on [start, start+length) (length 0: to the end of the file), waiting

@@ -109,6 +109,10 @@ class PosixDisk final : public Disk {
   DiskError CheckWritable(const std::string& path) override {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? DiskError::kNone : LastError();
   }
+  bool SeesSymbolicLinks() const override { return true; }
+  DiskError MakeDirectory(const std::string& path) override {
+    return ::mkdir(path.c_str(), 0777) == 0 ? DiskError::kNone : LastError();
+  }
   DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
                    std::size_t* got) override {
     ssize_t n;

@@ -300,6 +300,19 @@ class Win32Disk final : public Disk {
   }
   DiskError ReadLink(const std::string&, std::string*) override { return DiskError::kNotALink; }
   bool SeesSymbolicLinks() const override { return false; }
+  // Opened for writing and closed at once: what an open would answer, sharing and all.
+  DiskError CheckWritable(const std::string& path) override {
+    FileHandle file = kNoFile;
+    const DiskError error = Open(path, Access::kWrite, Creation::kExisting, {}, &file);
+    if (error == DiskError::kNone) Close(file);
+    return error;
+  }
+  // Handles never wait on their own here: there is nothing to change.
+  DiskError MakeBlocking(FileHandle) override { return DiskError::kNone; }
+  DiskError MakeDirectory(const std::string& path) override {
+    const std::wstring wide = WidePath(path);
+    return ::CreateDirectoryW(wide.c_str(), nullptr) ? DiskError::kNone : RefinedError(wide, ::GetLastError());
+  }
   DiskError TakeAttributes(FileHandle file, const FileInfo& old) override {
     if ((old.permissions & 0222) != 0) return DiskError::kNone;
     FILE_BASIC_INFO basic;

@@ -35,7 +35,7 @@ using Call = kv::support::FaultyDisk::Call;
 using kv::support::StringSink;
 
 // Passes every call on and notes which file it went to, and which opening of that file.
-class RecordingDisk final : public kv::Disk {
+class RecordingDisk final : public kv::support::ForwardingDisk {
  public:
   struct Event {
     Call call;
@@ -43,65 +43,50 @@ class RecordingDisk final : public kv::Disk {
     int opening;  // 1 for calls on the file's first opening in the run, 2 for its second, ...
   };
 
-  explicit RecordingDisk(kv::Disk& inner) : inner_(inner) {}
+  explicit RecordingDisk(kv::Disk& inner) : ForwardingDisk(inner) {}
   const std::vector<Event>& events() const { return events_; }
 
   kv::DiskError Open(const std::string& path, kv::Access access, kv::Creation creation, const kv::OpenOptions& options,
                      kv::FileHandle* file) override {
     const int opening = ++openings_[path];
     events_.push_back({Call::kOpen, path, opening});
-    const kv::DiskError error = inner_.Open(path, access, creation, options, file);
+    const kv::DiskError error = ForwardingDisk::Open(path, access, creation, options, file);
     if (error == kv::DiskError::kNone) files_[*file] = {path, opening};
     return error;
   }
   kv::DiskError ReadAt(kv::FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
                        std::size_t* got) override {
     Note(Call::kRead, file);
-    return inner_.ReadAt(file, buffer, count, offset, got);
+    return ForwardingDisk::ReadAt(file, buffer, count, offset, got);
   }
   kv::DiskError WriteAt(kv::FileHandle file, const void* buffer, std::size_t count, std::uint64_t offset,
                         std::size_t* put) override {
     Note(Call::kWrite, file);
-    return inner_.WriteAt(file, buffer, count, offset, put);
+    return ForwardingDisk::WriteAt(file, buffer, count, offset, put);
   }
   kv::DiskError Truncate(kv::FileHandle file, std::uint64_t length) override {
     Note(Call::kTruncate, file);
-    return inner_.Truncate(file, length);
+    return ForwardingDisk::Truncate(file, length);
   }
-  kv::DiskError Info(kv::FileHandle file, kv::FileInfo* info) override { return inner_.Info(file, info); }
-  kv::DiskError InfoOfPath(const std::string& path, kv::FileInfo* info) override {
-    return inner_.InfoOfPath(path, info);
-  }
-  kv::DiskError InfoOfName(const std::string& path, kv::FileInfo* info) override { return inner_.InfoOfName(path, info); }
   kv::DiskError Sync(kv::FileHandle file) override {
     Note(Call::kSync, file);
-    return inner_.Sync(file);
+    return ForwardingDisk::Sync(file);
   }
-  kv::DiskError SyncDirectory(const std::string& path) override { return inner_.SyncDirectory(path); }
   kv::DiskError Close(kv::FileHandle file) override {
     files_.erase(file);
-    return inner_.Close(file);
+    return ForwardingDisk::Close(file);
   }
   kv::DiskError Remove(const std::string& path) override {
     events_.push_back({Call::kUnlink, path, openings_[path]});
-    return inner_.Remove(path);
+    return ForwardingDisk::Remove(path);
   }
   kv::DiskError Rename(const std::string& from, const std::string& to) override {
     events_.push_back({Call::kRename, from, openings_[from]});
-    return inner_.Rename(from, to);
-  }
-  kv::DiskError ReadLink(const std::string& path, std::string* target) override {
-    return inner_.ReadLink(path, target);
-  }
-  kv::DiskError TakeAttributes(kv::FileHandle file, const kv::FileInfo& old) override {
-    return inner_.TakeAttributes(file, old);
-  }
-  kv::DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) override {
-    return inner_.ListDirectory(path, names);
+    return ForwardingDisk::Rename(from, to);
   }
   kv::DiskError LockRange(kv::FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
     Note(Call::kLock, file);
-    return inner_.LockRange(file, start, length, timeoutMs);
+    return ForwardingDisk::LockRange(file, start, length, timeoutMs);
   }
 
  private:
@@ -110,7 +95,6 @@ class RecordingDisk final : public kv::Disk {
     events_.push_back({call, path, opening});
   }
 
-  kv::Disk& inner_;
   std::vector<Event> events_;
   std::map<std::string, int> openings_;
   std::map<kv::FileHandle, std::pair<std::string, int>> files_;
@@ -213,8 +197,8 @@ const std::vector<Injection>& Cases() {
        "Permission Denied", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
       {"MenuLockNotGivenLeavesTheOldMenuWhole", Nothing, Call::kLock, "DOORS.BBS.KVTMP", 0, EAGAIN, 0, Stage::kMenu, 0,
        70, "Permission Denied", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
-      // 67, 71, 72, 7: no handle, no medium, a medium of the wrong kind, no memory.
-      {"NoHandleForTheMenu", Nothing, Call::kOpen, "DOORS.BBS", 0, EMFILE, 0, Stage::kMenu, 0, 67,
+      // 67, 71, 72, 7: no handle (for the menu's new file), no medium, a medium of the wrong kind, no memory.
+      {"NoHandleForTheMenu", Nothing, Call::kOpen, "DOORS.BBS.KVTMP", 0, EMFILE, 0, Stage::kMenu, 0, 67,
        "Too many files (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       {"NoMediumForTheConfiguration", Nothing, Call::kOpen, "KORVANEL.CFG", 0, ENOMEDIUM, 0, Stage::kReading, 0,
        71, "Disk Not Ready", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},

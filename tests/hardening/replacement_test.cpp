@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "run/run_sequence.h"
 #include "support/failure_code.h"
+#include "support/forwarding_disk.h"
 #include "support/fixed_clock.h"
 #include "support/sinks.h"
 
@@ -241,7 +242,7 @@ TEST(RouteFailureLine, OnATerminalShowsControlBytesAsGlyphs) {
 
 // ---- doubles: the real disk, with something done at one moment -----------------------------
 
-class HookedDisk : public kv::Disk {
+class HookedDisk : public kv::support::ForwardingDisk {
  public:
   std::function<void(const std::string& path, kv::Creation creation)> afterOpen;
   std::function<void(kv::FileHandle file)> beforeLock;
@@ -253,45 +254,17 @@ class HookedDisk : public kv::Disk {
 
   kv::DiskError Open(const std::string& path, kv::Access access, kv::Creation creation,
                      const kv::OpenOptions& options, kv::FileHandle* file) override {
-    const kv::DiskError error = real_.Open(path, access, creation, options, file);
+    const kv::DiskError error = ForwardingDisk::Open(path, access, creation, options, file);
     if (creation != kv::Creation::kExisting && error == kv::DiskError::kNone) created_.push_back(path);
     if (afterOpen) afterOpen(path, creation);
     return error;
   }
-  kv::DiskError ReadAt(kv::FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
-                       std::size_t* got) override {
-    return real_.ReadAt(file, buffer, count, offset, got);
-  }
-  kv::DiskError WriteAt(kv::FileHandle file, const void* buffer, std::size_t count, std::uint64_t offset,
-                        std::size_t* put) override {
-    return real_.WriteAt(file, buffer, count, offset, put);
-  }
-  kv::DiskError Truncate(kv::FileHandle file, std::uint64_t length) override { return real_.Truncate(file, length); }
-  kv::DiskError Info(kv::FileHandle file, kv::FileInfo* info) override { return real_.Info(file, info); }
-  kv::DiskError InfoOfPath(const std::string& path, kv::FileInfo* info) override { return real_.InfoOfPath(path, info); }
-  kv::DiskError InfoOfName(const std::string& path, kv::FileInfo* info) override { return real_.InfoOfName(path, info); }
-  kv::DiskError Sync(kv::FileHandle file) override { return real_.Sync(file); }
-  kv::DiskError SyncDirectory(const std::string& path) override { return real_.SyncDirectory(path); }
-  kv::DiskError Close(kv::FileHandle file) override { return real_.Close(file); }
-  kv::DiskError Remove(const std::string& path) override { return real_.Remove(path); }
-  kv::DiskError Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
-  kv::DiskError ReadLink(const std::string& path, std::string* target) override { return real_.ReadLink(path, target); }
-  kv::DiskError TakeAttributes(kv::FileHandle file, const kv::FileInfo& old) override {
-    return real_.TakeAttributes(file, old);
-  }
-  bool SeesSymbolicLinks() const override { return real_.SeesSymbolicLinks(); }
-  kv::DiskError CheckWritable(const std::string& path) override { return real_.CheckWritable(path); }
-  kv::DiskError MakeBlocking(kv::FileHandle file) override { return real_.MakeBlocking(file); }
-  kv::DiskError ListDirectory(const std::string& path, std::vector<std::string>* names) override {
-    return real_.ListDirectory(path, names);
-  }
   kv::DiskError LockRange(kv::FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
     if (beforeLock) beforeLock(file);
-    return real_.LockRange(file, start, length, timeoutMs);
+    return ForwardingDisk::LockRange(file, start, length, timeoutMs);
   }
 
  private:
-  kv::Disk& real_ = kv::RealDisk();
   std::vector<std::string> created_;
 };
 
