@@ -12,13 +12,6 @@ std::string DoorCountBytes(std::uint64_t doorCount) {
 
 }  // namespace
 
-std::string DatabasePath(std::string_view programDirectory) {
-  std::string path;
-  path.reserve(programDirectory.size() + 1 + kDatabaseFileName.size());
-  path.append(programDirectory).append(1, '\\').append(kDatabaseFileName);
-  return path;
-}
-
 void AppendDigitText(std::string& out, unsigned char byte) {
   if (byte >= 100) out += static_cast<char>('0' + byte / 100);
   out += static_cast<char>('0' + byte / 10 % 10);

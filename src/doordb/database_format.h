@@ -16,12 +16,9 @@
 
 #include "errors/code_table.h"
 #include "errors/failure.h"
+#include "platform/run_files.h"
 
 namespace kv {
-
-// The database's name in the program directory, and its path as the run names it.
-inline constexpr std::string_view kDatabaseFileName = "KORVANEL.DAT";
-std::string DatabasePath(std::string_view programDirectory);
 
 // --- Slots --------------------------------------------------------------------------------
 

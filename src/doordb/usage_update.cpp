@@ -5,13 +5,14 @@
 #include "doordb/slot.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
+#include "platform/run_files.h"
 
 namespace kv {
 
 std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
                                               std::string_view programDirectory, float doorNumber,
                                               std::string_view callerName) {
-  const std::string path = DatabasePath(programDirectory);
+  const std::string path = ProgramFilePath(programDirectory, kDatabaseFileName);
   // No database is made here: a missing one is the setup end, and so is a short one, which
   // may be a database being restored right now and is never deleted.
   files.Open(kRecordChannel, path, OpenMode::kRandom, Missing::kLeave);

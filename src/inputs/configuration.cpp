@@ -6,6 +6,7 @@
 #include "errors/failure.h"
 #include "inputs/text_line.h"
 #include "platform/ascii_case.h"
+#include "platform/run_files.h"
 
 namespace kv {
 namespace {
@@ -25,7 +26,7 @@ bool IsRealNamesLine(std::string_view line) {
 }  // namespace
 
 Configuration ReadConfiguration(Channels& files, std::string_view programDirectory) {
-  files.Open(kRecordChannel, std::string(programDirectory) + "\\KORVANEL.CFG", OpenMode::kRead);
+  files.Open(kRecordChannel, ProgramFilePath(programDirectory, kConfigurationFileName), OpenMode::kRead);
   Configuration config;
   TextLineReader reader(files, kRecordChannel);
   for (std::string& line : config.lines) {

@@ -7,6 +7,7 @@
 #include "inputs/board_dialect.h"
 #include "menu/page_layout.h"
 #include "menu/sauce_record.h"
+#include "platform/run_files.h"
 
 namespace kv {
 namespace {
@@ -26,14 +27,14 @@ void PadShortText(std::string& text) {
 
 void GenerateMenu(Channels& files, const Configuration& config, std::string_view programDirectory,
                   MenuProgress& progress, Clock& clock) {
-  files.Open(kRecordChannel, DatabasePath(programDirectory), OpenMode::kRandom);
+  files.Open(kRecordChannel, ProgramFilePath(programDirectory, kDatabaseFileName), OpenMode::kRandom);
   std::string text;
   ReadSlot(files, kRecordChannel, kHeaderSlot, text);
   const std::uint64_t doorCount = ReadDoorCount(text);
 
   // The menu must never land on another file of the run, not even on the log that a
   // failure of this very pass would append to.
-  files.Protect(std::string(programDirectory) + "\\ERROR.LOG");
+  files.Protect(ProgramFilePath(programDirectory, kErrorLogFileName));
   // Written aside and put in place whole: a reader sees the old menu or the new one. The
   // open waits for another node's pass, so the file holds one whole pass.
   files.Open(kMenuChannel, config.Line(2), OpenMode::kReplace);

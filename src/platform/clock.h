@@ -1,6 +1,8 @@
 #pragma once
 // The local clock, read with hundredths of a second, and the date and time texts.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -18,6 +20,10 @@ class Clock {
 
 // The local wall clock (libfaketime-aware, since it reads clock_gettime).
 Clock& RealClock();
+
+// The local date and time of a moment the file system gives in seconds since 1970 (a
+// file's last change); nothing for a moment the system cannot place.
+std::optional<ClockReading> LocalReadingOf(std::int64_t secondsSince1970);
 
 // The reading to the nearest second: 50 hundredths or more count as the next second,
 // the carry running into minutes and hours. The last half second before midnight

@@ -45,6 +45,14 @@ class PathMapper {
   std::unordered_map<std::string, Listing> listings_;         // by host directory
 };
 
+// A DOS path without its leading drive, a letter and a colon ("C:DOORS.MNU" gives "DOORS.MNU"):
+// the one drive rule of Korvanel and its tools.
+inline std::string_view WithoutDrive(std::string_view dosPath) {
+  const bool drive = dosPath.size() >= 2 && dosPath[1] == ':' &&
+                     ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z'));
+  return drive ? dosPath.substr(2) : dosPath;
+}
+
 // The directory part of a mapped path ("" for the current directory).
 std::string ParentOf(const std::string& hostPath);
 // The last component of a mapped path, the file's own name.

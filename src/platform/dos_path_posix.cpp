@@ -25,11 +25,7 @@ struct Parsed {
 };
 
 Parsed Parse(std::string_view dosPath) {
-  std::string_view rest = dosPath;
-  if (rest.size() >= 2 && rest[1] == ':' &&
-      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
-    rest.remove_prefix(2);
-  }
+  const std::string_view rest = WithoutDrive(dosPath);
   Parsed parsed;
   parsed.rooted = !rest.empty() && IsSeparator(rest[0]);
   std::size_t start = 0;

@@ -1,6 +1,10 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/dos_path.h"
 
 namespace kv {
 
@@ -142,6 +146,42 @@ DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) 
   if (error == DiskError::kNone) error = disk.Rename(temporary, hostPath);
   if (error != DiskError::kNone) disk.Remove(temporary);
   return error;
+}
+
+DiskError MakeDirectories(const std::string& hostPath) {
+  if (IsDirectoryPath(hostPath)) return DiskError::kNone;
+  const std::string parent = ParentOf(hostPath);
+  if (!parent.empty() && parent != hostPath) {
+    if (DiskError error = MakeDirectories(parent); error != DiskError::kNone) return error;
+  }
+  const DiskError made = RealDisk().MakeDirectory(hostPath);
+  // "a/b/" names b once more after its parent "a/b" was made.
+  return made == DiskError::kExists && IsDirectoryPath(hostPath) ? DiskError::kNone : made;
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  std::string here = std::filesystem::current_path(error).string();
+  return error ? "." : here;
+}
+
+std::string AbsolutePath(const std::string& hostPath) {
+  std::error_code error;
+  std::string absolute = std::filesystem::absolute(hostPath, error).string();
+  return error ? hostPath : absolute;
+}
+
+std::string TidyAbsolutePath(const std::string& hostPath) {
+  std::filesystem::path path = std::filesystem::absolute(hostPath.empty() ? "." : hostPath).lexically_normal();
+  if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
+  return path.string();
+}
+
+std::string JoinHostPath(const std::string& base, std::string_view path) {
+  constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+  std::string joined = base;
+  if (joined.empty() || (joined.back() != kSeparator && joined.back() != '/')) joined += kSeparator;
+  return joined.append(path);
 }
 
 std::string_view DescribeDiskError(DiskError error) {

@@ -41,6 +41,18 @@ RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBy
 // a failure leaves the old file as it was.
 DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes);
 
+// Makes the directory and every parent of it that is missing.
+DiskError MakeDirectories(const std::string& hostPath);
+
+// The current directory; "." when it cannot be told.
+std::string CurrentDirectory();
+// A host path taken from the current directory (as given when that cannot be told).
+std::string AbsolutePath(const std::string& hostPath);
+// The same, tidied for comparing spellings: "." and ".." resolved, no separator at the end.
+std::string TidyAbsolutePath(const std::string& hostPath);
+// `base` and a relative `path` joined by this system's separator (none added after one).
+std::string JoinHostPath(const std::string& base, std::string_view path);
+
 // A short English text for a message: "No such file or directory".
 std::string_view DescribeDiskError(DiskError error);
 

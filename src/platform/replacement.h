@@ -14,10 +14,9 @@
 #include <string_view>
 
 #include "platform/disk.h"
+#include "platform/run_files.h"
 
 namespace kv {
-
-inline constexpr std::string_view kTemporarySuffix = ".KVTMP";
 
 // The step of a replacement that a DiskError comes from.
 enum class ReplacementStep { kNone, kOpen, kLock, kRemove, kWrite, kRename };

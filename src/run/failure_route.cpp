@@ -5,6 +5,7 @@
 
 #include "errors/code_table.h"
 #include "errors/failure.h"
+#include "platform/run_files.h"
 
 namespace kv {
 namespace {
@@ -49,7 +50,7 @@ std::string LogRecord(int code, const ClockReading& now, std::string_view messag
 
 bool NoteInLog(int code, std::string_view message, const FailureContext& context) {
   try {
-    OpenLog(context.files, std::string(context.programDirectory) + "\\ERROR.LOG");
+    OpenLog(context.files, ProgramFilePath(context.programDirectory, kErrorLogFileName));
     context.files.Write(kLogChannel, LogRecord(code, context.clock.Now(), message));
     context.files.Close(kLogChannel);
     return true;
@@ -61,7 +62,7 @@ bool NoteInLog(int code, std::string_view message, const FailureContext& context
 }
 
 int ReportFailure(int code, const FailureContext& context) {
-  const std::string logPath = std::string(context.programDirectory) + "\\ERROR.LOG";
+  const std::string logPath = ProgramFilePath(context.programDirectory, kErrorLogFileName);
   // The failure being reported, for the last line should the route itself fail.
   const int first = code;
   const std::string firstPath = context.files.CurrentPath();

@@ -5,6 +5,7 @@
 
 #include "check.h"
 
+#include "errors/code_table.h"
 #include "errors/failure.h"
 #include "inputs/configuration.h"
 #include "platform/access_probe.h"
@@ -13,6 +14,7 @@
 #include "platform/dos_path.h"
 #include "platform/error_codes.h"
 #include "platform/file_system.h"
+#include "platform/run_files.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -42,15 +44,15 @@ void CheckDatabaseAccess(const BoardPaths& paths, const std::string& user, Check
     if (const DiskError locking = ProbeLock(RealDisk(), HostPathOf(paths.database)); locking != DiskError::kNone) {
       database.problems.push_back(
           "its file system refuses the byte-range locks every run takes (" + Why(locking) +
-          "): a run stops with error " + std::to_string(ErrorCodeFor(locking, FileOp::kWrite)) +
+          "): a run stops with " + ErrorNumber(ErrorCodeFor(locking, FileOp::kWrite)) +
           " before it records a use and, unable to lock ERROR.LOG either, ends with exit status 255, logging "
           "nothing (a network share must honour byte-range locks from every client)");
     }
     return;
   }
   database.problems.push_back("user " + user + " cannot open it for reading and writing (" + Why(error) +
-                              "): a run as " + user + " records no use and stops with error " +
-                              std::to_string(ErrorCodeFor(error, FileOp::kWrite)));
+                              "): a run as " + user + " records no use and stops with " +
+                              ErrorNumber(ErrorCodeFor(error, FileOp::kWrite)));
 }
 
 std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::string& user) {
@@ -66,11 +68,11 @@ std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::s
     const DiskError error = ProbeOpen(RealDisk(), host, Access::kWrite);
     if (error != DiskError::kNone) {
       report.problems.push_back("user " + user + " cannot write it (" + Why(error) +
-                                "): a run as " + user + " stops with error " +
-                                std::to_string(ErrorCodeFor(error, FileOp::kOpenWrite)));
+                                "): a run as " + user + " stops with " +
+                                ErrorNumber(ErrorCodeFor(error, FileOp::kOpenWrite)));
     }
   }
-  const std::string temporary = host + ".KVTMP";
+  const std::string temporary = host + std::string(kTemporarySuffix);
   const bool leftover = InfoOf(temporary).has_value();
   const DiskError error = ProbeNewFile(RealDisk(), temporary);
   if (error == DiskError::kIsDirectory) {
@@ -87,7 +89,7 @@ std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::s
         "user " + user + " cannot create a file in its directory " + Quoted(directory) + " (" + Why(error) +
         "): Korvanel writes the new menu beside the old one and renames it over it; without that it writes the " +
         "menu in place, where a caller may see it half written" +
-        (old ? "" : ", and with no menu there yet it stops with error 75"));
+        (old ? "" : ", and with no menu there yet it stops with " + ErrorNumber(code::kPathFileAccessError)));
   }
   if (report.problems.empty()) return std::nullopt;
   return report;

@@ -29,9 +29,6 @@ bool IsDirectory(std::string_view path);
 // directory (made absolute) may hold neither.
 std::optional<std::string> ProgramDirectoryProblem(std::string_view directory);
 
-// The current directory, for paths given relative to it.
-std::string CurrentDirectory();
-
 // Line 2 names the menu file every run empties and writes whole, so a path that cannot take
 // it, or that names one of Korvanel's own files, costs the board its menu or its files. init
 // refuses such a path and check reports it.

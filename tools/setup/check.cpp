@@ -14,9 +14,11 @@
 
 #include "command_line.h"
 #include "doordb/database_format.h"
+#include "errors/code_table.h"
 #include "errors/failure.h"
 #include "platform/channels.h"
 #include "platform/disk.h"
+#include "platform/run_files.h"
 #include "platform/user.h"
 #include "platform/dos_path.h"
 #include "setup_error.h"
@@ -30,7 +32,6 @@ constexpr std::int64_t kLastUsefulSlot = SlotOfDoor(kMaxDoorCount);
 // The longest file name the systems take, in bytes, and the name the menu is written under
 // before it replaces the old one.
 constexpr std::size_t kMaxFileNameBytes = 255;
-constexpr std::string_view kTemporarySuffix = ".KVTMP";
 
 // The ASCII names of the control bytes, which a terminal acts on instead of showing.
 std::string ControlByteName(unsigned char byte) {
@@ -97,7 +98,8 @@ class DatabaseChecker {
       return false;
     }
     if (slot.length > kMaxRecordText) {
-      Problem(what + ": length word " + std::to_string(slot.length) + " is above 54 (Korvanel stops with error 59)");
+      Problem(what + ": length word " + std::to_string(slot.length) + " is above 54 (Korvanel stops with " +
+              ErrorNumber(code::kBadRecordLength) + ")");
       return false;
     }
     if (slot.bytesInFile < kLengthWordBytes + slot.length) {
@@ -113,7 +115,7 @@ class DatabaseChecker {
     if (!LengthWordFits("header", slot)) return;
     if (slot.text.size() < kDoorCountField.size) {
       Problem("header: the text is " + std::string(slot.text.empty() ? "empty" : "1 byte") +
-              ", too short for the door count (Korvanel stops with error 5)");
+              ", too short for the door count (Korvanel stops with " + ErrorNumber(code::kIllegalFunctionCall) + ")");
       return;
     }
     for (std::size_t i = 0; i < kDoorCountField.size; ++i) {
@@ -251,7 +253,8 @@ std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
   return "the menu's file name is " + std::to_string(name.size()) + " bytes long, so the name every run writes " +
          "the menu under first, with " + std::string(kTemporarySuffix) + " after it, is " +
          std::to_string(name.size() + kTemporarySuffix.size()) + ", more than the " +
-         std::to_string(kMaxFileNameBytes) + " a file name may have: every run stops with error 64 (choose a name " +
+         std::to_string(kMaxFileNameBytes) + " a file name may have: every run stops with " +
+         ErrorNumber(code::kBadFileName) + " (choose a name " +
          "of at most " + std::to_string(kMaxFileNameBytes - kTemporarySuffix.size()) + " bytes)";
 }
 

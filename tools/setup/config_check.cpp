@@ -16,6 +16,7 @@
 #include "platform/channels.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
+#include "platform/file_system.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -128,10 +129,10 @@ class ConfigChecker {
   void Run(const ConfigFile& file) {
     if (file.lineTooLong) {
       Problem("line " + std::to_string(file.lines.size() + 1) +
-              " has no line end in its first MiB; Korvanel stops there with error 62");
+              " has no line end in its first MiB; Korvanel stops there with " + ErrorNumber(code::kInputPastEnd));
     } else if (file.lines.size() < kConfigLineCount) {
       Problem("holds only " + std::to_string(file.lines.size()) + (file.lines.size() == 1 ? " line" : " lines") +
-              "; Korvanel reads 15 and stops with error 62");
+              "; Korvanel reads 15 and stops with " + ErrorNumber(code::kInputPastEnd));
     }
     for (std::string& problem : LineEndProblems(file.bytes, kConfigLineCount)) Problem(std::move(problem));
     // Lines run together by line feeds alone say nothing useful until their ends are fixed.
@@ -208,7 +209,7 @@ class ConfigChecker {
 
   void CheckMenuPath(const std::string& menu) {
     if (menu.empty()) {
-      Problem("line 2: no menu file path (Korvanel stops with error 52)");
+      Problem("line 2: no menu file path (Korvanel stops with " + ErrorNumber(code::kBadFileNameOrNumber) + ")");
       return;
     }
     // Blanks and dots at the end are dropped, on every system, as DOS and Windows drop them.

@@ -100,20 +100,19 @@ DoorListing ListingOf(std::int64_t door, std::string_view recordText) {
   return listing;
 }
 
-std::string IsoAccessTime(const DoorListing& door, std::time_t latest) {
+std::string IsoAccessTime(const DoorListing& door, const std::optional<ClockReading>& latest) {
   if (door.lastAccess.empty()) return "";
   for (std::size_t i = 0; i < kStampParts.size(); ++i) {
     const int value = door.stamp[i];
     if (value < static_cast<int>(kStampParts[i].low) || value > static_cast<int>(kStampParts[i].high)) return "";
   }
   const auto [hour, minute, month, day] = door.stamp;
-  const std::tm* now = std::localtime(&latest);
-  if (now == nullptr) return "";
-  int year = now->tm_year + 1900;
+  if (!latest) return "";
+  int year = latest->year;
   const auto key = [](int m, int d, int h, int mi) {
     return ((m * 100 + d) * 100 + h) * 100 + mi;
   };
-  if (key(month, day, hour, minute) > key(now->tm_mon + 1, now->tm_mday, now->tm_hour, now->tm_min)) {
+  if (key(month, day, hour, minute) > key(latest->month, latest->day, latest->hour, latest->minute)) {
     --year;
   }
   // The 29th of February: the leap year before.

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/clock.h"
 
 namespace kv::setup {
 
@@ -42,6 +44,6 @@ DoorListing ListingOf(std::int64_t door, std::string_view recordText);
 // The stamp as an ISO 8601 local date and time, "1994-03-14T21:05". The stamp holds no
 // year: it is the latest year that puts the stamp no later than `latest` (the database's
 // last change, which no use can come after). Empty for a door never used or an impossible stamp.
-std::string IsoAccessTime(const DoorListing& door, std::time_t latest);
+std::string IsoAccessTime(const DoorListing& door, const std::optional<ClockReading>& latest);
 
 }  // namespace kv::setup

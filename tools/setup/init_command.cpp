@@ -1,10 +1,8 @@
 // init: a new board's KORVANEL.DAT without doors and its KORVANEL.CFG.
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <optional>
-#include <system_error>
 
 #include "board_config.h"
 #include "board_options.h"
@@ -69,9 +67,9 @@ void CreateDirectory(const BoardPaths& paths) {
     if (!IsDirectory(paths.directory)) Refuse(paths.directory + ": not a directory");
     return;
   }
-  std::error_code error;
-  std::filesystem::create_directories(HostPathOf(paths.directory), error);
-  if (error) Refuse(paths.directory + ": cannot create the directory: " + error.message());
+  if (DiskError error = MakeDirectories(HostPathOf(paths.directory)); error != DiskError::kNone) {
+    Refuse(paths.directory + ": cannot create the directory: " + std::string(DescribeDiskError(error)));
+  }
 }
 
 // In place: an existing database keeps its file (other nodes may hold it open), gets the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "csv_columns.h"
 #include "door_database.h"
 #include "door_text.h"
+#include "platform/clock.h"
 #include "platform/disk.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
@@ -155,7 +155,7 @@ std::string JsonString(const std::string& text) {
   return json + "\"";
 }
 
-void PrintJson(const std::vector<DoorListing>& doors, std::time_t latest) {
+void PrintJson(const std::vector<DoorListing>& doors, const std::optional<ClockReading>& latest) {
   if (doors.empty()) {
     std::cout << "[]\n";
     return;
@@ -176,9 +176,9 @@ void PrintJson(const std::vector<DoorListing>& doors, std::time_t latest) {
 }
 
 // When the database last changed: no door's last use can be later.
-std::time_t ModificationTime(const std::string& path) {
+std::optional<ClockReading> ModificationTime(const std::string& path) {
   const std::optional<FileInfo> info = InfoOf(HostPathOf(path));
-  return info ? static_cast<std::time_t>(info->modified) : std::time(nullptr);
+  return info ? LocalReadingOf(info->modified) : RealClock().Now();
 }
 
 }  // namespace

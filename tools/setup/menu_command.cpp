@@ -8,6 +8,7 @@
 #include "board_paths.h"
 #include "command_line.h"
 #include "door_database.h"
+#include "errors/code_table.h"
 #include "errors/failure.h"
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
@@ -19,6 +20,7 @@
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/run_files.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -26,7 +28,7 @@ namespace {
 
 // Korvanel names its files "DIR\KORVANEL.CFG"; messages here name them as the sysop typed DIR.
 std::string Shown(const BoardPaths& paths, const std::string& currentFilePath) {
-  const std::string korvanelForm = paths.directory + "\\";
+  const std::string korvanelForm = ProgramFilePath(paths.directory, "");
   if (currentFilePath.rfind(korvanelForm, 0) != 0) return Cp437ToUtf8(currentFilePath);
   return paths.directory + "/" + currentFilePath.substr(korvanelForm.size());
 }
@@ -38,7 +40,10 @@ Configuration PassConfiguration(const BoardPaths& paths, Channels& files) {
   DoorDatabase(paths, Access::kReadOnly).ReadHeader();
   Configuration config = ReadConfiguration(files, paths.directory);
   const std::string& menu = config.Line(2);
-  if (menu.empty()) Refuse(paths.configuration + ": line 2: no menu file path (Korvanel stops with error 52)");
+  if (menu.empty()) {
+    Refuse(paths.configuration + ": line 2: no menu file path (Korvanel stops with " +
+           ErrorNumber(code::kBadFileNameOrNumber) + ")");
+  }
   if (std::optional<std::string> problem = MenuTargetProblem(paths, menu, Cp437ToUtf8(menu))) {
     Refuse(paths.configuration + ": line 2: " + *problem);
   }
@@ -58,8 +63,10 @@ void CheckMenuPass(const BoardPaths& paths) {
     if (old && old->kind != FileKind::kRegular) return;  // a device is written in place
     // The pass makes its new menu at the temporary name, or, where the directory takes no
     // new file, writes the old one over: one of them must be possible.
-    const DiskError made = ProbeNewFile(RealDisk(), host + ".KVTMP");
-    if (made == DiskError::kIsDirectory) Refuse(menu + ".KVTMP: is a directory, where the new menu is made");
+    const DiskError made = ProbeNewFile(RealDisk(), host + std::string(kTemporarySuffix));
+    if (made == DiskError::kIsDirectory) {
+      Refuse(menu + std::string(kTemporarySuffix) + ": is a directory, where the new menu is made");
+    }
     if (made == DiskError::kNone) return;
     const DiskError inPlace = old ? ProbeOpen(RealDisk(), host, kv::Access::kWrite) : made;
     if (inPlace != DiskError::kNone) Refuse(menu + ": cannot write the menu: " + std::string(DescribeDiskError(inPlace)));

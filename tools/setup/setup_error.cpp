@@ -4,7 +4,7 @@
 
 namespace kv::setup {
 
-std::string FailureText(int code) { return StandardText(code) + " (error " + std::to_string(code) + ")"; }
+std::string FailureText(int code) { return StandardText(code) + " (" + ErrorNumber(code) + ")"; }
 
 void RefuseFileFailure(std::string_view path, std::string_view doing, int code) {
   std::string message = std::string(path) + ": " + std::string(doing) + ": " + FailureText(code);

@@ -8,6 +8,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/run_files.h"
 #include "view/ansi_renderer.h"
 #include "view/board_detection.h"
 #include "view/file_io.h"
@@ -32,7 +33,7 @@ std::optional<std::string> OutputProblem(const std::string& output, const std::s
     if (SameFile(name, menuRead)) return "is the menu file shown: the HTML would replace it (name another file)";
   }
   const std::string file = NameOf(output);
-  const std::array<std::string_view, 3> ownFiles = {kDatabaseFileName, "KORVANEL.CFG", "ERROR.LOG"};
+  const std::array<std::string_view, 3> ownFiles = {kDatabaseFileName, kConfigurationFileName, kErrorLogFileName};
   for (std::string_view own : ownFiles) {
     if (EqualIgnoringAsciiCase(file, own)) {
       return "is named " + std::string(own) + ", one of Korvanel's own files: the HTML would replace it (name "
