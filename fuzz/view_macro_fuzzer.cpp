@@ -1,4 +1,4 @@
-// korvanel-view's macro reader over fuzzed menu bytes, for both boards. It must never fail,
+// korvanel-view's macro reader over fuzzed menu bytes, for every board. It must never fail,
 // and what it gives must be a screen: pages numbered from 1, no empty runs, neighbouring
 // runs in different colours, colours inside the palette, no line-end bytes but '\n', nothing
 // from behind the end-of-file mark, and never more text than the file held.
@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     KVFUZZ_CHECK(textBytes <= shown.size());
 
-    // With no macro in it, the file is its own text on one page, line ends made '\n'.
-    if (shown.find('@') == std::string_view::npos) {
+    // With no macro in it (no byte a code of the board starts with: "@" on PCBoard and
+    // Wildcat), the file is its own text on one page, line ends made '\n'.
+    if (shown.find_first_of(kv::DialectOf(board).codeStarts) == std::string_view::npos) {
       std::string plain;
       for (std::size_t i = 0; i < shown.size();) {
         if (std::size_t end = kv::view::LineEndLength(shown.substr(i))) {

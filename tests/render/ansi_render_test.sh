@@ -23,6 +23,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cp -r "$source/examples/pcboard" "$work/pcb"
 cp -r "$source/examples/ansi" "$work/ansi"
+# A sanitized build must let the preloaded libfaketime come before its runtime.
+export ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 (cd "$work/pcb" && TZ=UTC faketime '1994-03-15 10:20:00' "$korvanel" 7 . PCBOARD.SYS >/dev/null)
 (cd "$work/ansi" && TZ=UTC faketime '1994-03-15 10:20:00' "$korvanel" 7 . door32.sys >/dev/null)
 cp "$work/pcb/DOORS.MNU" "$work/menu.pcb"
