@@ -78,7 +78,7 @@ DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int
     }
     if (!own) {
       // Removing a link removes the link, not what it leads to.
-          const DiskError removed = disk_->Remove(temporaryPath_);
+      const DiskError removed = disk_->Remove(temporaryPath_);
       if (removed != DiskError::kNone && removed != DiskError::kNotFound) return Failed(ReplacementStep::kRemove, removed);
       opened = disk_->Open(temporaryPath_, Access::kWrite, Creation::kNew, kNoLinks, &fd);
       if (opened == DiskError::kExists && ++madeAnew < 3) continue;  // another writer made one meanwhile
