@@ -48,13 +48,37 @@ bool ReadByPath(const std::string& path, Bytes* content) {
   return true;
 }
 
-TEST(MenuReader, EveryReadIsOneWholePass) {
-  constexpr int kRuns = 300;
+struct ReaderCase {
+  const char* name;
+  // Another user's file the runs cannot open stands at DOORS.BBS.KVTMP (the runs as nobody).
+  bool foreignTemporary;
+};
+
+void PrintTo(const ReaderCase& readerCase, std::ostream* out) { *out << readerCase.name; }
+
+class MenuReader : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(MenuReader, EveryReadIsOneWholePass) {
+  const bool foreign = GetParam().foreignTemporary;
+  if (foreign) {
+    SKIP_FOR_WINDOWS_PROGRAMS("POSIX owners");
+    REQUIRE_UNPRIVILEGED_RUNS();
+  }
+  const int kRuns = foreign ? 150 : 300;
   Board board;
   board.UseDoors(NumberedDoors(kDoors));
   const std::vector<Bytes> config = ConfigLines("DOORS.BBS");
   const RunResult first = board.Run();
   ASSERT_EQ(first.status, 0) << first.err;
+  RunOptions options;
+  if (foreign) {
+    board.tree.Chmod(".", 0777);
+    board.tree.Chmod("kv", 0777);
+    board.tree.Chmod("kv/KORVANEL.DAT", 0666);
+    board.tree.Chmod("DOORS.BBS", 0666);
+    board.tree.Write("DOORS.BBS.KVTMP", "root's own\r\n", 0600);
+    options.dropPrivileges = true;
+  }
   const Bytes whole = board.tree.ReadIfAny("DOORS.BBS");
   ASSERT_TRUE(WholePass(whole, config, AllDoors()));
   // Every pass of this board has the same lines; only the used door's row changes.
@@ -88,7 +112,7 @@ TEST(MenuReader, EveryReadIsOneWholePass) {
   int failedRuns = 0;
   std::string firstFailure;
   for (int run = 0; run < kRuns; ++run) {
-    const RunResult result = board.Run();
+    const RunResult result = board.Run(options);
     if (result.status != 0 || result.out != NormalOut(kDoors + 1)) {
       if (failedRuns++ == 0) {
         firstFailure = "status " + std::to_string(result.status) + ": " + Escaped(result.out) + Escaped(result.err);
@@ -105,6 +129,10 @@ TEST(MenuReader, EveryReadIsOneWholePass) {
   EXPECT_EQ(torn, 0) << "the first torn read, " << firstTorn;
   EXPECT_EQ(missing, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, MenuReader,
+                         ::testing::Values(ReaderCase{"NothingInTheWay", false}, ReaderCase{"ForeignTemporaryFile", true}),
+                         [](const ::testing::TestParamInfo<ReaderCase>& row) { return std::string(row.param.name); });
 
 TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
   constexpr int kKills = 200;
