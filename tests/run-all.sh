@@ -25,9 +25,9 @@ run() {
   printf '%-13s %s in %s, processor time %s  (%s)\n' "$workflow" "$result" "$(minutes "${times[0]}")" \
     "$(minutes "$(awk -v u="${times[1]}" -v s="${times[2]}" 'BEGIN { print u + s }')")" "$log"
   [ $result = passed ] && return 0
-  # CTest's list of failed tests, or else the end of the log (a build or configure error).
+  # CTest's (last) list of failed tests, or else the end of the log (a build or configure error).
   if grep -q 'The following tests FAILED' "$log"; then
-    sed -n '/The following tests FAILED/,$p' "$log" | sed 's/^/    /'
+    tac "$log" | sed '/The following tests FAILED/q' | tac | sed 's/^/    /'
   else
     tail -n 30 "$log" | sed 's/^/    /'
   fi
