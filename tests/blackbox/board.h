@@ -50,6 +50,8 @@ using kv::support::NormalOut;
 using kv::support::PlainScreen;
 using kv::support::SpinnerChars;
 using kv::support::UpToMenuStatus;
+using kv::support::ErrorOut;
+using kv::support::Stage;
 using kv::support::WithErrorLine;
 
 using kv::support::EmptyRow;

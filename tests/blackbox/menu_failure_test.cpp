@@ -73,6 +73,25 @@ TEST_F(MenuFailure, BadLengthWordMidPassKeepsTheOldMenuAndWrapsTheErrorText) {
   EXPECT_BYTES(LogRecord(59, "Bad record length (DOORS.BBS)"), board.Log());
 }
 
+// Thousands of doors fill the pass's write buffer, so part of the new menu is already
+// written when a bad slot turns up: the old menu still stays whole.
+TEST_F(MenuFailure, BadLengthWordAfterTheFirstFlushKeepsTheOldMenu) {
+  REQUIRE_FAKETIME();
+  std::vector<Door> doors;
+  for (unsigned n = 1; n <= 3600; ++n) doors.push_back(Door{"DOOR " + std::to_string(n), "CALLER", n % 1000, 1, 1, 1, 1});
+  Bytes db = Database(3601, doors);
+  db[3550 * 56] = '\xFF';  // door 3550: length word 255
+  board.WriteDatabase(db);
+  WriteOldMenu();
+  RunResult run = board.Run("2");
+  EXPECT_EQ(run.status, 0) << run.err;
+  ExpectOldMenuKept();
+  EXPECT_BYTES(ErrorOut(Stage::kMenu, "Bad record length (DOORS.BBS)", 3550), run.out);
+  EXPECT_BYTES(LogRecord(59, "Bad record length (DOORS.BBS)"), board.Log());
+  Door used = Used(doors[1]);
+  EXPECT_BYTES(WithSlot(db, 3, DoorText(used)), board.Database());
+}
+
 TEST_F(MenuFailure, EmptyLineTwoIsCode52BeforeTheFirstTick) {
   REQUIRE_FAKETIME();
   config.Line(2) = "";

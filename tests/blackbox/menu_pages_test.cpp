@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"EverythingAfterAFullPageDeleted", 21, 20, {17, 18, 19, 20}},
                       PageCase{"ThreePages", 41, 40, {}},
                       // Slots past the end of the file are listed as empty rows.
-                      PageCase{"CountPastTheEndOfTheFile", 6, 2, {}}),
+                      PageCase{"CountPastTheEndOfTheFile", 6, 2, {}},
+                      // Some 3,400 doors fill the pass's write buffer: the menu is written
+                      // in pieces, deleted doors and page breaks on either side of one.
+                      PageCase{"PastTheFirstFlush", 3601, 3600, {1, 1700, 3401, 3599}, 3500}),
     [](const ::testing::TestParamInfo<PageCase>& row) { return std::string(row.param.name); });
 
 TEST(MenuDoors, ShortTextsAreListedWithWhatTheyHoldNotWithThePreviousDoor) {
