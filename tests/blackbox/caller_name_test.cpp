@@ -92,6 +92,7 @@ TEST(CallerNameFile, MissingPcboardSysIsCode53AndNothingIsCreated) {
   const Bytes before = Database(3, {kDoor, Door{"SECOND", "", 0, 0, 0, 1, 1}});
   board.WriteDatabase(before);
   const auto listing = board.tree.Listing();
+  const auto filesBefore = board.tree.Snapshot();
   RunResult run = board.RunArgs({"1", "kv", "pcbord.sys"});
   EXPECT_EQ(run.status, 0) << run.err;
   PlainScreen screen;
@@ -103,6 +104,9 @@ TEST(CallerNameFile, MissingPcboardSysIsCode53AndNothingIsCreated) {
   expected.push_back("kv/ERROR.LOG");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, board.tree.Listing());
+  auto filesAfter = board.tree.Snapshot();
+  std::erase_if(filesAfter, [](const auto& entry) { return entry.first == "kv/ERROR.LOG"; });
+  EXPECT_EQ(filesBefore, filesAfter);  // every other file's bytes as they were
 }
 
 TEST(CallerNameFile, PcboardSysInAMissingDirectoryIsCode76AndNothingIsCreated) {

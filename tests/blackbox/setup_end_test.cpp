@@ -25,6 +25,7 @@ TEST_P(SetupEnd, ShowsTheMessageAndKeepsWhatWasThere) {
     if (GetParam().present) board.WriteDatabase(GetParam().db);
     board.tree.Write("DOORS.BBS", "the old menu\r\n");
     const auto listingBefore = board.tree.Listing();
+    const auto before = board.tree.Snapshot();
 
     RunResult run = board.Run("1");
     EXPECT_EQ(run.status, 0) << run.err;
@@ -41,6 +42,7 @@ TEST_P(SetupEnd, ShowsTheMessageAndKeepsWhatWasThere) {
     EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG"));
     EXPECT_BYTES("the old menu\r\n", board.Menu());
     EXPECT_EQ(listingBefore, board.tree.Listing());
+    EXPECT_EQ(before, board.tree.Snapshot());  // every file's bytes as they were
   }
 }
 

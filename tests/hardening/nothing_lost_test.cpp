@@ -68,48 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Standard, ClosedDescriptors,
                          });
 
 // ---- the setup end ------------------------------------------------------------------------
-
-Bytes SetupOut() {
-  Screen screen;
-  screen.Raw(Banner());
-  screen.Write("  \xFE").WriteLine(" Reading User Information...");
-  screen.Write("  \xFE").WriteLine(" Calculating Door Use...");
-  screen.Write("  \xFE").WriteLine(" Please run SETUP first!");
-  screen.WriteLine(Rule(41));
-  return screen.Out();
-}
-
-struct ShortDatabase {
-  const char* name;
-  bool present;
-  Bytes content;
-};
-
-void PrintTo(const ShortDatabase& database, std::ostream* out) { *out << database.name; }
-
-class SetupEnd : public ::testing::TestWithParam<ShortDatabase> {};
-
-// A database shorter than its header may be one a sysop is restoring this moment: the run
-// shows the setup message and leaves it alone. Only a missing one stays missing.
-TEST_P(SetupEnd, ShowsTheMessageAndKeepsAnExistingDatabase) {
-  Board board;
-  if (GetParam().present) {
-    board.tree.Write("kv/KORVANEL.DAT", GetParam().content);
-  } else {
-    board.tree.Remove("kv/KORVANEL.DAT");
-  }
-  const auto before = board.tree.Snapshot();
-  const RunResult run = board.Run();
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(SetupOut(), run.out);
-  EXPECT_EQ(before, board.tree.Snapshot());
-}
-
-INSTANTIATE_TEST_SUITE_P(Databases, SetupEnd,
-                         ::testing::Values(ShortDatabase{"Missing", false, ""}, ShortDatabase{"Empty", true, ""},
-                                           ShortDatabase{"OneByte", true, "\x02"},
-                                           ShortDatabase{"FiftyFiveBytes", true, Slot(HeaderText(2)).substr(0, 55)}),
-                         [](const ::testing::TestParamInfo<ShortDatabase>& row) { return std::string(row.param.name); });
+// (A missing or short database and what the run leaves of the tree: the black-box suite's
+// SetupEnd cases.)
 
 // A restore as cp does it (create empty, then write) while a node loops: no run may delete
 // the file between the two.
@@ -423,20 +383,7 @@ void WritePcbConfig(const Board& board) {
   board.tree.Write("kv/KORVANEL.CFG", ConfigText(lines));
 }
 
-// A mistyped caller path is reported, not created with a blank caller in the database.
-TEST(PcBoardCallerFile, MissingIsCode53AndNothingIsCreated) {
-  Board board;
-  WritePcbConfig(board);
-  const auto before = board.tree.Snapshot();
-  const RunResult run = board.RunArgs({"1", "kv", "pcbord.sys"});
-  const Bytes message = "File PCBORD.SYS not found";
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(ErrorOut(Stage::kReading, message), run.out);
-  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 53, message, run));
-  auto after = board.tree.Snapshot();
-  std::erase_if(after, [](const auto& entry) { return entry.first == "kv/ERROR.LOG"; });
-  EXPECT_EQ(before, after);
-}
+// (A mistyped caller path: the black-box CallerNameFile.MissingPcboardSysIsCode53AndNothingIsCreated.)
 
 // A file that is there but short is read with zeros for what it lacks, as before.
 TEST(PcBoardCallerFile, ShortIsStillRead) {
