@@ -16,10 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "doordb/door_record.h"
 #include "harness.h"
-#include "inputs/configuration.h"
-#include "menu/page_layout.h"
+#include "support/menu_model.h"
 
 namespace hd {
 namespace {
@@ -140,34 +138,21 @@ std::vector<std::vector<int>> RunNodes(const Tree& tree, int nodes,
   return statuses;
 }
 
-kv::Configuration KvConfiguration(const std::vector<Bytes>& lines) {
-  kv::Configuration config;
-  for (std::size_t i = 0; i < lines.size(); ++i) config.lines[i] = lines[i];
-  config.dialect = kv::BoardDialect::kWildcat;
-  return config;
-}
-
-// The menu one whole pass over `database` gives.
-Bytes MenuOf(const Bytes& database, const kv::Configuration& config) {
-  const kv::PageLayout layout(config);
-  Bytes menu = "@CLS@";
-  layout.WritePageHeader(menu);
-  kv::DoorRecord record;
-  int rows = 0;
-  for (unsigned door = 1; door < kDoorCount; ++door) {
-    const Bytes text = database.substr(door * 56 + 2, 54);
-    if (kv::IsDeleted(text)) continue;
-    kv::DecodeDoorRecord(text, record);
-    layout.WriteDoorRow(menu, door, record);
-    if (++rows == 16) {
-      rows = 0;
-      layout.WriteTableBottom(menu);
-      layout.WritePageBreak(menu);
-      layout.WritePageHeader(menu);
-    }
+// The menu one whole pass over `database` gives, as the tests' own model of the layout has it.
+Bytes MenuOf(const Bytes& database, const std::vector<Bytes>& configLines) {
+  std::vector<kv::support::MenuRow> rows;
+  for (unsigned n = 1; n < kDoorCount; ++n) {
+    if (kDeletedDoors.count(n)) continue;
+    const Bytes text = database.substr(n * 56 + 2, 54);
+    const auto digit = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    Door door;
+    door.description = text.substr(0, 25);
+    door.lastUser = text.substr(25, 22);
+    door.popularity = digit(47) * 10000u + digit(48) * 100u + digit(49);
+    door.hour = digit(50), door.minute = digit(51), door.month = digit(52), door.day = digit(53);
+    rows.push_back(kv::support::RowOf(n, door));
   }
-  layout.WriteTableBottom(menu);
-  return menu;
+  return kv::support::MenuModel(kv::support::Config::FromLines(configLines)).Whole(rows);
 }
 
 TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
@@ -250,7 +235,7 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
   // With every run done, the last pass to write the menu read the database after every
   // update that any run made: the menu shows the database as it is now.
   if (failed == 0) {
-    EXPECT_BYTES(MenuOf(database, KvConfiguration(configLines)), menu)
+    EXPECT_BYTES(MenuOf(database, configLines), menu)
         << "the menu is whole but shows the database as it was before the last updates";
   }
 
