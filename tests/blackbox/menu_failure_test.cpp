@@ -109,22 +109,8 @@ TEST_F(MenuFailure, EmptyLineTwoIsCode52BeforeTheFirstTick) {
             (std::vector<std::string>{"kv/", "kv/ERROR.LOG", "kv/KORVANEL.CFG", "kv/KORVANEL.DAT", "pcboard.sys"}));
 }
 
-TEST_F(MenuFailure, LineTwoNamingTheDatabaseIsCode55AndTheDatabaseIsNotEmptied) {
-  REQUIRE_FAKETIME();
-  for (const Bytes& path : {Bytes("KV\\KORVANEL.DAT"), Bytes("kv/korvanel.dat")}) {
-    config.Line(2) = path;
-    board.WriteConfig(config);
-    const Bytes db = Database(3, {kOne, kTwo});
-    board.WriteDatabase(db);
-    board.tree.Remove("kv/ERROR.LOG");
-    RunResult run = board.Run("1");
-    EXPECT_EQ(run.status, 0) << run.err;
-    const Bytes message = "File already open (" + path + ")";
-    EXPECT_BYTES(WithErrorLine(UpToMenuStatus(), message), run.out);
-    EXPECT_BYTES(LogRecord(55, message), board.Log());
-    EXPECT_BYTES(WithSlot(db, 2, DoorText(Used(kOne))), board.Database());
-  }
-}
+// (Line 2 naming the database or another file of the run: the hardening suite's
+// MenuNamesAnotherFile table.)
 
 TEST_F(MenuFailure, MissingMenuDirectoryIsCode76) {
   REQUIRE_FAKETIME();

@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Board& b) { LinkTo(b, "kv/KORVANEL.CFG"); }},
         NamedFile{"DatabaseThroughLink", "MENU.LNK", "kv/KORVANEL.DAT",
                   [](const Board& b) { LinkTo(b, "kv/KORVANEL.DAT"); }},
+        NamedFile{"DatabaseAsWritten", "KV\\KORVANEL.DAT", "kv/KORVANEL.DAT", Nothing},
+        NamedFile{"DatabaseInOtherCase", "kv/korvanel.dat", "kv/KORVANEL.DAT", Nothing},
         NamedFile{"DatabaseByDetour", "KV\\..\\KV\\KORVANEL.DAT", "kv/KORVANEL.DAT", Nothing},
         NamedFile{"ErrorLogByDetour", "KV\\..\\kv\\ERROR.LOG", "kv/ERROR.LOG", OldLog},
         NamedFile{"ErrorLogThroughLink", "MENU.LNK", "kv/ERROR.LOG",
@@ -174,32 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Board& b) { LinkTo(b, "userinfo.dat"); }}),
     [](const ::testing::TestParamInfo<NamedFile>& row) { return std::string(row.param.name); });
 
-// The sysop's tool refuses such a menu path too: init before it writes anything, check
-// as a problem of the configuration.
-TEST(SetupToolMenuPath, NamingAnotherFileIsRefused) {
-  if (KorvanelSetupBinary() == nullptr) GTEST_SKIP() << "korvanel-setup is not built (KORVANEL_TOOLS off)";
-  for (const char* file : {"kv/ERROR.LOG", "kv/KORVANEL.CFG", "kv/KORVANEL.DAT"}) {
-    SCOPED_TRACE(file);
-    Board board;
-    OldLog(board);
-    const auto before = board.tree.Snapshot();
-    RunOptions options;
-    options.cwd = board.tree.Root();
-    const RunResult init =
-        RunProgram(KorvanelSetupBinary(), {"init", "kv", "--board", "wildcat", "--menu", board.tree.Path(file), "--force"},
-                   options);
-    EXPECT_NE(init.status, 0) << init.out << init.err;
-    EXPECT_EQ(before, board.tree.Snapshot()) << init.out << init.err;
-  }
-  Board board;
-  OldLog(board);
-  board.WriteConfig(board.tree.Path("kv/ERROR.LOG"));
-  RunOptions options;
-  options.cwd = board.tree.Root();
-  const RunResult check = RunProgram(KorvanelSetupBinary(), {"check", "kv"}, options);
-  EXPECT_EQ(check.status, 1) << check.out << check.err;
-  EXPECT_NE((check.out + check.err).find("ERROR.LOG"), Bytes::npos) << check.out << check.err;
-}
+// (korvanel-setup refuses such a menu path too: the setup suite's Init.RefusesPathsKorvanelCannotUse
+// and the check cases.)
 
 // ---- a failed pass keeps the old menu -----------------------------------------------------
 

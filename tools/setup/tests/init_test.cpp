@@ -156,6 +156,9 @@ TEST(Init, RefusesPathsKorvanelCannotUse) {
       {"hard link to the log", "T/old/kv", "T/log-link",
        "--menu T/log-link: \"T/log-link\" is ERROR.LOG of the program directory (every run would write the menu "
        "over the error log)", true},
+      {"database of an existing board", "T/old/kv", "T/old/kv/KORVANEL.DAT",
+       "--menu T/old/kv/KORVANEL.DAT: \"T/old/kv/KORVANEL.DAT\" is KORVANEL.DAT of the program directory (Korvanel "
+       "stops with error 55)", true},
       {"symbolic link to the database", "T/old/kv", "T/dat-link",
        "--menu T/dat-link: \"T/dat-link\" is KORVANEL.DAT of the program directory (Korvanel stops with error 55)",
        true},
@@ -169,6 +172,7 @@ TEST(Init, RefusesPathsKorvanelCannotUse) {
     ASSERT_EQ(::link((temp / "old/kv/ERROR.LOG").c_str(), (temp / "log-link").c_str()), 0);
     ASSERT_EQ(::symlink((temp / "old/kv/KORVANEL.DAT").c_str(), (temp / "dat-link").c_str()), 0);
     const std::string before = ReadFile(temp / "old/kv/KORVANEL.DAT") + ReadFile(temp / "old/kv/KORVANEL.CFG");
+    const auto files = temp.Snapshot();
     std::vector<std::string> args = {"init", expand(c.dir), "--board", "pcb", "--menu", expand(c.menu)};
     if (c.force) args.push_back("--force");
     Result run = RunSetup(args);
@@ -179,6 +183,7 @@ TEST(Init, RefusesPathsKorvanelCannotUse) {
     EXPECT_FALSE(FileExists(temp / "my bbs"));
     EXPECT_EQ(ReadFile(temp / "old/kv/KORVANEL.DAT") + ReadFile(temp / "old/kv/KORVANEL.CFG"), before);
     EXPECT_EQ(ReadFile(temp / "old/kv/ERROR.LOG"), "old log\r\n");
+    EXPECT_EQ(files, temp.Snapshot()) << "every file's bytes as they were";
   }
 }
 
