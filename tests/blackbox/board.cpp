@@ -1,17 +1,6 @@
 #include "board.h"
 
-#include <cstdio>
-
 namespace bb {
-namespace {
-
-Bytes Hex2(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
-}
-
-}  // namespace
 
 const char* KorvanelBinary() { return KORVANEL_BINARY; }
 
@@ -21,14 +10,8 @@ RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& op
 
 Config Config::For(Dialect dialect, const Bytes& menuPath) {
   Config config;
-  config.Line(1) = dialect == Dialect::PCBoard ? "PCB" : "WILDCAT";
-  config.Line(2) = menuPath;
-  config.Line(3) = "NOT USED";
-  for (int n = 4; n <= 15; ++n) {
-    // 0x14 .. 0x1F: blue background, a different foreground on every line.
-    Bytes digits = Hex2(0x10 + n);
-    config.Line(n) = dialect == Dialect::PCBoard ? "@X" + digits : "@" + digits + "@";
-  }
+  static_cast<kv::support::Config&>(config) =
+      kv::support::Config::DistinctColours(dialect == Dialect::PCBoard, menuPath, "NOT USED");
   return config;
 }
 

@@ -95,13 +95,8 @@ std::vector<Door> NumberedDoors(unsigned count) {
 }
 
 std::vector<Bytes> ConfigLines(const Bytes& menuPath) {
-  std::vector<Bytes> lines{"WILDCAT", menuPath, ""};
-  for (int n = 4; n <= 15; ++n) {
-    char macro[8];
-    std::snprintf(macro, sizeof macro, "@1%X@", n);
-    lines.push_back(macro);
-  }
-  return lines;
+  const kv::support::Config config = kv::support::Config::DistinctColours(false, menuPath, "");
+  return {config.lines.begin(), config.lines.end()};
 }
 
 Bytes ConfigText(const std::vector<Bytes>& lines) { return kv::support::CrLfLines(lines); }

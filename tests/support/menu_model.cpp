@@ -26,6 +26,19 @@ Config Config::FromLines(const std::vector<Bytes>& lines) {
   return config;
 }
 
+Config Config::DistinctColours(bool pcboard, const Bytes& menuPath, const Bytes& line3) {
+  Config config;
+  config.Line(1) = pcboard ? "PCB" : "WILDCAT";
+  config.Line(2) = menuPath;
+  config.Line(3) = line3;
+  for (int n = 4; n <= 15; ++n) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02X", 0x10 + n);  // 0x14 .. 0x1F
+    config.Line(n) = pcboard ? "@X" + Bytes(digits) : "@" + Bytes(digits) + "@";
+  }
+  return config;
+}
+
 MenuRow RowOf(unsigned number, const Door& door) {
   MenuRow row;
   row.number = number;

@@ -18,6 +18,10 @@ struct Config {
   Bytes Text() const;
   // The first 15 of `lines` (missing ones empty).
   static Config FromLines(const std::vector<Bytes>& lines);
+  // The tests' board: PCB (or WILDCAT), the menu path, line 3 as given, and a colour macro
+  // of its own on each of lines 4 to 15 (blue background, another foreground on every
+  // line), so a macro in the wrong place shows.
+  static Config DistinctColours(bool pcboard, const Bytes& menuPath, const Bytes& line3);
 };
 
 struct MenuRow {
