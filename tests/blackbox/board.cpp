@@ -2,12 +2,6 @@
 
 namespace bb {
 
-const char* KorvanelBinary() { return KORVANEL_BINARY; }
-
-RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options) {
-  return kv::support::RunProgram(KorvanelBinary(), args, options);
-}
-
 Config Config::For(Dialect dialect, const Bytes& menuPath) {
   Config config;
   static_cast<kv::support::Config&>(config) =

@@ -9,6 +9,7 @@
 #include "support/console_model.h"
 #include "support/door_database.h"
 #include "support/expect_bytes.h"
+#include "support/korvanel_run.h"
 #include "support/menu_model.h"
 #include "support/program_run.h"
 #include "support/scratch_tree.h"
@@ -61,10 +62,10 @@ using kv::support::RowOf;
 
 enum class Dialect { PCBoard, Wildcat };
 
-const char* KorvanelBinary();
 // Runs korvanel with these arguments (argv[1..]), standard input from /dev/null,
 // standard output to a file (see RunOptions), TZ as given.
-RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options);
+using kv::support::KorvanelBinary;
+using kv::support::RunKorvanel;
 
 // ---- KORVANEL.CFG -------------------------------------------------------------------
 

@@ -28,8 +28,6 @@ Bytes TwoDigits(int value) {
 
 // ---- running the binary -------------------------------------------------------------------
 
-const char* KorvanelBinary() { return KORVANEL_BINARY; }
-
 const char* KorvanelSetupBinary() {
 #ifdef KORVANEL_SETUP_BINARY
   return KORVANEL_SETUP_BINARY;
@@ -66,14 +64,6 @@ HeldUnshared::~HeldUnshared() {
   EXPECT_EQ(held.status, 0) << held.err;
   tree_.Remove("holder.ready");
   tree_.Remove("holder.release");
-}
-
-Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options) {
-  return StartProgram(KorvanelBinary(), args, options);
-}
-
-RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options) {
-  return RunProgram(KorvanelBinary(), args, options);
 }
 
 // ---- a board ------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "support/console_model.h"
 #include "support/door_database.h"
 #include "support/expect_bytes.h"
+#include "support/korvanel_run.h"
 #include "support/program_run.h"
 #include "support/scratch_tree.h"
 
@@ -37,13 +38,13 @@ using kv::support::RunResult;
 using kv::support::Started;
 using kv::support::StartProgram;
 
-const char* KorvanelBinary();
 const char* KorvanelSetupBinary();  // nullptr when the companion tools are not built
 const char* WindowsHolderBinary();  // hold_file.exe; nullptr unless the programs are Windows ones
-// Runs korvanel with argv[1..] = args; TZ=UTC, stdin /dev/null, no other descriptors.
-RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options);
-// Starts the same run without waiting; Finish collects it.
-Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options);
+// korvanel, run with argv[1..] = args (TZ=UTC, stdin /dev/null, no other descriptors), or
+// started without waiting for Finish to collect.
+using kv::support::KorvanelBinary;
+using kv::support::RunKorvanel;
+using kv::support::StartKorvanel;
 
 // Where another node's lock on [start, ...) of a file lies for the programs under test: on
 // the bytes themselves for Linux programs, far past them for Windows ones, whose locks are

@@ -9,6 +9,7 @@
 
 #include "fixtures.h"
 #include "harness.h"
+#include "support/korvanel_run.h"
 #include "support/program_run.h"
 
 namespace kvtest {
@@ -70,7 +71,7 @@ TEST(CheckAs, NamesEveryFileTheBoardsUserCannotOpen) {
   EXPECT_EQ(clean.err, "");
   // And a run as that user records the use, writes the menu and logs nothing.
   WriteFile(temp / "PCBOARD.SYS", Caller());
-  EXPECT_EQ(RunProgram(KORVANEL_BINARY, {"1", dir, temp / "PCBOARD.SYS"}, temp.path(), /*asNobody=*/true).status, 0);
+  EXPECT_EQ(RunProgram(kv::support::KorvanelBinary(), {"1", dir, temp / "PCBOARD.SYS"}, temp.path(), /*asNobody=*/true).status, 0);
   EXPECT_TRUE(FileExists(dir + "/DOORS.MNU"));
   EXPECT_FALSE(FileExists(dir + "/ERROR.LOG"));
 

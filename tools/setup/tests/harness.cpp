@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "support/korvanel_run.h"
+
 namespace kvtest {
 
 Result RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
@@ -58,7 +60,7 @@ Result RunSetupIn(const std::string& cwd, const std::vector<std::string>& args) 
 }
 
 Result RunKorvanel(const std::vector<std::string>& args, const std::string& cwd) {
-  return RunProgram(KORVANEL_BINARY, args, cwd);
+  return RunProgram(kv::support::KorvanelBinary(), args, cwd);
 }
 
 std::string StoredPath(const std::string& linuxPath) {
