@@ -34,7 +34,10 @@ Config Config::DistinctColours(bool pcboard, const Bytes& menuPath, const Bytes&
   for (int n = 4; n <= 15; ++n) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02X", 0x10 + n);  // 0x14 .. 0x1F
-    config.Line(n) = pcboard ? "@X" + Bytes(digits) : "@" + Bytes(digits) + "@";
+    Bytes& macro = config.Line(n);
+    macro = pcboard ? "@X" : "@";
+    macro += digits;
+    if (!pcboard) macro += '@';
   }
   return config;
 }
