@@ -9,7 +9,7 @@ Config Config::For(Dialect dialect, const Bytes& menuPath) {
   return config;
 }
 
-Board::Board(Dialect d) : dialect(d) { tree.MakeDir("kv"); }
+Board::Board(Dialect d) : dialect(d) {}
 
 void Board::WriteCaller(const Bytes& name) const {
   if (dialect == Dialect::PCBoard) {
@@ -26,10 +26,9 @@ RunResult Board::Run(const std::string& doorText, const std::string& frozenTime,
 RunResult Board::RunArgs(const std::vector<std::string>& args, const std::string& frozenTime,
                          bool dropPrivileges) const {
   RunOptions options;
-  options.cwd = tree.Root();
   options.frozenTime = frozenTime;
   options.dropPrivileges = dropPrivileges;
-  return RunKorvanel(args, options);
+  return BoardTree::RunArgs(args, options);
 }
 
 Bytes PcboardSys(const Bytes& name) {

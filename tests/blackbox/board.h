@@ -80,11 +80,10 @@ struct Config : kv::support::Config {
 // The tree holds kv/ (the program directory, passed as "kv" and so received as "KV"),
 // the caller-information file beside it and the menu file DOORS.BBS; every run has the
 // tree as its working directory.
-class Board {
+class Board : public kv::support::BoardTree {
  public:
   explicit Board(Dialect dialect);
 
-  TempTree tree;
   Dialect dialect;
 
   // The caller-information file as named on the command line, and its real name.

@@ -95,7 +95,6 @@ Board::Board()
     : doors{{"Legend of the Red Dragon", "JANE DOE", 123, 9, 5, 12, 3},
             {"Trade Wars 2002", "SYSOP", 9999, 23, 59, 1, 31},
             {"DELETED", "", 0, 0, 0, 1, 1}} {
-  tree.MakeDir("kv");
   WriteConfig("DOORS.BBS");
   tree.Write("kv/KORVANEL.DAT", InitialDatabase());
   tree.Write("userinfo.dat", kCaller + "\nSECOND LINE\n");
@@ -115,10 +114,6 @@ void Board::WriteConfig(const Bytes& menuPath) const {
 
 RunResult Board::Run(RunOptions options) const { return RunArgs({"1", "kv", "userinfo.dat"}, options); }
 
-RunResult Board::RunArgs(const std::vector<std::string>& args, RunOptions options) const {
-  if (options.cwd.empty()) options.cwd = tree.Root();
-  return RunKorvanel(args, options);
-}
 
 // ---- the menu file ------------------------------------------------------------------------
 

@@ -85,8 +85,7 @@ inline const Bytes kOldMenu = "the menu of an earlier run\r\n";
 
 // kv/ (the program directory, passed as "kv"), kv/KORVANEL.CFG, kv/KORVANEL.DAT with three
 // doors, the caller file userinfo.dat and an old menu DOORS.BBS beside kv/.
-struct Board {
-  Tree tree;
+struct Board : kv::support::BoardTree {
   std::vector<Door> doors;
 
   Board();
@@ -98,7 +97,6 @@ struct Board {
   Bytes Log() const { return tree.ReadIfAny("kv/ERROR.LOG"); }
   // Runs "korvanel 1 kv userinfo.dat" (or these arguments) in the tree.
   RunResult Run(RunOptions options = {}) const;
-  RunResult RunArgs(const std::vector<std::string>& args, RunOptions options = {}) const;
 };
 
 // Another Windows program holding a file of the tree open with no sharing at all, until the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "scratch_tree.h"
 
 namespace kv::support {
 
@@ -15,5 +16,17 @@ const char* KorvanelBinary();
 RunResult RunKorvanel(const std::vector<std::string>& args, const RunOptions& options);
 // Starts the same run without waiting; Finish collects it.
 Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& options);
+
+// The tree every suite's board stands in: the program directory kv/ (passed as "kv"), and
+// korvanel run from the tree's root unless `options` name another directory.
+struct BoardTree {
+  BoardTree() { tree.MakeDir("kv"); }
+  RunResult RunArgs(const std::vector<std::string>& args, RunOptions options = {}) const {
+    if (options.cwd.empty()) options.cwd = tree.Root();
+    return RunKorvanel(args, options);
+  }
+
+  ScratchTree tree;
+};
 
 }  // namespace kv::support
