@@ -70,8 +70,8 @@ def main():
     wb, hb, b = read_png(sys.argv[2])
     columns = min(wa, wb) // CELL_W
     differences = []
-    for spec in sys.argv[3:]:
-        fields = [int(n) for n in spec.split(':')]
+    for span in sys.argv[3:]:
+        fields = [int(n) for n in span.split(':')]
         line_a, line_b, count = fields[:3]
         shift = fields[3] if len(fields) > 3 else 0
         if (line_a + count) * CELL_H > ha or (line_b + count) * CELL_H > hb:

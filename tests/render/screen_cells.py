@@ -64,8 +64,8 @@ def main():
     lines = open(sys.argv[1], encoding='utf-8').read().split('\n')
     state = State()
     screen = [cells(line, state) for line in lines]
-    for spec in sys.argv[2:]:
-        first, count = (int(n) for n in spec.split(':'))
+    for span in sys.argv[2:]:
+        first, count = (int(n) for n in span.split(':'))
         for n in range(first, first + count):
             print(' '.join(screen[n][:WIDTH] if n < len(screen) else []))
 
