@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -59,6 +60,19 @@ DiskError LastError() { return ErrorOfErrno(errno); }
 
 int Fd(FileHandle file) { return static_cast<int>(file); }
 
+// -1 until first asked; a child that became another user clears it, which an atomic store
+// of a lock-free type may do there.
+std::atomic<long long> processUser{-1};
+
+uid_t ProcessUser() {
+  long long known = processUser.load(std::memory_order_relaxed);
+  if (known < 0) {
+    known = static_cast<long long>(::geteuid());
+    processUser.store(known, std::memory_order_relaxed);
+  }
+  return static_cast<uid_t>(known);
+}
+
 void Describe(const struct stat& from, FileInfo* info) {
   info->kind = S_ISREG(from.st_mode)   ? FileKind::kRegular
                : S_ISDIR(from.st_mode) ? FileKind::kDirectory
@@ -71,7 +85,7 @@ void Describe(const struct stat& from, FileInfo* info) {
   info->group = from.st_gid;
   info->modified = from.st_mtime;
   info->links = static_cast<std::uint32_t>(from.st_nlink);
-  info->ownedByProcess = from.st_uid == ::geteuid();
+  info->ownedByProcess = from.st_uid == ProcessUser();
 }
 
 // Data written but not yet synced is on the medium after this; a file system that keeps
@@ -228,6 +242,8 @@ class PosixDisk final : public Disk {
 };
 
 }  // namespace
+
+void ForgetProcessUser() { processUser.store(-1, std::memory_order_relaxed); }
 
 Disk& RealDisk() {
   static PosixDisk disk;

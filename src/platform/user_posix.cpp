@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/disk_posix.h"
 #include "platform/file_system.h"
 
 namespace kv {
@@ -100,6 +101,7 @@ int RunAsUser(const SystemUser& user, const std::function<int()>& work, std::str
     if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) {
       ::_exit(kCannotBecome);
     }
+    ForgetProcessUser();
     ::_exit(work());
   }
   int status = 0;
