@@ -10,6 +10,17 @@ void AppendTwoDigits(std::string& text, int value) {
 
 }  // namespace
 
+ClockReading ReadingOf(const std::tm& local) {
+  ClockReading reading;
+  reading.year = local.tm_year + 1900;
+  reading.month = local.tm_mon + 1;
+  reading.day = local.tm_mday;
+  reading.hour = local.tm_hour;
+  reading.minute = local.tm_min;
+  reading.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  return reading;
+}
+
 std::string DateText(const ClockReading& reading) {
   std::string text;
   AppendTwoDigits(text, reading.month);

@@ -2,6 +2,7 @@
 // The local clock, read with hundredths of a second, and the date and time texts.
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ Clock& RealClock();
 // The local date and time of a moment the file system gives in seconds since 1970 (a
 // file's last change); nothing for a moment the system cannot place.
 std::optional<ClockReading> LocalReadingOf(std::int64_t secondsSince1970);
+
+// A broken-down local time as a reading (no hundredths); a leap second reads as :59.
+ClockReading ReadingOf(const std::tm& local);
 
 // The reading to the nearest second: 50 hundredths or more count as the next second,
 // the carry running into minutes and hours. The last half second before midnight

@@ -14,13 +14,7 @@ class LocalClock final : public Clock {
     struct tm local = {};
     time_t seconds = now.tv_sec;
     ::localtime_r(&seconds, &local);
-    ClockReading reading;
-    reading.year = local.tm_year + 1900;
-    reading.month = local.tm_mon + 1;
-    reading.day = local.tm_mday;
-    reading.hour = local.tm_hour;
-    reading.minute = local.tm_min;
-    reading.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second
+    ClockReading reading = ReadingOf(local);
     reading.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
     return reading;
   }
@@ -32,14 +26,7 @@ std::optional<ClockReading> LocalReadingOf(std::int64_t secondsSince1970) {
   const time_t seconds = static_cast<time_t>(secondsSince1970);
   struct tm local = {};
   if (::localtime_r(&seconds, &local) == nullptr) return std::nullopt;
-  ClockReading reading;
-  reading.year = local.tm_year + 1900;
-  reading.month = local.tm_mon + 1;
-  reading.day = local.tm_mday;
-  reading.hour = local.tm_hour;
-  reading.minute = local.tm_min;
-  reading.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  return reading;
+  return ReadingOf(local);
 }
 
 Clock& RealClock() {

@@ -31,14 +31,7 @@ std::optional<ClockReading> LocalReadingOf(std::int64_t secondsSince1970) {
   const __time64_t seconds = secondsSince1970;
   struct tm local = {};
   if (::_localtime64_s(&local, &seconds) != 0) return std::nullopt;
-  ClockReading reading;
-  reading.year = local.tm_year + 1900;
-  reading.month = local.tm_mon + 1;
-  reading.day = local.tm_mday;
-  reading.hour = local.tm_hour;
-  reading.minute = local.tm_min;
-  reading.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  return reading;
+  return ReadingOf(local);
 }
 
 Clock& RealClock() {
