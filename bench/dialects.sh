@@ -17,28 +17,19 @@ rounds=${BENCH_ROUNDS:-6}
 runs=${BENCH_RUNS:-20}
 warmup=${BENCH_WARMUP:-5}
 dialects="pcb ansi mystic synchronet"
-say() { printf '== %s\n' "$*" >&2; }
-die() { printf 'bench: %s\n' "$*" >&2; exit 1; }
+source "$here/common.sh"
 for tool in python3 g++ hyperfine strace valgrind; do
   command -v "$tool" >/dev/null || die "needs $tool"
 done
 
-if [[ $# -ge 1 ]]; then
-  build=$(realpath "$1")
-else
-  build=$repo/build/bench
-  say "building release programs into build/bench"
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANEL_TESTS=OFF >/dev/null
-  cmake --build "$build" -j8 --target korvanel korvanel-setup >/dev/null
-fi
-korvanel=$build/korvanel
-setup=$build/tools/setup/korvanel-setup
+bench_programs "$@"
+bench_need "$korvanel" "$setup"
 work=${BENCH_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/korvanel-dialects.XXXXXX")}
 mkdir -p "$work"
 work=$(realpath "$work")
 cd "$work"
 floor=$work/floor
-g++ -std=c++20 -O2 -static -o "$floor" "$here/floor.cpp" 2>/dev/null || g++ -std=c++20 -O2 -o "$floor" "$here/floor.cpp"
+bench_floor "$floor"
 revision=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo unknown)
 
 results=$work/results.tsv

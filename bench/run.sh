@@ -33,8 +33,7 @@ runs=${BENCH_RUNS:-30}
 warmup=${BENCH_WARMUP:-5}
 used_door=1  # the door every run records; it starts at popularity 0
 
-say() { printf '== %s\n' "$*" >&2; }
-die() { printf 'bench: %s\n' "$*" >&2; exit 1; }
+source "$here/common.sh"
 
 # --- tools -------------------------------------------------------------------------------
 missing=()
@@ -59,20 +58,8 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 # --- binaries ----------------------------------------------------------------------------
-if [[ $# -ge 1 ]]; then
-  build=$(realpath "$1")
-else
-  build=$repo/build/bench
-  say "building release programs into build/bench"
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANEL_TESTS=OFF >/dev/null
-  cmake --build "$build" -j8 --target korvanel korvanel-setup korvanel-view >/dev/null
-fi
-korvanel=$build/korvanel
-setup=$build/tools/setup/korvanel-setup
-view=$build/tools/view/korvanel-view
-for program in "$korvanel" "$setup" "$view"; do
-  [[ -x $program ]] || die "not an executable: $program"
-done
+bench_programs "$@"
+bench_need "$korvanel" "$setup" "$view"
 
 work=${BENCH_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/korvanel-bench.XXXXXX")}
 mkdir -p "$work"
@@ -85,14 +72,9 @@ say "work directory: $work"
 # the path it gets (upper-cased, as every command line is) is spelled as on disk.
 cd "$work"
 
-# The floor is linked statically like the release programs: loading shared libraries is
-# not I/O a run needs. Without a static C library it is linked dynamically, and says so.
+# Without a static C library the floor is linked dynamically, and the results say so.
 floor=$work/floor
-floor_link=static
-g++ -std=c++20 -O2 -Wall -Wextra -static -o "$floor" "$here/floor.cpp" 2>/dev/null || {
-  floor_link=dynamic
-  g++ -std=c++20 -O2 -Wall -Wextra -o "$floor" "$here/floor.cpp"
-}
+bench_floor "$floor"
 
 revision=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo unknown)
 if [[ $revision != unknown ]] && ! git -C "$repo" diff --quiet HEAD -- src tools 2>/dev/null; then

@@ -18,27 +18,17 @@ doors=${BENCH_SYNC_DOORS:-1000}
 runs=${BENCH_RUNS:-60}
 warmup=${BENCH_WARMUP:-5}
 
-say() { printf '== %s\n' "$*" >&2; }
-die() { printf 'bench: %s\n' "$*" >&2; exit 1; }
+source "$here/common.sh"
 for tool in hyperfine strace python3 g++ jq; do
   command -v "$tool" >/dev/null 2>&1 || die "missing tool: $tool"
 done
 
-if [[ $# -ge 1 ]]; then
-  build=$(realpath "$1")
-else
-  build=$repo/build/bench
-  say "building release programs into build/bench"
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANEL_TESTS=OFF >/dev/null
-  cmake --build "$build" -j6 --target korvanel >/dev/null
-fi
-korvanel=$build/korvanel
-[[ -x $korvanel ]] || die "not an executable: $korvanel"
+bench_programs "$@"
+bench_need "$korvanel"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvanel-sync.XXXXXX")
 floor=$work/floor
-g++ -std=c++20 -O2 -Wall -Wextra -static -o "$floor" "$here/floor.cpp" 2>/dev/null ||
-  g++ -std=c++20 -O2 -Wall -Wextra -o "$floor" "$here/floor.cpp"
+bench_floor "$floor"
 
 mounted=()
 cleanup() {
