@@ -175,15 +175,7 @@ TEST(Check, NamesEveryKindOfConfigurationProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir temp;
-    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", "DOORS.MNU"}).status, 0);
-    WriteFile(temp / "KORVANEL.CFG", Replaced(c.config, "DIR", temp.path()));
-    Result run = RunSetup({"check", temp.path()});
-    EXPECT_EQ(run.status, 1);
-    std::vector<std::string> problems;
-    for (const std::string& problem : c.problems) problems.push_back(Replaced(problem, "DIR", temp.path()));
-    EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.CFG"), problems);
-    EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.DAT"), std::vector<std::string>{});
+    ExpectConfigurationProblems("DOORS.MNU", c.config, c.problems);
   }
 }
 

@@ -27,6 +27,19 @@ std::vector<std::string> ProblemsOf(const std::string& err, const std::string& p
   return problems;
 }
 
+void ExpectConfigurationProblems(std::string_view menu, const std::string& config,
+                                 const std::vector<std::string>& problems) {
+  TempDir temp;
+  ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", std::string(menu)}).status, 0);
+  WriteFile(temp / "KORVANEL.CFG", Replaced(config, "DIR", temp.path()));
+  Result run = RunSetup({"check", temp.path()});
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> expected;
+  for (const std::string& problem : problems) expected.push_back(Replaced(problem, "DIR", temp.path()));
+  EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.CFG"), expected);
+  EXPECT_EQ(ProblemsOf(run.err, temp / "KORVANEL.DAT"), std::vector<std::string>{});
+}
+
 std::string HeaderSlot(int count) {
   return kv::support::SlotBytes(kv::support::HeaderText(static_cast<unsigned>(count), "KORVANEL.DAT door database"));
 }

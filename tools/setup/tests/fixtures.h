@@ -31,6 +31,12 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
 // The problem lines check writes for one file, without "korvanel-setup: <path>: ".
 std::vector<std::string> ProblemsOf(const std::string& err, const std::string& path);
 
+// A board made by init with menu `menu`, its KORVANEL.CFG then replaced by `config` ("DIR"
+// standing for the board's directory): check exits 1 and names exactly `problems` in the
+// configuration ("DIR" likewise), and none in the database.
+void ExpectConfigurationProblems(std::string_view menu, const std::string& config,
+                                 const std::vector<std::string>& problems);
+
 // The KORVANEL.CFG init writes.
 std::string PcBoardConfig(std::string_view menu);
 std::string WildcatConfig(std::string_view menu);
