@@ -58,6 +58,22 @@ DiskError ReadWholeFile(const std::string& hostPath, std::string* bytes) {
   return error;
 }
 
+namespace {
+
+// Every byte from offset 0, a write that moves nothing being a full disk.
+DiskError WriteAll(Disk& disk, FileHandle file, std::string_view bytes) {
+  DiskError error = DiskError::kNone;
+  for (std::size_t done = 0; error == DiskError::kNone && done < bytes.size();) {
+    std::size_t put = 0;
+    error = disk.WriteAt(file, bytes.data() + done, bytes.size() - done, done, &put);
+    if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
+    done += put;
+  }
+  return error;
+}
+
+}  // namespace
+
 DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes) {
   Disk& disk = RealDisk();
   FileHandle file = kNoFile;
@@ -66,13 +82,7 @@ DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes) {
     return error;
   }
   DiskError error = disk.Truncate(file, 0);
-  std::size_t done = 0;
-  while (error == DiskError::kNone && done < bytes.size()) {
-    std::size_t put = 0;
-    error = disk.WriteAt(file, bytes.data() + done, bytes.size() - done, done, &put);
-    if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
-    done += put;
-  }
+  if (error == DiskError::kNone) error = WriteAll(disk, file, bytes);
   const DiskError closed = disk.Close(file);
   return error != DiskError::kNone ? error : closed;
 }
@@ -131,21 +141,23 @@ DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) 
     error = disk.Open(temporary, Access::kWrite, Creation::kNew, {}, &file);
   }
   if (error != DiskError::kNone) return error;
-  std::size_t done = 0;
-  while (error == DiskError::kNone && done < bytes.size()) {
-    std::size_t put = 0;
-    error = disk.WriteAt(file, bytes.data() + done, bytes.size() - done, done, &put);
-    if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
-    done += put;
-  }
+  error = WriteAll(disk, file, bytes);
   if (error == DiskError::kNone && hadOld && old.kind == FileKind::kRegular) {
     disk.TakeAttributes(file, old);  // as far as this user may; the bytes matter more
   }
+  // On the medium before it takes the name: a power cut leaves the old file or the new one,
+  // never the name with no bytes behind it. The new name is synced too where the directory
+  // lets it; where it does not, a power cut can only bring the old file back.
+  if (error == DiskError::kNone) error = disk.Sync(file);
   const DiskError closed = disk.Close(file);
   if (error == DiskError::kNone) error = closed;
   if (error == DiskError::kNone) error = disk.Rename(temporary, hostPath);
-  if (error != DiskError::kNone) disk.Remove(temporary);
-  return error;
+  if (error != DiskError::kNone) {
+    disk.Remove(temporary);
+    return error;
+  }
+  disk.SyncDirectory(ParentOf(hostPath));
+  return DiskError::kNone;
 }
 
 DiskError MakeDirectories(const std::string& hostPath) {
