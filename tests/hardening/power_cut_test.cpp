@@ -57,46 +57,75 @@ class Mounted {
   std::string point_;
 };
 
-TEST(PowerCut, RightAfterARunTheUseAndTheWholeNewMenuAreOnTheDisk) {
-  SKIP_FOR_WINDOWS_PROGRAMS("a loop-mounted Linux file system");
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a loop image needs root";
-  const bool xfs = Installed("mkfs.xfs");
-  if (!xfs && !Installed("mkfs.ext4")) GTEST_SKIP() << "neither mkfs.xfs nor mkfs.ext4 is installed";
-  Board board;
-  const Tree& tree = board.tree;
-  const std::string image = tree.Path("disk.img"), copy = tree.Path("copy.img");
-  {
+// The board on a fresh loop-mounted image, everything of it already on the disk; Cut() copies
+// the image as it is on the disk at that moment and mounts the copy at after/.
+class PowerCut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_FOR_WINDOWS_PROGRAMS("a loop-mounted Linux file system");
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a loop image needs root";
+    xfs_ = Installed("mkfs.xfs");
+    if (!xfs_ && !Installed("mkfs.ext4")) GTEST_SKIP() << "neither mkfs.xfs nor mkfs.ext4 is installed";
+    const Tree& tree = board_.tree;
     // Sparse: only what the file system writes takes room.
     tree.Write("disk.img", "");
-    ASSERT_EQ(::truncate(image.c_str(), 320LL * 1024 * 1024), 0);
+    ASSERT_EQ(::truncate(tree.Path("disk.img").c_str(), 320LL * 1024 * 1024), 0);
+    const RunResult made =
+        xfs_ ? System("mkfs.xfs", {"-q", tree.Path("disk.img")}) : System("mkfs.ext4", {"-q", "-F", tree.Path("disk.img")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    tree.MakeDir("mnt");
+    tree.MakeDir("after");
+    if (const std::string why = live_.Mount(tree.Path("disk.img"), tree.Path("mnt"), "loop"); !why.empty()) {
+      GTEST_SKIP() << "cannot mount a loop image here: " << why;
+    }
+    const RunResult copied = System("cp", {"-a", "kv", "userinfo.dat", "DOORS.BBS", "mnt/"}, tree.Root());
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    // The board as it was before the test is on the disk; what the test then writes is not, yet.
+    ASSERT_EQ(System("sync", {"-f", tree.Path("mnt")}).status, 0);
   }
-  const RunResult made = xfs ? System("mkfs.xfs", {"-q", image}) : System("mkfs.ext4", {"-q", "-F", image});
-  ASSERT_EQ(made.status, 0) << made.err;
-  tree.MakeDir("mnt");
-  tree.MakeDir("after");
-  Mounted live;
-  if (const std::string why = live.Mount(image, tree.Path("mnt"), "loop"); !why.empty()) {
-    GTEST_SKIP() << "cannot mount a loop image here: " << why;
-  }
-  const RunResult copied = System("cp", {"-a", "kv", "userinfo.dat", "DOORS.BBS", "mnt/"}, tree.Root());
-  ASSERT_EQ(copied.status, 0) << copied.err;
-  // The board as it was before the run is on the disk; the run's own writes are not, yet.
-  ASSERT_EQ(System("sync", {"-f", tree.Path("mnt")}).status, 0);
 
+  void Cut() {
+    const Tree& tree = board_.tree;
+    ASSERT_EQ(System("cp", {"--sparse=always", tree.Path("disk.img"), tree.Path("copy.img")}).status, 0);
+    const std::string why = after_.Mount(tree.Path("copy.img"), tree.Path("after"), xfs_ ? "loop,nouuid" : "loop");
+    ASSERT_EQ(why, "") << "the copy of the image does not mount";
+    std::printf("on %s\n", xfs_ ? "XFS" : "ext4");
+  }
+
+  Board board_;
+  bool xfs_ = false;
+  Mounted live_;
+  Mounted after_;
+};
+
+TEST_F(PowerCut, RightAfterARunTheUseAndTheWholeNewMenuAreOnTheDisk) {
+  const Tree& tree = board_.tree;
   RunOptions options;
   options.cwd = tree.Path("mnt");
-  const RunResult run = board.RunArgs({"1", "kv", "userinfo.dat"}, options);
+  const RunResult run = board_.RunArgs({"1", "kv", "userinfo.dat"}, options);
   ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_EQ(System("cp", {"--sparse=always", image, copy}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(Cut());
 
-  Mounted after;
-  const std::string why = after.Mount(copy, tree.Path("after"), xfs ? "loop,nouuid" : "loop");
-  ASSERT_EQ(why, "") << "the copy of the image does not mount";
   const Bytes menu = tree.ReadIfAny("after/DOORS.BBS");
-  EXPECT_TRUE(UsedOnce(board.InitialDatabase(), tree.ReadIfAny("after/kv/KORVANEL.DAT"), 1, kCaller, run));
+  EXPECT_TRUE(UsedOnce(board_.InitialDatabase(), tree.ReadIfAny("after/kv/KORVANEL.DAT"), 1, kCaller, run));
   EXPECT_NE(menu, kOldMenu) << "the new menu was not on the disk";
   EXPECT_TRUE(WholePass(menu, ConfigLines("DOORS.BBS"), kListed)) << Escaped(menu);
-  std::printf("on %s\n", xfs ? "XFS" : "ext4");
+}
+
+// The sysop's tool puts a new KORVANEL.CFG in place the same way: after a cut right after it,
+// the configuration is the new one, whole, and never a name with nothing behind it.
+TEST_F(PowerCut, RightAfterConfigTheWholeNewConfigurationIsOnTheDisk) {
+  if (KorvanelSetupBinary() == nullptr) GTEST_SKIP() << "korvanel-setup is not built in this tree";
+  const Tree& tree = board_.tree;
+  RunOptions options;
+  options.cwd = tree.Path("mnt");
+  const RunResult config = RunProgram(KorvanelSetupBinary(), {"config", "kv", "--real-names"}, options);
+  ASSERT_EQ(config.status, 0) << config.out << config.err;
+  const Bytes written = tree.ReadIfAny("mnt/kv/KORVANEL.CFG");
+  ASSERT_NE(Escaped(written).find("REAL NAMES"), std::string::npos) << Escaped(written);
+  ASSERT_NO_FATAL_FAILURE(Cut());
+
+  EXPECT_EQ(Escaped(tree.ReadIfAny("after/kv/KORVANEL.CFG")), Escaped(written));
 }
 
 }  // namespace
