@@ -81,6 +81,7 @@ std::string HelpText() {
   }
   text += "B, the board: " + DialectOptionNames() + ".\n";
   text += "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n";
+  text += "korvanel-setup --help shows this text, korvanel-setup --version the version.\n";
   return text;
 }
 
