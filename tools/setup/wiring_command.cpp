@@ -6,7 +6,7 @@
 #include "board_paths.h"
 #include "command_line.h"
 #include "platform/file_system.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 #include "setup_error.h"
 #include "wiring.h"
 
