@@ -223,10 +223,10 @@ std::string CheckReport::Summary() const {
   return summary;
 }
 
-CheckReport CheckFile(const std::string& path, const std::function<void(CheckReport&)>& check) {
+CheckReport CheckFile(Disk& disk, const std::string& path, const std::function<void(CheckReport&)>& check) {
   CheckReport report;
   report.path = path;
-  if (!Exists(path)) {
+  if (!Exists(disk, path)) {
     report.problems.push_back("no such file (create it with korvanel-setup init)");
     return report;
   }
@@ -239,16 +239,17 @@ CheckReport CheckFile(const std::string& path, const std::function<void(CheckRep
 }
 
 CheckReport CheckDatabase(const BoardPaths& paths) {
-  return CheckFile(paths.database, [&](CheckReport& report) {
-    Channels files(RealDisk());
+  Disk& disk = *paths.disk;
+  return CheckFile(disk, paths.database, [&](CheckReport& report) {
+    Channels files(disk);
     files.Open(kRecordChannel, paths.database, OpenMode::kRead);
     DatabaseChecker(files, paths, report).Run();
     files.Close(kRecordChannel);
   });
 }
 
-std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
-  const std::string name = NameOf(MapDosPath(RealDisk(), menuPath));
+std::optional<std::string> TemporaryMenuNameProblem(Disk& disk, std::string_view menuPath) {
+  const std::string name = NameOf(MapDosPath(disk, menuPath));
   if (name.size() + kTemporarySuffix.size() <= kMaxFileNameBytes) return std::nullopt;
   return "the menu's file name is " + std::to_string(name.size()) + " bytes long, so the name every run writes " +
          "the menu under first, with " + std::string(kTemporarySuffix) + " after it, is " +
@@ -291,8 +292,8 @@ int CheckBoard(const BoardPaths& paths, const std::string& user) {
 
 // --as USER: the same checks in a child process that has become that user, as the board
 // runs Korvanel. korvanel-setup runs one thread, so the child may go on with its code.
-int RunCheck(const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
+int RunCheck(Disk& disk, const Arguments& args) {
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const std::string* as = args.Value("--as");
   if (as == nullptr) return CheckBoard(paths, CurrentUserName());
   std::string why;

@@ -12,6 +12,7 @@
 #include "door_text.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -176,16 +177,16 @@ void PrintJson(const std::vector<DoorListing>& doors, const std::optional<ClockR
 }
 
 // When the database last changed: no door's last use can be later.
-std::optional<ClockReading> ModificationTime(const std::string& path) {
-  const std::optional<FileInfo> info = InfoOf(HostPathOf(path));
+std::optional<ClockReading> ModificationTime(Disk& disk, const std::string& path) {
+  const std::optional<FileInfo> info = InfoOf(disk, HostPathOf(disk, path));
   return info ? LocalReadingOf(info->modified) : RealClock().Now();
 }
 
 }  // namespace
 
-int RunList(const Arguments& args) {
+int RunList(Disk& disk, const Arguments& args) {
   if (args.Has("--csv") && args.Has("--json")) UsageError("list takes --csv or --json, not both");
-  DoorDatabase database(PathsOf(args.positional[0]), Access::kReadOnly);
+  DoorDatabase database(PathsOf(disk, args.positional[0]), Access::kReadOnly);
   const Header header = database.ReadHeader();
   if (!args.Has("--csv") && !args.Has("--json")) return ListTable(database, header);
   std::vector<DoorListing> doors;
@@ -196,7 +197,7 @@ int RunList(const Arguments& args) {
   if (args.Has("--csv")) {
     PrintCsv(doors);
   } else {
-    PrintJson(doors, ModificationTime(database.path()));
+    PrintJson(doors, ModificationTime(disk, database.path()));
   }
   return 0;
 }
