@@ -262,6 +262,29 @@ TEST(ImportBoard, BadInputIsNamedAndChangesNothing) {
   }
 }
 
+TEST(ImportBoard, ListShowsTheKeysAndCheckTheDoorsTheDatabaseLacks) {
+  TempDir temp;
+  MakeBoard(temp / "kv", {});
+  ASSERT_EQ(RunSetup({"import-board", temp / "kv", kBoards + "/vision3-doors.json", "--from", "vision3"}).status, 0);
+  Result list = RunSetup({"list", temp / "kv"});
+  EXPECT_EQ(list.out,
+            "Door  Description                Last user               Popularity  Last access  Deleted  Board key\n"
+            "   1  Legend of the Red Dragon                                    0  never                 LORD\n"
+            "   2  Trade Wars 2002                                             0  never                 TW2002\n");
+  EXPECT_NE(RunSetup({"list", temp / "kv", "--json"}).out.find("\"deleted\": false, \"board_key\": \"TW2002\"}"),
+            std::string::npos);
+  EXPECT_EQ(RunSetup({"check", temp / "kv"}).status, 0);
+
+  WriteFile(temp / "kv/KORVANEL.MAP", ReadFile(temp / "kv/KORVANEL.MAP") + "3\tTHIRD\tThird Door\n");
+  Result check = RunSetup({"check", temp / "kv"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.err.find("KORVANEL.MAP: maps door 3 (\"THIRD\"), which " + temp / "kv/KORVANEL.DAT" +
+                           " does not have (its doors end at 2; an import-board that was stopped is finished by "
+                           "running it again)\n"),
+            std::string::npos)
+      << check.err;
+}
+
 TEST(ImportBoard, AMapOfAnotherBoardIsRefused) {
   TempDir temp;
   MakeBoard(temp / "kv", {});
