@@ -1,11 +1,11 @@
-#include "platform/channels.h"
+#include "files/channels.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "errors/failure.h"
-#include "platform/error_codes.h"
+#include "files/error_codes.h"
 #include "support/faulty_disk.h"
 #include "support/counting_disk.h"
 #include "support/failure_code.h"

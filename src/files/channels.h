@@ -14,8 +14,8 @@
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/lock_rules.h"
-#include "platform/read_ahead.h"
-#include "platform/replacement.h"
+#include "files/read_ahead.h"
+#include "files/replacement.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "platform/channels.h"
+#include "files/channels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "errors/failure.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
-#include "platform/error_codes.h"
+#include "files/error_codes.h"
 
 namespace kv {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/disk.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 
