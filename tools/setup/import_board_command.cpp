@@ -245,8 +245,12 @@ int RunImportBoard(const Arguments& args) {
               << " gone from the board";
     if (plan.deleted > 0) std::cout << " (" << plan.deleted << " marked deleted)";
     std::cout << would << '\n';
+    // The board names the program directory whole; a Windows one is taken as written.
+    const std::string& given = paths.directory;
+    const bool windows = (given.size() >= 2 && given[1] == ':') || given.find('\\') != std::string::npos;
+    const std::string directory = windows ? given : AbsolutePath(given);
     for (std::size_t i = 0; i < boardDoors.size(); ++i) {
-      std::cout << '\n' << BoardDoorWiring(*board, boardDoors[i], plan.numbers[i], paths.directory);
+      std::cout << '\n' << BoardDoorWiring(*board, boardDoors[i], plan.numbers[i], directory);
     }
   }
   if (!dryRun) RebuildMenuAfterChange(paths, args.Has("--menu"), quiet);
