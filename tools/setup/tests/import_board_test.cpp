@@ -195,6 +195,17 @@ TEST(ImportBoard, WwivUsageStartsThePopularityOfANewDoor) {
   EXPECT_NE(list.out.find("\n3,Trade Wars 2002,,0,,no\n"), std::string::npos) << list.out;
 }
 
+// ViSiON/3's template is from before door codes: its doors are named by "name" alone.
+TEST(ImportBoard, Vision3TemplateKeysItsDoorsByName) {
+  TempDir temp;
+  MakeBoard(temp / "kv", {});
+  Result imported = RunSetup({"import-board", temp / "kv", kBoards + "/doors.json", "--from", "vision3", "-q"});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.MAP"),
+            "# korvanel-setup import-board: the board's doors (number, the board's key, the board's name)\n"
+            "board\tvision3\n1\tLORD\tLORD\n");
+}
+
 TEST(ImportBoard, DryRunWritesNothing) {
   TempDir temp;
   MakeBoard(temp / "kv", {});
