@@ -15,6 +15,7 @@ struct BoardPaths {
   std::string database;       // directory + "/KORVANEL.DAT"
   std::string configuration;  // directory + "/KORVANEL.CFG"
   std::string errorLog;       // directory + "/ERROR.LOG"
+  std::string boardDoors;     // directory + "/KORVANEL.MAP": import-board's board keys
   Disk* disk = nullptr;       // where they lie: the disk main handed down
 };
 
