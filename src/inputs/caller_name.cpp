@@ -59,10 +59,6 @@ std::string Either(const std::vector<std::string>& lines, std::size_t preferred,
   return first.empty() ? Line(lines, other) : first;
 }
 
-}  // namespace
-
-namespace {
-
 // The one table of the drop files known by name, in the order the tools list them.
 struct KnownDropFile {
   DropFile file;
