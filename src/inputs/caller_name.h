@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "inputs/configuration.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 namespace kv {
 

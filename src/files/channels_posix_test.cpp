@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "errors/failure.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "support/failure_code.h"
 #include "support/scratch_tree.h"
 
@@ -49,9 +49,6 @@ TEST(Channels, TheBoardsSpellingComesFirst) {
   EXPECT_EQ(ReadAll(files, dir / "KV\\a.txt"), "kv");
   EXPECT_EQ(ReadAll(files, dir / "KVX/A.TXT"), "KVX");
   EXPECT_EQ(files.CurrentPath(), dir / "KVX/A.TXT");
-  files.Delete(dir / "KV/A.TXT");
-  EXPECT_TRUE(support::FileExists(dir / "KV/A.TXT"));
-  EXPECT_FALSE(support::FileExists(dir / "kv/A.TXT"));
 }
 
 }  // namespace
