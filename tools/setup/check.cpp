@@ -12,7 +12,9 @@
 #include <optional>
 #include <string_view>
 
+#include "board_door_map.h"
 #include "command_line.h"
+#include "door_database.h"
 #include "doordb/database_format.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
@@ -260,6 +262,38 @@ std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
 
 namespace {
 
+// KORVANEL.MAP, when import-board made one: every door it maps must be a door of the
+// database, or a second import would take the number for a door it is not.
+std::optional<CheckReport> CheckBoardDoors(const BoardPaths& paths) {
+  if (!Exists(paths.boardDoors)) return std::nullopt;
+  CheckReport report;
+  report.path = paths.boardDoors;
+  try {
+    const std::optional<BoardDoorMap> map = ReadBoardDoorMap(paths.boardDoors);
+    if (!map) return std::nullopt;
+    DoorDatabase database(paths, Access::kReadOnly);
+    const auto count = static_cast<std::int64_t>(database.ReadHeader().doorCount);
+    database.Close();
+    for (const MappedDoor& door : map->doors) {
+      if (door.door >= count) {
+        report.problems.push_back("maps door " + std::to_string(door.door) + " (" + Quoted(door.key) + "), which " +
+                                  paths.database + " does not have (its doors end at " + std::to_string(count - 1) +
+                                  "; an import-board that was stopped is finished by running it again)");
+      }
+    }
+    report.facts = std::to_string(map->doors.size()) + " doors of a " +
+                   std::string(DoorListBoardName(map->board)) + " board";
+  } catch (const SetupError& error) {
+    // The database's own problems are reported with it; the map's are named here.
+    if (error.message.rfind(paths.boardDoors, 0) == 0) {
+      report.problems.push_back(error.message.substr(paths.boardDoors.size() + 2));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return report;
+}
+
 int CheckBoard(const BoardPaths& paths, const std::string& user) {
   std::vector<CheckReport> reports;
   if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
@@ -270,6 +304,7 @@ int CheckBoard(const BoardPaths& paths, const std::string& user) {
   CheckRunAccess(paths, user, access, database);
   reports.push_back(std::move(database));
   reports.push_back(CheckConfiguration(paths));
+  if (std::optional<CheckReport> boardDoors = CheckBoardDoors(paths)) reports.push_back(std::move(*boardDoors));
   for (CheckReport& report : access) reports.push_back(std::move(report));
   bool clean = true;
   for (const CheckReport& report : reports) {
