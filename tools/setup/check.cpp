@@ -19,6 +19,7 @@
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "files/channels.h"
+#include "platform/ascii_case.h"
 #include "platform/disk.h"
 #include "files/run_files.h"
 #include "platform/user.h"
@@ -262,6 +263,28 @@ std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
 
 namespace {
 
+// Two names of the program directory that only letter case tells apart: Linux keeps both,
+// and a run reads only one of them.
+std::vector<std::string> NamesAlikeButForCase(const std::string& directory) {
+  std::vector<std::string> names;
+  if (RealDisk().ListDirectory(HostPathOf(directory), &names) != DiskError::kNone) return {};
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string upperA = AsciiUpper(a), upperB = AsciiUpper(b);
+    return upperA != upperB ? upperA < upperB : a < b;
+  });
+  std::vector<std::string> warnings;
+  for (std::size_t first = 0, next; first < names.size(); first = next) {
+    for (next = first + 1; next < names.size() && EqualIgnoringAsciiCase(names[first], names[next]);) ++next;
+    if (next - first < 2) continue;
+    std::string alike;
+    for (std::size_t i = first; i < next; ++i) alike += (i == first ? "" : i + 1 == next ? " and " : ", ") + names[i];
+    warnings.push_back(alike + " differ only in letter case: a run opens the one spelled as it names the file "
+                       "(KORVANEL.CFG, KORVANEL.DAT and ERROR.LOG in capitals), so a change to another reaches "
+                       "no run; keep one");
+  }
+  return warnings;
+}
+
 // KORVANEL.MAP, when import-board made one: every door it maps must be a door of the
 // database, or a second import would take the number for a door it is not.
 std::optional<CheckReport> CheckBoardDoors(const BoardPaths& paths) {
@@ -296,9 +319,11 @@ std::optional<CheckReport> CheckBoardDoors(const BoardPaths& paths) {
 
 int CheckBoard(const BoardPaths& paths, const std::string& user) {
   std::vector<CheckReport> reports;
+  CheckReport directory{paths.directory, {}, NamesAlikeButForCase(paths.directory), ""};
   if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
-    reports.push_back({paths.directory, {*problem}, {}, ""});
+    directory.problems.push_back(*problem);
   }
+  if (!directory.problems.empty() || !directory.warnings.empty()) reports.push_back(std::move(directory));
   CheckReport database = CheckDatabase(paths);
   std::vector<CheckReport> access;
   CheckRunAccess(paths, user, access, database);
