@@ -15,6 +15,9 @@
 namespace kv::setup {
 namespace {
 
+// Written by korvanel-setup alone; Korvanel's runs never open it.
+constexpr std::string_view kBoardDoorsFileName = "KORVANEL.MAP";
+
 std::string Join(std::string_view directory, std::string_view name) {
   std::string path(directory);
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
@@ -65,7 +68,7 @@ bool WillBeCreated(const std::string& directory, const std::string& created) {
 
 BoardPaths PathsOf(std::string_view directory) {
   return {std::string(directory), Join(directory, kDatabaseFileName), Join(directory, kConfigurationFileName),
-          Join(directory, kErrorLogFileName)};
+          Join(directory, kErrorLogFileName), Join(directory, kBoardDoorsFileName)};
 }
 
 std::string HostPathOf(std::string_view path) { return MapDosPath(RealDisk(), path); }

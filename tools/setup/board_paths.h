@@ -13,6 +13,7 @@ struct BoardPaths {
   std::string database;       // directory + "/KORVANEL.DAT"
   std::string configuration;  // directory + "/KORVANEL.CFG"
   std::string errorLog;       // directory + "/ERROR.LOG"
+  std::string boardDoors;     // directory + "/KORVANEL.MAP": import-board's board keys
 };
 
 BoardPaths PathsOf(std::string_view directory);

@@ -98,8 +98,7 @@ ConfigFile ReadConfigFile(const std::string& path) {
 
 std::string KnownDropFileNames() {
   std::string names;
-  for (DropFile file : {DropFile::kDoor32Sys, DropFile::kDoorSys, DropFile::kDorinfo, DropFile::kChainTxt,
-                        DropFile::kPcboardSys}) {
+  for (DropFile file : KnownDropFiles()) {
     if (!names.empty()) names += ", ";
     names += DropFileName(file);
   }
