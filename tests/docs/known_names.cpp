@@ -15,10 +15,9 @@ int main() {
                 static_cast<int>(table.typeName.size()), table.typeName.data(), static_cast<int>(table.name.size()),
                 table.name.data());
   }
-  // DropFileName's switch names every value of the enumeration (the compiler sees to it).
-  for (int value = 0; value < 64; ++value) {
-    const std::string_view name = kv::DropFileName(static_cast<kv::DropFile>(value));
-    if (!name.empty()) std::printf("dropfile %.*s\n", static_cast<int>(name.size()), name.data());
+  for (kv::DropFile file : kv::KnownDropFiles()) {
+    const std::string_view name = kv::DropFileName(file);
+    std::printf("dropfile %.*s\n", static_cast<int>(name.size()), name.data());
   }
   std::printf("line3 %.*s\n", static_cast<int>(kv::kRealNamesLine.size()), kv::kRealNamesLine.data());
   return 0;
