@@ -55,9 +55,9 @@ void Done(const Arguments& args, const BoardPaths& paths, const std::string& lin
 
 }  // namespace
 
-int RunAdd(const Arguments& args) {
+int RunAdd(Disk& disk, const Arguments& args) {
   const std::string description = DescriptionField(args.positional[1]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   database.LockSlot(kHeaderSlot);
@@ -88,10 +88,10 @@ int RunAdd(const Arguments& args) {
   return 0;
 }
 
-int RunDescribe(const Arguments& args) {
+int RunDescribe(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string description = DescriptionField(args.positional[2]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
@@ -105,9 +105,9 @@ int RunDescribe(const Arguments& args) {
   return 0;
 }
 
-int RunDelete(const Arguments& args) {
+int RunDelete(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
@@ -119,10 +119,10 @@ int RunDelete(const Arguments& args) {
   return 0;
 }
 
-int RunUndelete(const Arguments& args) {
+int RunUndelete(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string description = DescriptionField(args.positional[2]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
@@ -135,9 +135,9 @@ int RunUndelete(const Arguments& args) {
   return 0;
 }
 
-int RunReset(const Arguments& args) {
+int RunReset(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
