@@ -1,5 +1,6 @@
 // Korvanel: records a door's use in KORVANEL.DAT and rewrites the board's doors menu.
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   kv::FdSink standardOutput(1);
   try {
     std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
-    kv::Channels files(kv::RealDisk());
+    const std::unique_ptr<kv::Disk> disk = kv::MakeSystemDisk();
+    kv::Channels files(*disk);
     const std::string line = kv::JoinArguments(kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kCodePage437));
     int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput, &kv::RealSystemLog());
     console->Flush();

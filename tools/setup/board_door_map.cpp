@@ -4,6 +4,7 @@
 
 #include "board_paths.h"
 #include "command_line.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -87,16 +88,16 @@ BoardDoorMap ParseBoardDoorMap(const std::string& text, const std::string& fileN
   return map;
 }
 
-std::optional<BoardDoorMap> ReadBoardDoorMap(const std::string& path) {
-  const RegularFileRead read = ReadRegularFile(HostPathOf(path), kMaxMapBytes);
+std::optional<BoardDoorMap> ReadBoardDoorMap(Disk& disk, const std::string& path) {
+  const RegularFileRead read = ReadRegularFile(disk, HostPathOf(disk, path), kMaxMapBytes);
   if (read.error == DiskError::kNotFound) return std::nullopt;
   if (read.refusal != RegularFileRead::Refusal::kNone) Refuse(path + ": not a regular file of at most 16 MiB");
   if (read.error != DiskError::kNone) Refuse(path + ": cannot be read: " + std::string(DescribeDiskError(read.error)));
   return ParseBoardDoorMap(read.bytes, path);
 }
 
-void WriteBoardDoorMap(const std::string& path, const BoardDoorMap& map) {
-  const DiskError error = ReplaceWholeFile(HostPathOf(path), BoardDoorMapText(map));
+void WriteBoardDoorMap(Disk& disk, const std::string& path, const BoardDoorMap& map) {
+  const DiskError error = ReplaceWholeFile(disk, HostPathOf(disk, path), BoardDoorMapText(map));
   if (error != DiskError::kNone) Refuse(path + ": cannot be written: " + std::string(DescribeDiskError(error)));
 }
 

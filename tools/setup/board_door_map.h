@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board_door_list.h"
+#include "platform/disk.h"
 
 namespace kv::setup {
 
@@ -35,9 +36,9 @@ BoardDoorMap ParseBoardDoorMap(const std::string& text, const std::string& fileN
 
 // The map in the file at `path` (a DOS-style path, looked up as Korvanel would), or nothing
 // when there is none.
-std::optional<BoardDoorMap> ReadBoardDoorMap(const std::string& path);
+std::optional<BoardDoorMap> ReadBoardDoorMap(Disk& disk, const std::string& path);
 
 // Replaces the file whole: a reader sees the old map or the new one.
-void WriteBoardDoorMap(const std::string& path, const BoardDoorMap& map);
+void WriteBoardDoorMap(Disk& disk, const std::string& path, const BoardDoorMap& map);
 
 }  // namespace kv::setup

@@ -226,10 +226,10 @@ std::string CheckReport::Summary() const {
   return summary;
 }
 
-CheckReport CheckFile(const std::string& path, const std::function<void(CheckReport&)>& check) {
+CheckReport CheckFile(Disk& disk, const std::string& path, const std::function<void(CheckReport&)>& check) {
   CheckReport report;
   report.path = path;
-  if (!Exists(path)) {
+  if (!Exists(disk, path)) {
     report.problems.push_back("no such file (create it with korvanel-setup init)");
     return report;
   }
@@ -242,16 +242,17 @@ CheckReport CheckFile(const std::string& path, const std::function<void(CheckRep
 }
 
 CheckReport CheckDatabase(const BoardPaths& paths) {
-  return CheckFile(paths.database, [&](CheckReport& report) {
-    Channels files(RealDisk());
+  Disk& disk = *paths.disk;
+  return CheckFile(disk, paths.database, [&](CheckReport& report) {
+    Channels files(disk);
     files.Open(kRecordChannel, paths.database, OpenMode::kRead);
     DatabaseChecker(files, paths, report).Run();
     files.Close(kRecordChannel);
   });
 }
 
-std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
-  const std::string name = NameOf(MapDosPath(RealDisk(), menuPath));
+std::optional<std::string> TemporaryMenuNameProblem(Disk& disk, std::string_view menuPath) {
+  const std::string name = NameOf(MapDosPath(disk, menuPath));
   if (name.size() + kTemporarySuffix.size() <= kMaxFileNameBytes) return std::nullopt;
   return "the menu's file name is " + std::to_string(name.size()) + " bytes long, so the name every run writes " +
          "the menu under first, with " + std::string(kTemporarySuffix) + " after it, is " +
@@ -265,9 +266,9 @@ namespace {
 
 // Two names of the program directory that only letter case tells apart: Linux keeps both,
 // and a run reads only one of them.
-std::vector<std::string> NamesAlikeButForCase(const std::string& directory) {
+std::vector<std::string> NamesAlikeButForCase(Disk& disk, const std::string& directory) {
   std::vector<std::string> names;
-  if (RealDisk().ListDirectory(HostPathOf(directory), &names) != DiskError::kNone) return {};
+  if (disk.ListDirectory(HostPathOf(disk, directory), &names) != DiskError::kNone) return {};
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     const std::string upperA = AsciiUpper(a), upperB = AsciiUpper(b);
     return upperA != upperB ? upperA < upperB : a < b;
@@ -288,11 +289,12 @@ std::vector<std::string> NamesAlikeButForCase(const std::string& directory) {
 // KORVANEL.MAP, when import-board made one: every door it maps must be a door of the
 // database, or a second import would take the number for a door it is not.
 std::optional<CheckReport> CheckBoardDoors(const BoardPaths& paths) {
-  if (!Exists(paths.boardDoors)) return std::nullopt;
+  Disk& disk = *paths.disk;
+  if (!Exists(disk, paths.boardDoors)) return std::nullopt;
   CheckReport report;
   report.path = paths.boardDoors;
   try {
-    const std::optional<BoardDoorMap> map = ReadBoardDoorMap(paths.boardDoors);
+    const std::optional<BoardDoorMap> map = ReadBoardDoorMap(disk, paths.boardDoors);
     if (!map) return std::nullopt;
     DoorDatabase database(paths, Access::kReadOnly);
     const auto count = static_cast<std::int64_t>(database.ReadHeader().doorCount);
@@ -318,8 +320,9 @@ std::optional<CheckReport> CheckBoardDoors(const BoardPaths& paths) {
 }
 
 int CheckBoard(const BoardPaths& paths, const std::string& user) {
+  Disk& disk = *paths.disk;
   std::vector<CheckReport> reports;
-  CheckReport directory{paths.directory, {}, NamesAlikeButForCase(paths.directory), ""};
+  CheckReport directory{paths.directory, {}, NamesAlikeButForCase(disk, paths.directory), ""};
   if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
     directory.problems.push_back(*problem);
   }
@@ -351,8 +354,8 @@ int CheckBoard(const BoardPaths& paths, const std::string& user) {
 
 // --as USER: the same checks in a child process that has become that user, as the board
 // runs Korvanel. korvanel-setup runs one thread, so the child may go on with its code.
-int RunCheck(const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
+int RunCheck(Disk& disk, const Arguments& args) {
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const std::string* as = args.Value("--as");
   if (as == nullptr) return CheckBoard(paths, CurrentUserName());
   std::string why;

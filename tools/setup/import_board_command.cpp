@@ -20,6 +20,7 @@
 #include "doordb/database_format.h"
 #include "import_board_wiring.h"
 #include "platform/cp437.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -29,8 +30,8 @@ namespace {
 // The most a board's door list takes: Synchronet's xtrn.ini of a large board is some 100 KB.
 constexpr std::uint64_t kMaxListBytes = 16 << 20;
 
-std::string ReadBoardFile(const std::string& name) {
-  RegularFileRead read = ReadRegularFile(HostPathOf(name), kMaxListBytes);
+std::string ReadBoardFile(Disk& disk, const std::string& name) {
+  RegularFileRead read = ReadRegularFile(disk, HostPathOf(disk, name), kMaxListBytes);
   if (read.error == DiskError::kNotFound) Refuse(name + ": no such file");
   if (read.refusal == RegularFileRead::Refusal::kNotRegular) Refuse(name + ": not a regular file");
   if (read.refusal == RegularFileRead::Refusal::kTooLarge) {
@@ -201,7 +202,7 @@ Plan MakePlan(DoorDatabase& database, const Header& header, const std::vector<Bo
 
 }  // namespace
 
-int RunImportBoard(const Arguments& args) {
+int RunImportBoard(Disk& disk, const Arguments& args) {
   const std::string* from = args.Value("--from");
   const std::optional<DoorListBoard> board = from ? DoorListBoardNamed(*from) : std::nullopt;
   if (!board) {
@@ -209,11 +210,11 @@ int RunImportBoard(const Arguments& args) {
                (from ? " (not " + Quoted(*from) + ")" : ""));
   }
   const std::string& fileName = args.positional[1];
-  const std::vector<BoardDoor> boardDoors = ReadBoardDoors(*board, ReadBoardFile(fileName), fileName);
+  const std::vector<BoardDoor> boardDoors = ReadBoardDoors(*board, ReadBoardFile(disk, fileName), fileName);
 
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const bool dryRun = args.Has("--dry-run");
-  BoardDoorMap old = ReadBoardDoorMap(paths.boardDoors).value_or(BoardDoorMap{*board, {}});
+  BoardDoorMap old = ReadBoardDoorMap(disk, paths.boardDoors).value_or(BoardDoorMap{*board, {}});
   if (old.board != *board) {
     Refuse(paths.boardDoors + " keeps the doors of a " + std::string(DoorListBoardName(old.board)) +
            " board, not of a " + std::string(DoorListBoardName(*board)) + " board");
@@ -227,7 +228,7 @@ int RunImportBoard(const Arguments& args) {
 
   const bool changesMap = BoardDoorMapText(plan.map) != BoardDoorMapText(old);
   if (!dryRun) {
-    if (changesMap) WriteBoardDoorMap(paths.boardDoors, plan.map);
+    if (changesMap) WriteBoardDoorMap(disk, paths.boardDoors, plan.map);
     for (const auto& [door, text] : plan.writes) database.WriteText(SlotOfDoor(door), text);
     if (plan.newCount > static_cast<std::int64_t>(header.doorCount)) {
       database.WriteText(kHeaderSlot, WithDoorCount(header.text, static_cast<std::uint64_t>(plan.newCount)));

@@ -14,6 +14,7 @@
 #include "door_text.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -72,8 +73,9 @@ class TableLine {
 using BoardKeys = std::map<std::int64_t, std::string>;
 
 BoardKeys BoardKeysOf(const BoardPaths& paths) {
+  Disk& disk = *paths.disk;
   BoardKeys keys;
-  if (std::optional<BoardDoorMap> map = ReadBoardDoorMap(paths.boardDoors)) {
+  if (std::optional<BoardDoorMap> map = ReadBoardDoorMap(disk, paths.boardDoors)) {
     for (const MappedDoor& door : map->doors) keys[door.door] = door.key;
   }
   return keys;
@@ -201,16 +203,16 @@ void PrintJson(const std::vector<DoorListing>& doors, const std::optional<ClockR
 }
 
 // When the database last changed: no door's last use can be later.
-std::optional<ClockReading> ModificationTime(const std::string& path) {
-  const std::optional<FileInfo> info = InfoOf(HostPathOf(path));
+std::optional<ClockReading> ModificationTime(Disk& disk, const std::string& path) {
+  const std::optional<FileInfo> info = InfoOf(disk, HostPathOf(disk, path));
   return info ? LocalReadingOf(info->modified) : RealClock().Now();
 }
 
 }  // namespace
 
-int RunList(const Arguments& args) {
+int RunList(Disk& disk, const Arguments& args) {
   if (args.Has("--csv") && args.Has("--json")) UsageError("list takes --csv or --json, not both");
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   DoorDatabase database(paths, Access::kReadOnly);
   const Header header = database.ReadHeader();
   const BoardKeys keys = BoardKeysOf(paths);
@@ -223,7 +225,7 @@ int RunList(const Arguments& args) {
   if (args.Has("--csv")) {
     PrintCsv(doors);
   } else {
-    PrintJson(doors, ModificationTime(database.path()), keys);
+    PrintJson(doors, ModificationTime(disk, database.path()), keys);
   }
   return 0;
 }
