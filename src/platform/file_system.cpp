@@ -101,6 +101,7 @@ RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBy
   }
   read.kind = info.kind;
   read.size = info.size;
+  read.permissions = info.permissions;
   if (info.kind == FileKind::kDirectory) {
     read.error = DiskError::kIsDirectory;
   } else if (info.kind != FileKind::kRegular) {
@@ -128,7 +129,7 @@ RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBy
   return read;
 }
 
-DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) {
+DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, std::uint32_t permissionsAtMost) {
   Disk& disk = RealDisk();
   // A directory in the place is refused alike everywhere, before anything is made beside it.
   FileInfo old;
@@ -142,8 +143,12 @@ DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes) 
   }
   if (error != DiskError::kNone) return error;
   error = WriteAll(disk, file, bytes);
-  if (error == DiskError::kNone && hadOld && old.kind == FileKind::kRegular) {
-    disk.TakeAttributes(file, old);  // as far as this user may; the bytes matter more
+  FileInfo attributes = old;
+  const bool keepOld = hadOld && old.kind == FileKind::kRegular;
+  if (error == DiskError::kNone && (keepOld || disk.Info(file, &attributes) == DiskError::kNone) &&
+      (keepOld || (attributes.permissions & ~permissionsAtMost) != 0)) {
+    attributes.permissions &= permissionsAtMost;
+    disk.TakeAttributes(file, attributes);  // as far as this user may; the bytes matter more
   }
   // On the medium before it takes the name: a power cut leaves the old file or the new one,
   // never the name with no bytes behind it. The new name is synced too where the directory

@@ -30,6 +30,7 @@ struct RegularFileRead {
   Refusal refusal = Refusal::kNone;
   FileKind kind = FileKind::kRegular;  // what the file is, for kNotRegular
   std::uint64_t size = 0;              // its size, at least what was read, for kTooLarge
+  std::uint32_t permissions = 0;       // its permission bits
   std::string bytes;
   bool ok() const { return error == DiskError::kNone && refusal == Refusal::kNone; }
 };
@@ -38,8 +39,10 @@ RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBy
 // Writes `bytes` whole under a new name beside the file (the file's name and .KVNEW, made
 // anew, a leftover of an interrupted write removed first) and then puts it in the file's
 // place, with the old file's permissions, so a reader sees the old file or the new one and
-// a failure leaves the old file as it was.
-DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes);
+// a failure leaves the old file as it was. The new file gets no permission bit outside
+// `permissionsAtMost` (a page made from a file keeps that file's readers).
+DiskError ReplaceWholeFile(const std::string& hostPath, std::string_view bytes,
+                           std::uint32_t permissionsAtMost = 07777);
 
 // Makes the directory and every parent of it that is missing.
 DiskError MakeDirectories(const std::string& hostPath);

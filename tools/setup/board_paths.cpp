@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/run_files.h"
 #include "platform/tool_paths.h"
+#include "platform/user.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -69,6 +70,12 @@ BoardPaths PathsOf(std::string_view directory) {
 }
 
 std::string HostPathOf(std::string_view path) { return MapDosPath(RealDisk(), path); }
+
+void ActAsOwnerOfBoard(std::string_view directory) {
+  if (!RunsAsRoot()) return;
+  std::string why;
+  if (!ActAsBoardOwner(HostPathOf(directory), BoardPath::kProgramDirectory, &why)) Refuse(why);
+}
 
 bool Exists(std::string_view path) { return InfoOf(HostPathOf(path)).has_value(); }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board_paths.h"
 #include "command_line.h"
 #include "korvanel_version.h"
 #include "platform/process.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
       command = FindCommand(args[0]);
       if (command == nullptr) UsageError("unknown command \"" + std::string(args[0]) + "\"");
       const Arguments parsed = ParseArguments(*command, std::span(args).subspan(1));
+      // init makes the board and gives it away; check --as becomes the user in a child of its own.
+      const bool owns = command->name == "init" || (command->name == "check" && parsed.Value("--as") != nullptr);
+      if (!owns) ActAsOwnerOfBoard(parsed.positional[0]);
       RefuseMisplacedDirectory(*command, parsed);
       status = command->run(parsed);
     }

@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/run_files.h"
+#include "platform/user.h"
 #include "view/ansi_renderer.h"
 #include "view/board_detection.h"
 #include "view/file_io.h"
@@ -85,7 +86,7 @@ int View(const Options& options, std::ostream& out, std::ostream& err) {
       return Complain(err, *options.htmlPath, *problem);
     }
     const std::string html = RenderHtml(ReadMenu(file.bytes, *board), NameOf(options.menuPath), options.page);
-    if (auto error = ReplaceWholeFile(*options.htmlPath, html)) {
+    if (auto error = ReplaceWholeFile(*options.htmlPath, html, file.permissions)) {
       return Complain(err, *options.htmlPath, *error);
     }
     return kExitOk;
@@ -110,7 +111,21 @@ int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
   }
-  return View(std::get<Options>(parsed), out, err);
+  const Options& options = std::get<Options>(parsed);
+  // Root showing a board's menu reads it, and writes the page, as the menu's owner: a link the
+  // board's user put at the menu leads only where that user may read.
+  if (RunsAsRoot()) {
+    FileInfo name;
+    const std::string seen = RealDisk().InfoOfName(options.menuPath, &name) == DiskError::kNone
+                                 ? options.menuPath
+                                 : MapDosPath(RealDisk(), options.menuPath);
+    std::string why;
+    if (!ActAsBoardOwner(seen, BoardPath::kFile, &why)) {
+      err << kProgram << ": " << why << '\n';
+      return kExitBadFile;
+    }
+  }
+  return View(options, out, err);
 }
 
 }  // namespace kv::view
