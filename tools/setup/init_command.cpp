@@ -113,13 +113,13 @@ std::optional<SystemUser> OwnerArgument(const Arguments& args) {
   return user;
 }
 
-// Whether `user` may make and remove files in a directory, as its mode bits tell.
+// Whether `user` may make and remove files in a directory as its owner or through a group:
+// a directory every user may write (a sticky /tmp) is nobody's board.
 bool MayWriteIn(const FileInfo& directory, const SystemUser& user) {
   if (user.uid == 0) return true;
   const auto in = [&](std::uint32_t bits) { return (directory.permissions & bits) == bits; };
   if (directory.owner == user.uid) return in(0300);
-  if (std::find(user.groups.begin(), user.groups.end(), directory.group) != user.groups.end()) return in(0030);
-  return in(0003);
+  return std::find(user.groups.begin(), user.groups.end(), directory.group) != user.groups.end() && in(0030);
 }
 
 // --owner gives the board's user only what init makes: an existing directory that user may
