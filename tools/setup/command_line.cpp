@@ -11,7 +11,7 @@ namespace {
 
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> kCommands = {
-      {"init", "init DIR --board B --menu PATH [--force]",
+      {"init", "init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]",
        "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu", "--owner"}, {"--force", "--drop-doors"},
        RunInit},
       {"config", "config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]",
@@ -81,6 +81,7 @@ std::string HelpText() {
   }
   text += "B, the board: " + DialectOptionNames() + ".\n";
   text += "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n";
+  text += "korvanel-setup --help shows this text, korvanel-setup --version the version.\n";
   return text;
 }
 
