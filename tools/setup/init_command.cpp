@@ -183,7 +183,7 @@ int RunInit(const Arguments& args) {
     if (!IsCurrentUser(*owner) && !RunsAsRoot()) {
       Refuse("--owner " + owner->name + ": only root can make a board for another user");
     }
-    RefuseLinkedDirectory(paths);
+    if (RunsAsRoot()) RefuseLinkedDirectory(paths);
     RefuseForeignDirectory(paths.directory, HostPathOf(paths.directory), *owner, "the program directory",
                            "name a new directory under it (korvanel-setup init " + paths.directory + "/kv ...)");
     if (Exists(paths.directory)) Become(*owner);
@@ -206,7 +206,7 @@ int RunInit(const Arguments& args) {
   }
   RefuseDroppingDoors(paths, dropDoors);
   std::vector<std::string> givenAway;
-  if (owner && !Exists(paths.directory)) {
+  if (owner && !IsCurrentUser(*owner) && !Exists(paths.directory)) {
     givenAway = MakeDirectoriesFor(paths, menuDirectory, *owner);
     Become(*owner);
   } else {
