@@ -132,11 +132,11 @@ DiskError MakeDirectoryFor(const std::string& hostPath, const SystemUser& user, 
     if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
       // A link on the way is followed only when root made it; the directory itself never is.
       struct stat link;
-      if (!last && ::fstatat(directory, part, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode) &&
-          link.st_uid == 0) {
+      const bool isLink = ::fstatat(directory, part, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
+      if (isLink && !last && link.st_uid == 0) {
         next = ::openat(directory, part, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       } else {
-        errno = ELOOP;
+        errno = isLink ? ELOOP : ENOTDIR;
       }
     }
     if (next < 0) {

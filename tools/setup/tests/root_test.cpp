@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -99,10 +100,16 @@ TEST_F(RootOnABoard, InitOwnerTakesNothingOver) {
     const char* plant;  // run by nobody in T/bbs before init
     std::vector<std::string> options;
     const char* refusal;  // part of the message
+    const char* directory = "{T}/bbs/kv";
   };
   const std::vector<Case> cases = {
       {"a link on the way to the menu", "ln -s {T}/root link", {"--menu", "{T}/bbs/link/sub/DOORS.MNU"},
        "{T}/bbs/link/sub: the menu's directory is another user's"},
+      {"a link on the way to the directories init makes", "ln -s {T}/root link",
+       {"--menu", "{T}/bbs/link/new/DOORS.MNU"},
+       "{T}/bbs/link/new: cannot create the directory for user nobody: Permission denied (a symbolic link on the "
+       "way that is not root's is not followed)",
+       "{T}/bbs/link/new/kv"},
       {"a linked program directory", "ln -s {T}/root kv", {"--menu", "{T}/bbs/DOORS.MNU", "--force"},
        "{T}/bbs/kv: is a symbolic link, which init --owner does not follow"},
       {"dangling links at the board's files",
@@ -121,16 +128,15 @@ TEST_F(RootOnABoard, InitOwnerTakesNothingOver) {
       {"a menu in a sysop's closed home", "", {"--menu", "{T}/root/home/DOORS.MNU"},
        "{T}/root/home: the menu's directory is another user's"},
       {"a program directory of root's", "", {"--menu", "{T}/bbs/DOORS.MNU"},
-       "{T}/root/sub: the program directory is another user's"},
+       "{T}/root/sub: the program directory is another user's", "{T}/root/sub"},
   };
   temp_.MakeDir("root/sticky", 01777);
   temp_.MakeDir("root/home", 0700);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> before = RootsFiles();
-    const bool rootsOwn = std::string(c.what) == "a program directory of root's";
-    std::vector<std::string> args = {"init", rootsOwn ? temp_ / "root/sub" : kv_, "--board", "pcb", "--owner",
-                                     "nobody"};
+    std::vector<std::string> args = {"init", Replaced(c.directory, "{T}", temp_.path()), "--board", "pcb",
+                                     "--owner", "nobody"};
     for (const std::string& option : c.options) args.push_back(Replaced(option, "{T}", temp_.path()));
     if (*c.plant != '\0') Plant(c.plant);
     Result run = RunSetup(args);
