@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/disk.h"
-#include "platform/dos_path.h"
 #include "platform/process.h"
 #include "platform/user.h"
 #include "run/command_tail.h"
@@ -18,20 +17,18 @@ int main(int argc, char** argv) {
   kv::FdSink standardOutput(1);
   try {
     const std::string line = kv::JoinArguments(kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kCodePage437));
+    std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
+    kv::Channels files(kv::RealDisk());
     // A try-out run as root on a board leaves nothing of root's behind and follows none of the
     // board user's links: the run is the program directory's owner's, before any file is opened.
-    const std::optional<kv::CommandTail> fields =
-        kv::RunsAsRoot() ? kv::SplitCommandTail(kv::TakeCommandTail(line)) : std::nullopt;
-    if (fields) {
+    if (const std::optional<kv::CommandTail> fields = kv::SplitCommandTail(kv::TakeCommandTail(line))) {
       std::string why;
-      if (!kv::ActAsBoardOwner(kv::MapDosPath(kv::RealDisk(), fields->programDirectory),
+      if (!kv::ActAsBoardOwner(files.HostPathOf(fields->programDirectory),
                                kv::BoardPath::kProgramDirectory, &why)) {
         standardOutput.Put("\r\nKorvanel will not run as root here: " + why + "\r\n");
         return 255;
       }
     }
-    std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
-    kv::Channels files(kv::RealDisk());
     int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput);
     console->Flush();
     return status;
