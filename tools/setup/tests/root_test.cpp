@@ -196,6 +196,26 @@ TEST_F(RootOnABoard, ATryOutRunLeavesTheBoardItsUsers) {
   EXPECT_NE(list.out.find("1,Dragon Hollow,BOB,2,"), std::string::npos) << list.out;
 }
 
+// A board's user /etc/passwd does not know is acted as by number, with the board's group.
+TEST_F(RootOnABoard, AnUnknownUserIsActedAsByNumber) {
+  SKIP_UNLESS_ROOT_MEETS_NOBODY();
+  constexpr unsigned kUser = 54321, kGroup = 54322;
+  MakeBoard(kv_, {"Dragon Hollow"});
+  WriteFile(bbs_ + "/PCBOARD.SYS", Caller("ALICE"));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(bbs_)) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kGroup), 0);
+  }
+  ASSERT_EQ(::chown(bbs_.c_str(), kUser, kGroup), 0);
+  EXPECT_EQ(RunProgram(kv::support::KorvanelBinary(), {"1", kv_, bbs_ + "/PCBOARD.SYS"}, bbs_).status, 0);
+  EXPECT_EQ(RunProgram(kv::support::KorvanelBinary(), {"1", kv_, bbs_ + "/MISSING.SYS"}, bbs_).status, 0);
+  for (const std::string& made : {kv_ + "/DOORS.MNU", kv_ + "/ERROR.LOG"}) {
+    struct stat facts;
+    ASSERT_EQ(::stat(made.c_str(), &facts), 0) << made;
+    EXPECT_EQ(facts.st_uid, kUser) << made;
+    EXPECT_EQ(facts.st_gid, kGroup) << made;
+  }
+}
+
 // Links and a menu path the board's user planted lead a root run of korvanel nowhere but
 // where that user may go; a program directory that is itself a link is not entered.
 TEST_F(RootOnABoard, KorvanelFollowsNoneOfTheBoardUsersLinks) {
