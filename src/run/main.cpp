@@ -1,5 +1,6 @@
 // Korvanel: records a door's use in KORVANEL.DAT and rewrites the board's doors menu.
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
   try {
     const std::string line = kv::JoinArguments(kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kCodePage437));
     std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
-    kv::Channels files(kv::RealDisk());
+    const std::unique_ptr<kv::Disk> disk = kv::MakeSystemDisk();
+    kv::Channels files(*disk);
     // A try-out run as root on a board leaves nothing of root's behind and follows none of the
     // board user's links: the run is the program directory's owner's, before any file is opened.
     if (const std::optional<kv::CommandTail> fields = kv::SplitCommandTail(kv::TakeCommandTail(line))) {

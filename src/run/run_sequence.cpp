@@ -32,6 +32,12 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
       return 0;
     }
     fields = std::move(*split);
+    // Linux tells letter case apart: the files are looked up as the board spelled them
+    // first, so a stale DOOR32.SYS beside the board's door32.sys is never the one read.
+    if (const std::optional<CommandTail> typed = SplitCommandTail(TailAsTyped(commandLine))) {
+      files.SpellAs(fields.programDirectory, typed->programDirectory);
+      files.SpellAs(fields.callerInfoPath, typed->callerInfoPath);
+    }
 
     ShowBanner(console);
     StatusLine(console, status::kReadingUserInformation);

@@ -21,6 +21,7 @@
 #include "files/channels.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -190,7 +191,8 @@ class ConfigEdit {
 };
 
 void WriteWhole(const BoardPaths& paths, const std::string& text) {
-  Channels files(RealDisk());
+  Disk& disk = *paths.disk;
+  Channels files(disk);
   try {
     files.Open(kRecordChannel, paths.configuration, OpenMode::kReplace);
     files.Write(kRecordChannel, text);
@@ -203,8 +205,8 @@ void WriteWhole(const BoardPaths& paths, const std::string& text) {
 
 }  // namespace
 
-int RunConfig(const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
+int RunConfig(Disk& disk, const Arguments& args) {
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const std::optional<BoardDialect> board = BoardOption(args);
   const std::optional<std::string> menuGiven = MenuOption(args);
   std::vector<ColourChange> colours;
@@ -213,10 +215,10 @@ int RunConfig(const Arguments& args) {
   RefuseUnusableProgramDirectory(paths);
 
   const std::string& path = paths.configuration;
-  if (IsDirectory(path)) Refuse(path + ": is a directory");
-  if (!Exists(path)) Refuse(path + ": no such file (korvanel-setup init creates it)");
+  if (IsDirectory(disk, path)) Refuse(path + ": is a directory");
+  if (!Exists(disk, path)) Refuse(path + ": no such file (korvanel-setup init creates it)");
   std::string bytes;
-  if (const DiskError error = ReadWholeFile(HostPathOf(path), &bytes); error != DiskError::kNone) {
+  if (const DiskError error = ReadWholeFile(disk, HostPathOf(disk, path), &bytes); error != DiskError::kNone) {
     Refuse(path + ": cannot read: " + std::string(DescribeDiskError(error)));
   }
   ConfigEdit edit(SplitLines(bytes));
