@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/disk.h"
 #include "platform/process.h"
+#include "platform/system_log.h"
 #include "platform/user.h"
 #include "run/command_tail.h"
 #include "run/run_sequence.h"
@@ -27,16 +28,19 @@ int main(int argc, char** argv) {
       std::string why;
       if (!kv::ActAsBoardOwner(files.HostPathOf(fields->programDirectory),
                                kv::BoardPath::kProgramDirectory, &why)) {
-        standardOutput.Put("\r\nKorvanel will not run as root here: " + why + "\r\n");
+        const std::string refusal = "Korvanel will not run as root here: " + why;
+        standardOutput.Put("\r\n" + refusal + "\r\n");
+        kv::RealSystemLog().Error(refusal);
         return 255;
       }
     }
-    int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput);
+    int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput, &kv::RealSystemLog());
     console->Flush();
     return status;
   } catch (const std::bad_alloc&) {
     // Storage ran out before the failure route could take over: say so, end quietly.
     standardOutput.Put("\r\nOut of memory while starting Korvanel\r\n");
+    kv::RealSystemLog().Error("Out of memory while starting Korvanel");
     return 255;
   }
 }

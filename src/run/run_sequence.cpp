@@ -18,7 +18,7 @@
 namespace kv {
 
 int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock,
-                ByteSink& standardOutput) {
+                ByteSink& standardOutput, SystemLog* systemLog) {
   const std::string tail = TakeCommandTail(commandLine);
   CommandTail fields;
   int code = 0;
@@ -75,7 +75,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
   } catch (const std::length_error&) {
     code = code::kOutOfStringSpace;
   }
-  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory, cause});
+  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory, cause, systemLog});
 }
 
 }  // namespace kv
