@@ -71,6 +71,9 @@ class Channels {
   // place, and so is a file whose directory takes no new file (WrittenInPlace tells).
   void Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing = Missing::kCreate);
   bool IsOpen(int channel) const;
+  // The host path a DOS path is mapped to, as Open maps it; what is looked up is remembered
+  // for the run's opens.
+  std::string HostPathOf(std::string_view dosPath) { return paths_.Map(dosPath); }
   // The DOS path of the last file the run opened (or tried to): the file a failure is about.
   const std::string& CurrentPath() const { return currentPath_; }
   // The DOS path of the last replacement written in place, because its directory took no
