@@ -8,6 +8,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "files/error_codes.h"
+#include "files/write_all.h"
 
 namespace kv {
 namespace {
@@ -484,18 +485,12 @@ void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offs
   FileInfo before;
   const bool cutBack = file.mode == OpenMode::kAppend && file.regular && disk_.Info(file.fd, &before) == DiskError::kNone;
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t n = 0;
-    DiskError error = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done, offset + done, &n);
-    if (error == DiskError::kNone && n == 0) error = DiskError::kDiskFull;
-    if (error != DiskError::kNone) {
-      // A short write keeps what reached the disk, except that an append is whole or absent;
-      // the file is closed at once.
-      if (cutBack && done + n > 0) disk_.Truncate(file.fd, before.size);
-      Discard(file);
-      Fail(ErrorCodeFor(error, FileOp::kWrite));
-    }
-    done += n;
+  if (const DiskError error = WriteAll(disk_, file.fd, bytes, offset, &done); error != DiskError::kNone) {
+    // A short write keeps what reached the disk, except that an append is whole or absent;
+    // the file is closed at once.
+    if (cutBack && done > 0) disk_.Truncate(file.fd, before.size);
+    Discard(file);
+    Fail(ErrorCodeFor(error, FileOp::kWrite));
   }
 }
 

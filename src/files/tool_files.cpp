@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "files/replacement.h"
+#include "files/run_files.h"
+#include "files/write_all.h"
 #include "platform/dos_path.h"
+#include "platform/lock_rules.h"
 
 namespace kv {
 
@@ -22,21 +26,6 @@ bool SameFile(Disk& disk, const std::string& a, const std::string& b) {
   return first && second && first->identity == second->identity;
 }
 
-namespace {
-
-// Every byte from offset 0, a write that moves nothing being a full disk.
-DiskError WriteAll(Disk& disk, FileHandle file, std::string_view bytes) {
-  DiskError error = DiskError::kNone;
-  for (std::size_t done = 0; error == DiskError::kNone && done < bytes.size();) {
-    std::size_t put = 0;
-    error = disk.WriteAt(file, bytes.data() + done, bytes.size() - done, done, &put);
-    if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
-    done += put;
-  }
-  return error;
-}
-
-}  // namespace
 
 RegularFileRead ReadRegularFile(Disk& disk, const std::string& hostPath, std::uint64_t maxBytes) {
   RegularFileRead read;
@@ -83,30 +72,11 @@ DiskError ReplaceWholeFile(Disk& disk, const std::string& hostPath, std::string_
   FileInfo old;
   const bool hadOld = disk.InfoOfPath(hostPath, &old) == DiskError::kNone;
   if (hadOld && old.kind == FileKind::kDirectory) return DiskError::kIsDirectory;
-  const std::string temporary = hostPath + ".KVNEW";
-  FileHandle file = kNoFile;
-  DiskError error = disk.Open(temporary, Access::kWrite, Creation::kNew, {}, &file);
-  if (error == DiskError::kExists && disk.Remove(temporary) == DiskError::kNone) {
-    error = disk.Open(temporary, Access::kWrite, Creation::kNew, {}, &file);
-  }
-  if (error != DiskError::kNone) return error;
-  error = WriteAll(disk, file, bytes);
-  if (error == DiskError::kNone && hadOld && old.kind == FileKind::kRegular) {
-    disk.TakeAttributes(file, old);  // as far as this user may; the bytes matter more
-  }
-  // On the medium before it takes the name: a power cut leaves the old file or the new one,
-  // never the name with no bytes behind it. The new name is synced too where the directory
-  // lets it; where it does not, a power cut can only bring the old file back.
-  if (error == DiskError::kNone) error = disk.Sync(file);
-  const DiskError closed = disk.Close(file);
-  if (error == DiskError::kNone) error = closed;
-  if (error == DiskError::kNone) error = disk.Rename(temporary, hostPath);
-  if (error != DiskError::kNone) {
-    disk.Remove(temporary);
-    return error;
-  }
-  disk.SyncDirectory(ParentOf(hostPath));
-  return DiskError::kNone;
+  Replacement replacement(disk, kToolTemporarySuffix);
+  DiskError error = replacement.Begin(hostPath, hadOld && old.kind == FileKind::kRegular ? &old : nullptr, kLockWaitMs);
+  if (error == DiskError::kNone) error = WriteAll(disk, replacement.Handle(), bytes, 0);
+  if (error == DiskError::kNone) error = replacement.Commit();
+  return error;  // a replacement not committed is rolled back: the old file stays as it was
 }
 
 DiskError MakeDirectories(Disk& disk, const std::string& hostPath) {

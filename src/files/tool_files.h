@@ -33,10 +33,10 @@ struct RegularFileRead {
 };
 RegularFileRead ReadRegularFile(Disk& disk, const std::string& hostPath, std::uint64_t maxBytes);
 
-// Writes `bytes` whole under a new name beside the file (the file's name and .KVNEW, made
-// anew, a leftover of an interrupted write removed first) and then puts it in the file's
-// place, with the old file's permissions, so a reader sees the old file or the new one and
-// a failure leaves the old file as it was.
+// Writes `bytes` whole through a Replacement under the file's name and .KVNEW (a leftover of
+// an interrupted write taken over or made anew, writers taking turns) and puts it in the
+// file's place, with the old file's permissions, so a reader sees the old file or the new one
+// and a failure leaves the old file as it was.
 DiskError ReplaceWholeFile(Disk& disk, const std::string& hostPath, std::string_view bytes);
 
 // Makes the directory and every parent of it that is missing.

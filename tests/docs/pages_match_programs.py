@@ -4,7 +4,8 @@
 - Each tool's --help and its man page's SYNOPSIS name the same commands, and each command
   the same options.
 - Every board type, --board name and drop-file name the programs know (printed by
-  known_names from the programs' own tables) is named in the pages and the README.
+  known_names from the programs' own tables) is named in the pages and the README, and
+  every --board name and drop file in the Windows zip's README.txt.
 - The built pages are the source pages with the version filled in, byte for byte, so no
   board code (@MORE@, @0B@ ...) is taken for a build variable; and with groff, the pages
   rendered for the Windows zip keep every code too.
@@ -120,16 +121,22 @@ compare("korvanel-view", {"": view_options}, by_command(synopsis_entries(source 
 # The names the programs know, where a sysop looks for them.
 pages = {name: page_text(source / f"docs/{name}.1") for name in ("korvanel", "korvanel-setup", "korvanel-view")}
 readme = (source / "README.md").read_text(encoding="utf-8")
-texts = {**{f"{name}(1)": text for name, text in pages.items()}, "README.md": readme}
+windows_readme = (source / "docs/windows-readme.txt").read_text(encoding="utf-8")
+texts = {**{f"{name}(1)": text for name, text in pages.items()}, "README.md": readme,
+         "the zip's README.txt": windows_readme}
 wanted = []  # (name, where)
 for line in subprocess.run([known_names], capture_output=True, text=True, check=True).stdout.splitlines():
     kind, _, rest = line.partition(" ")
     if kind == "board":
         option, board_type, board = rest.split(" ", 2)
         wanted += [(option, "korvanel-setup(1)"), (option, "korvanel-view(1)"), (option, "README.md"),
+                   (option, "the zip's README.txt"),
                    (board_type, "korvanel(1)"), (board_type, "korvanel-setup(1)"), (board_type, "README.md"),
                    (board, "korvanel(1)"), (board, "README.md")]
-    elif kind in ("dropfile", "line3"):
+    elif kind == "dropfile":
+        wanted += [(rest, "korvanel(1)"), (rest, "korvanel-setup(1)"), (rest, "README.md"),
+                   (rest, "the zip's README.txt")]
+    elif kind == "line3":
         wanted += [(rest, "korvanel(1)"), (rest, "korvanel-setup(1)"), (rest, "README.md")]
 if len([name for name, where in wanted if where == "README.md"]) < 20:
     fail(f"{known_names} printed too few names: is it the programs' table?")

@@ -190,18 +190,6 @@ class ConfigEdit {
   std::vector<std::string> changes_;
 };
 
-void WriteWhole(const BoardPaths& paths, const std::string& text) {
-  Disk& disk = *paths.disk;
-  Channels files(disk);
-  try {
-    files.Open(kRecordChannel, paths.configuration, OpenMode::kReplace);
-    files.Write(kRecordChannel, text);
-    files.Close(kRecordChannel);
-  } catch (const Failure& failure) {
-    files.CloseAll();
-    RefuseFileFailure(paths.configuration, "cannot write", failure.code);
-  }
-}
 
 }  // namespace
 
@@ -250,7 +238,7 @@ int RunConfig(Disk& disk, const Arguments& args) {
               << " lines, each ending with CR LF); KORVANEL.DAT is never touched\n";
     return 0;
   }
-  WriteWhole(paths, edit.Text());
+  ReplaceConfiguration(paths, edit.Text());
   if (relative) std::cout << RelativeMenuNote(*menuGiven, *menu) << '\n';
   for (const std::string& change : edit.changes()) std::cout << path << ": " << change << '\n';
   return 0;

@@ -93,20 +93,6 @@ void WriteDatabase(Disk& disk, const std::string& path) {
   }
 }
 
-// Also in place, and cut to length only after the new lines are there, so a run reading it
-// meanwhile finds 15 lines.
-void WriteConfiguration(Disk& disk, const std::string& path, const std::string& text) {
-  Channels files(disk);
-  try {
-    files.Open(kRecordChannel, path, OpenMode::kWrite);
-    files.WriteAt(kRecordChannel, 0, text);
-    files.Truncate(kRecordChannel, text.size());
-    files.Close(kRecordChannel);
-  } catch (const Failure& failure) {
-    files.CloseAll();
-    RefuseFileFailure(path, "cannot write", failure.code);
-  }
-}
 
 // --owner: the user the board runs Korvanel as, found before anything is written.
 std::optional<SystemUser> OwnerArgument(const Arguments& args) {
@@ -158,7 +144,7 @@ int RunInit(Disk& disk, const Arguments& args) {
   RefuseDroppingDoors(paths, dropDoors);
   CreateDirectory(paths);
   WriteDatabase(disk, paths.database);
-  WriteConfiguration(disk, paths.configuration, ConfigurationText(dialect, menu));
+  ReplaceConfiguration(paths, ConfigurationText(dialect, menu));
   if (relative) std::cout << RelativeMenuNote(given, menu) << '\n';
   std::cout << "created " << paths.database << " (no doors) and " << paths.configuration << " ("
             << DialectOf(dialect).name << ", menu " << menu << ")\n";
