@@ -138,6 +138,9 @@ for line in subprocess.run([known_names], capture_output=True, text=True, check=
                    (rest, "the zip's README.txt")]
     elif kind == "line3":
         wanted += [(rest, "korvanel(1)"), (rest, "korvanel-setup(1)"), (rest, "README.md")]
+# The zip holds every example board; its README.txt names each.
+wanted += [(board.name, "the zip's README.txt") for board in sorted((source / "examples").iterdir())
+           if (board / "KORVANEL.CFG").is_file()]
 if len([name for name, where in wanted if where == "README.md"]) < 20:
     fail(f"{known_names} printed too few names: is it the programs' table?")
 for name, where in dict.fromkeys(wanted):

@@ -61,14 +61,15 @@ done
 grep -q '@MORE@.*@POFF@\|@POFF@.*@MORE@' <(tr -d '\r' <"$root/docs/korvanel-view.txt" | tr '\n' ' ') ||
   fail "docs/korvanel-view.txt has lost the board codes @MORE@ and @POFF@"
 # README.txt: a Windows sysop's guide, every line CR LF: the steps that make a board, the
-# five example boards it holds, and nothing of the Linux build.
+# example boards it holds, and nothing of the Linux build.
 readme=$root/README.txt
 head -1 "$readme" | grep -q "^Korvanel .* on Windows"$'\r'"\$" || fail "README.txt does not start with its title"
 for step in 'korvanel-setup.exe init ' 'korvanel-setup.exe add ' 'korvanel-setup.exe check ' 'korvanel.exe ' \
             'korvanel-setup.exe wiring ' 'chcp 65001'; do
   grep -qF "$step" "$readme" || fail "README.txt has no \"$step\""
 done
-for board in pcboard wildcat ansi mystic synchronet; do
+for board in "$root"/examples/*/; do
+  board=$(basename "$board")
   grep -qw "$board" "$readme" || fail "README.txt does not name the example board $board"
 done
 grep -qiw 'wine\|mingw\|cross-built\|cmake' "$readme" && fail "README.txt speaks of building on Linux"
