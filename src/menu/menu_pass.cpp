@@ -15,12 +15,22 @@ namespace {
 constexpr int kRowsPerPage = 16;
 constexpr std::size_t kDatabaseReadAhead = 256 * 1024;
 constexpr std::size_t kMenuBuffer = 512 * 1024;
+constexpr int kFirstColourLine = 4;  // lines 4 to 15 of KORVANEL.CFG are colours
 
 // A door text cut short (or a slot past the end of the file) is listed with what it holds,
 // not with the fields of the door before it: blanks up to the popularity, zeros after.
 void PadShortText(std::string& text) {
   if (text.size() < kPopularityField.at) text.resize(kPopularityField.at, ' ');
   text.resize(kDoorRecordText, '\0');
+}
+
+// A colour line that leaves a bright background written as blink: the SAUCE record then
+// asks for iCE colours, so that viewers draw the background rather than blinking.
+bool BrightBackgrounds(const Configuration& config) {
+  for (int line = kFirstColourLine; line <= kConfigLineCount; ++line) {
+    if (SetsBrightBackground(config.dialect, config.Line(line))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -51,6 +61,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   std::string out;
   out.reserve(kMenuBuffer);
   out += dialect.clearScreenMacro;
+  out += dialect.filePauseOff;
   std::uint64_t doorCounter = 0;
   int rowsOnPage = 0;
   bool pageFull = false;
@@ -91,7 +102,9 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
     layout.WriteTableBottom(out);
     ++lines;
   }
-  if (dialect.endsWithSauce) out += SauceRecord(bytesWritten + out.size(), lines, clock.Now());
+  if (dialect.endsWithSauce) {
+    out += SauceRecord(bytesWritten + out.size(), lines, clock.Now(), BrightBackgrounds(config));
+  }
   files.Write(kMenuChannel, out);
   files.Close(kRecordChannel);
   files.Close(kMenuChannel);

@@ -29,20 +29,16 @@ std::string FrameLine(const Configuration& config, const std::string& frame) {
   return config.Line(4) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
 }
 
-// The last user came from a caller: "@" would start a board macro and control bytes a
-// terminal sequence in every caller's menu, so both show as blanks.
-struct CallerTextTable {
-  char byte[256];
-  constexpr CallerTextTable() : byte() {
-    for (int b = 0; b < 256; ++b) byte[b] = (b == '@' || b < 0x20 || b == 0x7F) ? ' ' : static_cast<char>(b);
+// The last user came from a caller: a byte the board reads as the start of a code (the
+// dialect table's) and control bytes, a terminal sequence, would reach every caller's
+// menu, so they show as blanks.
+std::array<char, 256> CallerTextTable(const DialectTable& dialect) {
+  std::array<char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const bool code = b < 0x20 || b == 0x7F || dialect.callerCodeBytes.find(static_cast<char>(b)) != std::string_view::npos;
+    table[static_cast<std::size_t>(b)] = code ? ' ' : static_cast<char>(b);
   }
-};
-constexpr CallerTextTable kCallerText;
-
-void AppendCallerText(std::string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  out.append(text);
-  for (std::size_t i = start; i < out.size(); ++i) out[i] = kCallerText.byte[static_cast<unsigned char>(out[i])];
+  return table;
 }
 
 void AppendRightAligned(std::string& out, std::string_view text, std::size_t width) {
@@ -53,7 +49,7 @@ void AppendRightAligned(std::string& out, std::string_view text, std::size_t wid
 
 }  // namespace
 
-PageLayout::PageLayout(const Configuration& config) {
+PageLayout::PageLayout(const Configuration& config) : callerText_(CallerTextTable(DialectOf(config.dialect))) {
   const DialectTable& d = DialectOf(config.dialect);
   const std::string reset(d.resetMacro);
   const std::string& frame = config.Line(4);
@@ -110,11 +106,7 @@ void PageLayout::WriteDoorRow(std::string& out, std::uint64_t doorNumber, const 
   char* row = out.data() + start;
   std::memcpy(row + fieldAt_[0] + 4 - door.size(), door.data(), door.size());
   std::memcpy(row + fieldAt_[1], record.description.data(), kDescriptionBytes);
-  // Cleaned in a local copy, which the compiler can do many bytes at a time.
-  unsigned char user[kLastUserBytes];
-  std::memcpy(user, record.lastUser.data(), kLastUserBytes);
-  for (unsigned char& c : user) c = (c == '@' || c < 0x20 || c == 0x7F) ? ' ' : c;
-  std::memcpy(row + fieldAt_[2], user, kLastUserBytes);
+  WriteCallerText(row + fieldAt_[2], record.lastUser);
   const std::string& popularity = record.popularityText;
   std::memcpy(row + fieldAt_[3] + 6 - popularity.size(), popularity.data(), popularity.size());
   std::memcpy(row + fieldAt_[4], record.accessTime.data(), 5);
@@ -128,7 +120,9 @@ void PageLayout::WriteDoorRowByPieces(std::string& out, std::string_view door, c
   out += rowPieces_[1];
   out += record.description;
   out += rowPieces_[2];
-  AppendCallerText(out, record.lastUser);
+  const std::size_t user = out.size();
+  out.append(record.lastUser);
+  WriteCallerText(out.data() + user, record.lastUser);
   out += rowPieces_[3];
   AppendRightAligned(out, record.popularityText, 6);
   out += rowPieces_[4];
@@ -136,6 +130,10 @@ void PageLayout::WriteDoorRowByPieces(std::string& out, std::string_view door, c
   out += rowPieces_[5];
   out += record.accessDate;
   out += rowPieces_[6];
+}
+
+void PageLayout::WriteCallerText(char* to, std::string_view text) const {
+  for (std::size_t i = 0; i < text.size(); ++i) to[i] = callerText_[static_cast<unsigned char>(text[i])];
 }
 
 void PageLayout::WriteTableBottom(std::string& out) const { out += bottom_; }

@@ -156,7 +156,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "no use\n"
             "  list DIR [--csv|--json]                      show every door\n"
             "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
-            "B, the board: pcb, wildcat, ansi, mystic or synchronet.\n"
+            "B, the board: pcb, wildcat, ansi, mystic, synchronet or wwiv.\n"
             "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
     Result run = RunSetup(args);
