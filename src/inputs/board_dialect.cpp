@@ -427,7 +427,7 @@ std::string ColourMacro(BoardDialect dialect, int background, int foreground) {
   return DialectOf(dialect).colourMacro(background, foreground);
 }
 
-bool SetsBrightBackground(BoardDialect dialect, std::string_view text) {
+bool LeavesBrightBackground(BoardDialect dialect, std::string_view text) {
   const DialectTable& board = DialectOf(dialect);
   MacroColours colours{0, 7, 0};
   for (std::size_t at = 0; at < text.size();) {
@@ -437,10 +437,9 @@ bool SetsBrightBackground(BoardDialect dialect, std::string_view text) {
       continue;
     }
     colours = *code;
-    if (colours.background & 8) return true;
     at += code->bytes;
   }
-  return false;
+  return (colours.background & 8) != 0;
 }
 
 bool SameColourCodes(BoardDialect a, BoardDialect b) {

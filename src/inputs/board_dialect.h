@@ -96,9 +96,9 @@ std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view
 // The macro for the colours (each taken modulo 16), digits in capitals.
 std::string ColourMacro(BoardDialect dialect, int background, int foreground);
 
-// Whether the board, reading text code by code from light grey on black, is ever left with
-// a background of 8 to 15 by it.
-bool SetsBrightBackground(BoardDialect dialect, std::string_view text);
+// Whether the board, reading text code by code from light grey on black, is left with a
+// background of 8 to 15 at its end: the colour line's text would be shown on it.
+bool LeavesBrightBackground(BoardDialect dialect, std::string_view text);
 
 // Whether two boards write and read their colours alike (ANSI and WWIV do).
 bool SameColourCodes(BoardDialect a, BoardDialect b);

@@ -28,7 +28,7 @@ void PadShortText(std::string& text) {
 // asks for iCE colours, so that viewers draw the background rather than blinking.
 bool BrightBackgrounds(const Configuration& config) {
   for (int line = kFirstColourLine; line <= kConfigLineCount; ++line) {
-    if (SetsBrightBackground(config.dialect, config.Line(line))) return true;
+    if (LeavesBrightBackground(config.dialect, config.Line(line))) return true;
   }
   return false;
 }

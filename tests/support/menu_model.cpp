@@ -180,7 +180,7 @@ Bytes MenuModel::Sauce(std::size_t fileSize, std::size_t lines) const {
 }
 
 // A colour line whose SGR sequences leave a bright background: 5 or 6 (blink) or 100-107,
-// not cancelled by 0 or 25 in the same sequence.
+// not cancelled by 0 or 25 after it.
 bool MenuModel::IceColours() const {
   for (int n = 4; n <= 15; ++n) {
     bool bright = false;
@@ -194,8 +194,8 @@ bool MenuModel::IceColours() const {
         if (p == 5 || p == 6 || (p >= 100 && p <= 107)) bright = true;
         if (p == 0 || p == 25) bright = false;
       }
-      if (bright) return true;
     }
+    if (bright) return true;
   }
   return false;
 }

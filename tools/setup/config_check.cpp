@@ -145,7 +145,7 @@ class ConfigChecker {
       const std::string line = "line " + std::to_string(i + 1) + " (" + std::string(kColourRoles[i - 3]) + " colour): ";
       if (std::optional<std::string> problem = ColourLineProblem(dialect, file.lines[i])) {
         Problem(line + *problem);
-      } else if (!DialectOf(dialect).showsBrightBackgrounds && SetsBrightBackground(dialect, file.lines[i])) {
+      } else if (!DialectOf(dialect).showsBrightBackgrounds && LeavesBrightBackground(dialect, file.lines[i])) {
         report_.warnings.push_back(line + QuotedCp437(file.lines[i]) + " sets a background of 8 to 15, which " +
                                    std::string(DialectOf(dialect).name) +
                                    " drops without a colour: this part keeps the background before it (use a "
