@@ -377,6 +377,15 @@ constexpr DialectTable WithoutSauce(DialectTable table) {
 }
 constexpr DialectTable kWwiv = WithoutSauce(kAnsi);
 
+// The menu's door row compares each byte of a caller's name with at most two code bytes.
+constexpr bool CallerCodeBytesFit() {
+  for (const DialectTable* table : {&kPcBoard, &kWildcat, &kAnsi, &kMystic, &kSynchronet, &kWwiv}) {
+    if (table->callerCodeBytes.empty() || table->callerCodeBytes.size() > 2) return false;
+  }
+  return true;
+}
+static_assert(CallerCodeBytesFit());
+
 }  // namespace
 
 const DialectTable& DialectOf(BoardDialect dialect) {

@@ -41,8 +41,9 @@ struct DialectTable {
   // rest of the file, so that only the page breaks pause; may be empty.
   std::string_view filePauseOff{};
   bool endsWithSauce = false;              // the menu ends with 0x1A and a SAUCE record
-  // Bytes of a caller's name that the board would read as the start of a code; the menu
-  // writes them as blanks, as it writes control bytes. The database keeps the name whole.
+  // One or two bytes of a caller's name that the board would read as the start of a code;
+  // the menu writes them as blanks, as it writes control bytes. The database keeps the name
+  // whole.
   std::string_view callerCodeBytes{};
   // False where the board drops a code for a background of 8 to 15 without a colour.
   bool showsBrightBackgrounds = true;

@@ -29,18 +29,6 @@ std::string FrameLine(const Configuration& config, const std::string& frame) {
   return config.Line(4) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
 }
 
-// The last user came from a caller: a byte the board reads as the start of a code (the
-// dialect table's) and control bytes, a terminal sequence, would reach every caller's
-// menu, so they show as blanks.
-std::array<char, 256> CallerTextTable(const DialectTable& dialect) {
-  std::array<char, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    const bool code = b < 0x20 || b == 0x7F || dialect.callerCodeBytes.find(static_cast<char>(b)) != std::string_view::npos;
-    table[static_cast<std::size_t>(b)] = code ? ' ' : static_cast<char>(b);
-  }
-  return table;
-}
-
 void AppendRightAligned(std::string& out, std::string_view text, std::size_t width) {
   if (text.size() > width) Fail(code::kIllegalFunctionCall);
   out.append(width - text.size(), ' ');
@@ -49,8 +37,11 @@ void AppendRightAligned(std::string& out, std::string_view text, std::size_t wid
 
 }  // namespace
 
-PageLayout::PageLayout(const Configuration& config) : callerText_(CallerTextTable(DialectOf(config.dialect))) {
+PageLayout::PageLayout(const Configuration& config) {
   const DialectTable& d = DialectOf(config.dialect);
+  // The table gives one or two bytes; the second defaults to the first.
+  codeByte_[0] = d.callerCodeBytes.empty() ? '\0' : d.callerCodeBytes.front();
+  codeByte_[1] = d.callerCodeBytes.size() > 1 ? d.callerCodeBytes[1] : codeByte_[0];
   const std::string reset(d.resetMacro);
   const std::string& frame = config.Line(4);
   const std::string bar = frame + std::string(kBar);
@@ -106,7 +97,11 @@ void PageLayout::WriteDoorRow(std::string& out, std::uint64_t doorNumber, const 
   char* row = out.data() + start;
   std::memcpy(row + fieldAt_[0] + 4 - door.size(), door.data(), door.size());
   std::memcpy(row + fieldAt_[1], record.description.data(), kDescriptionBytes);
-  WriteCallerText(row + fieldAt_[2], record.lastUser);
+  // Cleaned in a local copy, which the compiler can do many bytes at a time.
+  char user[kLastUserBytes];
+  std::memcpy(user, record.lastUser.data(), kLastUserBytes);
+  WriteCallerText(user, std::string_view(user, kLastUserBytes));
+  std::memcpy(row + fieldAt_[2], user, kLastUserBytes);
   const std::string& popularity = record.popularityText;
   std::memcpy(row + fieldAt_[3] + 6 - popularity.size(), popularity.data(), popularity.size());
   std::memcpy(row + fieldAt_[4], record.accessTime.data(), 5);
@@ -132,8 +127,18 @@ void PageLayout::WriteDoorRowByPieces(std::string& out, std::string_view door, c
   out += rowPieces_[6];
 }
 
+// The last user came from a caller: a byte the board reads as the start of a code (the
+// dialect table's) and control bytes, a terminal sequence, would reach every caller's
+// menu, so they show as blanks. Two compares a byte, which the compiler does many bytes at
+// a time.
 void PageLayout::WriteCallerText(char* to, std::string_view text) const {
-  for (std::size_t i = 0; i < text.size(); ++i) to[i] = callerText_[static_cast<unsigned char>(text[i])];
+  const char a = codeByte_[0];
+  const char b = codeByte_[1];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char u = static_cast<unsigned char>(c);
+    to[i] = (c == a || c == b || u < 0x20 || u == 0x7F) ? ' ' : c;
+  }
 }
 
 void PageLayout::WriteTableBottom(std::string& out) const { out += bottom_; }
