@@ -301,9 +301,9 @@ constexpr DialectTable kWildcat = WithAtColours<false>({.name = "Wildcat",
                                                         .compiledTime = "10.23am",
                                                         .colourForm = "@ + background + foreground + @, such as @0B@"});
 // The board pages by itself and shows no macros: no page break, no pause-off prefix. The
-// SAUCE record at the end names the file's width and lines for ANSI viewers. The boards
-// that show .ans files read pipe codes in them too (ENiGMA, WWIV), so a caller's "|" is a
-// blank as well as "@".
+// SAUCE record at the end names the file's width and lines for ANSI viewers. Boards that
+// show .ans files read pipe codes in them too (WWIV's "|[J" clears the screen), so a
+// caller's "|" is a blank as well as "@".
 constexpr DialectTable kAnsi = {.name = "ANSI",
                             .typeName = "ANSI",
                             .optionName = "ansi",
