@@ -93,16 +93,6 @@ void DoorDatabase::WriteText(std::int64_t slot, std::string_view text) {
   }
 }
 
-std::string DoorDatabase::ReadBytes(std::uint64_t offset, std::size_t count) {
-  std::string bytes(count, '\0');
-  try {
-    files_.ReadAt(kChannel, offset, bytes.data(), count);
-  } catch (const Failure& failure) {
-    Fail(failure.code, "cannot read");
-  }
-  return bytes;
-}
-
 Header DoorDatabase::ReadHeader() {
   Header header;
   header.text = ReadText(kHeaderSlot);
