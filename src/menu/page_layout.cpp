@@ -29,6 +29,21 @@ std::string FrameLine(const Configuration& config, const std::string& frame) {
   return config.Line(4) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
 }
 
+// The last user came from a caller: a byte the board reads as the start of a code (the
+// dialect table's) and control bytes, a terminal sequence, would reach every caller's
+// menu, so they show as blanks: one of the board's code bytes `a` and `b`, or a control byte.
+constexpr bool Blanked(char c, char a, char b) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return c == a || c == b || u < 0x20 || u == 0x7F;
+}
+
+// The usual 22 bytes, in place: a loop of a known length the compiler does many bytes at a
+// time, with one compare for the boards that have one code byte (PCBoard, Wildcat).
+template <bool kTwoCodeBytes, std::size_t kBytes>
+void BlankInPlace(char (&bytes)[kBytes], char a, char b) {
+  for (char& c : bytes) c = Blanked(c, a, kTwoCodeBytes ? b : a) ? ' ' : c;
+}
+
 void AppendRightAligned(std::string& out, std::string_view text, std::size_t width) {
   if (text.size() > width) Fail(code::kIllegalFunctionCall);
   out.append(width - text.size(), ' ');
@@ -100,7 +115,11 @@ void PageLayout::WriteDoorRow(std::string& out, std::uint64_t doorNumber, const 
   // Cleaned in a local copy, which the compiler can do many bytes at a time.
   char user[kLastUserBytes];
   std::memcpy(user, record.lastUser.data(), kLastUserBytes);
-  WriteCallerText(user, std::string_view(user, kLastUserBytes));
+  if (codeByte_[0] == codeByte_[1]) {
+    BlankInPlace<false>(user, codeByte_[0], codeByte_[1]);
+  } else {
+    BlankInPlace<true>(user, codeByte_[0], codeByte_[1]);
+  }
   std::memcpy(row + fieldAt_[2], user, kLastUserBytes);
   const std::string& popularity = record.popularityText;
   std::memcpy(row + fieldAt_[3] + 6 - popularity.size(), popularity.data(), popularity.size());
@@ -127,17 +146,9 @@ void PageLayout::WriteDoorRowByPieces(std::string& out, std::string_view door, c
   out += rowPieces_[6];
 }
 
-// The last user came from a caller: a byte the board reads as the start of a code (the
-// dialect table's) and control bytes, a terminal sequence, would reach every caller's
-// menu, so they show as blanks. Two compares a byte, which the compiler does many bytes at
-// a time.
 void PageLayout::WriteCallerText(char* to, std::string_view text) const {
-  const char a = codeByte_[0];
-  const char b = codeByte_[1];
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const unsigned char u = static_cast<unsigned char>(c);
-    to[i] = (c == a || c == b || u < 0x20 || u == 0x7F) ? ' ' : c;
+    to[i] = Blanked(text[i], codeByte_[0], codeByte_[1]) ? ' ' : text[i];
   }
 }
 
