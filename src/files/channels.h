@@ -62,6 +62,11 @@ class Channels {
   // looked up only when a replacement could be it (a name alike, or a file with more names
   // than one), so the common run pays nothing for it.
   void Protect(std::string_view dosPath) { protected_.emplace_back(dosPath); }
+  // The board's own spelling of a path the run knows in capitals (a field of the command
+  // tail): every path that is `shown` or starts with it and a separator is looked up as
+  // `spelled` first, and only then letter case aside, so where two names differ only in
+  // case the board's wins. What the run shows and logs stays `shown`.
+  void SpellAs(std::string_view shown, std::string_view spelled);
   // Told true when the run starts holding a lock and false when it holds none again.
   void SetLockObserver(std::function<void(bool)> observer) { lockObserver_ = std::move(observer); }
 
@@ -132,6 +137,7 @@ class Channels {
   bool IsRunFile(const FileIdentity& identity) const;
   bool IsProtected(const std::string& target, const FileInfo* info);
   std::string ResolveLinks(const std::string& hostPath);
+  std::string Spelled(std::string_view dosPath) const;
   [[noreturn]] void FailNotWritable(const File& file) const;
   bool DirectoryMissing(const std::string& hostPath);
   void CheckNotHeld(const FileIdentity& identity, OpenMode mode, int except) const;
@@ -147,6 +153,7 @@ class Channels {
   std::array<File, 4> files_{};
   std::vector<FileIdentity> runFiles_;  // every file opened in this run
   std::vector<std::string> protected_;  // DOS paths of files never to be replaced
+  std::vector<std::pair<std::string, std::string>> spellings_;  // shown, spelled
   std::string currentPath_;
   std::string writtenInPlace_;
   int locksHeld_ = 0;

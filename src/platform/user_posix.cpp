@@ -20,7 +20,7 @@ namespace {
 std::vector<std::vector<std::string>> Entries(const char* path) {
   std::vector<std::vector<std::string>> entries;
   std::string text;
-  if (ReadWholeFile(path, &text) != DiskError::kNone) return entries;
+  if (ReadWholeFile(RealDisk(), path, &text) != DiskError::kNone) return entries;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);

@@ -1,5 +1,6 @@
 // Korvanel: records a door's use in KORVANEL.DAT and rewrites the board's doors menu.
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/disk.h"
 #include "platform/process.h"
+#include "platform/system_log.h"
 #include "run/command_tail.h"
 #include "run/run_sequence.h"
 
@@ -16,14 +18,16 @@ int main(int argc, char** argv) {
   kv::FdSink standardOutput(1);
   try {
     std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
-    kv::Channels files(kv::RealDisk());
+    const std::unique_ptr<kv::Disk> disk = kv::MakeSystemDisk();
+    kv::Channels files(*disk);
     const std::string line = kv::JoinArguments(kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kCodePage437));
-    int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput);
+    int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput, &kv::RealSystemLog());
     console->Flush();
     return status;
   } catch (const std::bad_alloc&) {
     // Storage ran out before the failure route could take over: say so, end quietly.
     standardOutput.Put("\r\nOut of memory while starting Korvanel\r\n");
+    kv::RealSystemLog().Error("Out of memory while starting Korvanel");
     return 255;
   }
 }

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "errors/failure.h"
+#include "files/channels.h"
+#include "setup_error.h"
+
 namespace kv::setup {
 namespace {
 
@@ -27,6 +31,18 @@ std::string ConfigurationText(BoardDialect dialect, std::string_view menuPath) {
   text.append(kLineEnd);  // line 3 is never read
   for (int foreground : kForegrounds) text.append(ColourMacro(dialect, 0, foreground)).append(kLineEnd);
   return text;
+}
+
+void ReplaceConfiguration(const BoardPaths& paths, const std::string& text) {
+  Channels files(*paths.disk);
+  try {
+    files.Open(kRecordChannel, paths.configuration, OpenMode::kReplace);
+    files.Write(kRecordChannel, text);
+    files.Close(kRecordChannel);
+  } catch (const Failure& failure) {
+    files.CloseAll();
+    RefuseFileFailure(paths.configuration, "cannot write", failure.code);
+  }
 }
 
 }  // namespace kv::setup

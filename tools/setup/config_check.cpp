@@ -16,6 +16,7 @@
 #include "files/channels.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -78,9 +79,9 @@ struct ConfigFile {
   bool lineTooLong = false;  // the reading stopped at a line with no end in its first MiB
 };
 
-ConfigFile ReadConfigFile(const std::string& path) {
+ConfigFile ReadConfigFile(Disk& disk, const std::string& path) {
   ConfigFile file;
-  Channels files(RealDisk());
+  Channels files(disk);
   files.Open(kRecordChannel, path, OpenMode::kRead);
   TextLineReader reader(files, kRecordChannel);
   try {
@@ -98,8 +99,7 @@ ConfigFile ReadConfigFile(const std::string& path) {
 
 std::string KnownDropFileNames() {
   std::string names;
-  for (DropFile file : {DropFile::kDoor32Sys, DropFile::kDoorSys, DropFile::kDorinfo, DropFile::kChainTxt,
-                        DropFile::kPcboardSys}) {
+  for (DropFile file : KnownDropFiles()) {
     if (!names.empty()) names += ", ";
     names += DropFileName(file);
   }
@@ -238,7 +238,7 @@ class ConfigChecker {
     }
     if (std::optional<std::string> problem = MenuTargetProblem(paths_, menu, Cp437ToUtf8(menu))) {
       Problem("line 2: " + *problem);
-    } else if (std::optional<std::string> tooLong = TemporaryMenuNameProblem(menu)) {
+    } else if (std::optional<std::string> tooLong = TemporaryMenuNameProblem(*paths_.disk, menu)) {
       Problem("line 2: " + *tooLong);
     }
   }
@@ -250,8 +250,9 @@ class ConfigChecker {
 }  // namespace
 
 CheckReport CheckConfiguration(const BoardPaths& paths) {
-  return CheckFile(paths.configuration, [&](CheckReport& report) {
-    ConfigChecker(paths, report).Run(ReadConfigFile(paths.configuration));
+  Disk& disk = *paths.disk;
+  return CheckFile(disk, paths.configuration, [&](CheckReport& report) {
+    ConfigChecker(paths, report).Run(ReadConfigFile(disk, paths.configuration));
   });
 }
 

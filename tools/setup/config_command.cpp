@@ -21,6 +21,7 @@
 #include "files/channels.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -189,22 +190,11 @@ class ConfigEdit {
   std::vector<std::string> changes_;
 };
 
-void WriteWhole(const BoardPaths& paths, const std::string& text) {
-  Channels files(RealDisk());
-  try {
-    files.Open(kRecordChannel, paths.configuration, OpenMode::kReplace);
-    files.Write(kRecordChannel, text);
-    files.Close(kRecordChannel);
-  } catch (const Failure& failure) {
-    files.CloseAll();
-    RefuseFileFailure(paths.configuration, "cannot write", failure.code);
-  }
-}
 
 }  // namespace
 
-int RunConfig(const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
+int RunConfig(Disk& disk, const Arguments& args) {
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const std::optional<BoardDialect> board = BoardOption(args);
   const std::optional<std::string> menuGiven = MenuOption(args);
   std::vector<ColourChange> colours;
@@ -213,10 +203,10 @@ int RunConfig(const Arguments& args) {
   RefuseUnusableProgramDirectory(paths);
 
   const std::string& path = paths.configuration;
-  if (IsDirectory(path)) Refuse(path + ": is a directory");
-  if (!Exists(path)) Refuse(path + ": no such file (korvanel-setup init creates it)");
+  if (IsDirectory(disk, path)) Refuse(path + ": is a directory");
+  if (!Exists(disk, path)) Refuse(path + ": no such file (korvanel-setup init creates it)");
   std::string bytes;
-  if (const DiskError error = ReadWholeFile(HostPathOf(path), &bytes); error != DiskError::kNone) {
+  if (const DiskError error = ReadWholeFile(disk, HostPathOf(disk, path), &bytes); error != DiskError::kNone) {
     Refuse(path + ": cannot read: " + std::string(DescribeDiskError(error)));
   }
   ConfigEdit edit(SplitLines(bytes));
@@ -248,7 +238,7 @@ int RunConfig(const Arguments& args) {
               << " lines, each ending with CR LF); KORVANEL.DAT is never touched\n";
     return 0;
   }
-  WriteWhole(paths, edit.Text());
+  ReplaceConfiguration(paths, edit.Text());
   if (relative) std::cout << RelativeMenuNote(*menuGiven, *menu) << '\n';
   for (const std::string& change : edit.changes()) std::cout << path << ": " << change << '\n';
   return 0;

@@ -73,6 +73,19 @@ std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
   return stored;
 }
 
+std::optional<std::string> MisreadUtf8Meaning(std::string_view stored) {
+  bool beyondAscii = false;
+  for (std::size_t pos = 0; pos < stored.size();) {
+    const std::optional<char32_t> codePoint = NextUtf8(stored, pos);
+    if (!codePoint || !UnicodeToCp437(*codePoint)) return std::nullopt;
+    beyondAscii = beyondAscii || *codePoint >= 0x80;
+  }
+  if (!beyondAscii) return std::nullopt;
+  std::string meant(stored);
+  meant.erase(meant.find_last_not_of(' ') + 1);
+  return meant;
+}
+
 std::string Redescribed(std::string_view oldText, std::string_view description) {
   if (oldText.size() != kDoorRecordText) return NeverUsedDoorText(description);
   return std::string(description) + std::string(oldText.substr(kDescriptionBytes));

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/disk.h"
+
 namespace kv::view {
 
 // The most of a menu file korvanel-view reads: a menu of 9,999 doors is under 2 MB.
@@ -20,11 +22,11 @@ struct FileResult {
 // korvanel-setup look names up (letter case aside, "\" as a separator), so "doors.mnu"
 // finds the DOORS.MNU that Korvanel wrote. Only a regular file of at most kMaxMenuBytes is
 // read: a FIFO or a device is refused unread, and so is a larger file.
-FileResult ReadWholeFile(const std::string& path);
+FileResult ReadWholeFile(Disk& disk, const std::string& path);
 
 // Puts a file of `bytes` in the place of the file named, whole: written beside it, then
 // renamed over it, so a failure leaves the old file as it was. The reason of a failure, or
 // nullopt.
-std::optional<std::string> ReplaceWholeFile(const std::string& path, const std::string& bytes);
+std::optional<std::string> ReplaceWholeFile(Disk& disk, const std::string& path, const std::string& bytes);
 
 }  // namespace kv::view
