@@ -40,6 +40,7 @@ RegularFileRead ReadRegularFile(Disk& disk, const std::string& hostPath, std::ui
   }
   read.kind = info.kind;
   read.size = info.size;
+  read.permissions = info.permissions;
   if (info.kind == FileKind::kDirectory) {
     read.error = DiskError::kIsDirectory;
   } else if (info.kind != FileKind::kRegular) {
@@ -67,13 +68,24 @@ RegularFileRead ReadRegularFile(Disk& disk, const std::string& hostPath, std::ui
   return read;
 }
 
-DiskError ReplaceWholeFile(Disk& disk, const std::string& hostPath, std::string_view bytes) {
+DiskError ReplaceWholeFile(Disk& disk, const std::string& hostPath, std::string_view bytes,
+                           std::uint32_t permissionsAtMost) {
   // A directory in the place is refused alike everywhere, before anything is made beside it.
   FileInfo old;
   const bool hadOld = disk.InfoOfPath(hostPath, &old) == DiskError::kNone;
   if (hadOld && old.kind == FileKind::kDirectory) return DiskError::kIsDirectory;
   Replacement replacement(disk, kToolTemporarySuffix);
-  DiskError error = replacement.Begin(hostPath, hadOld && old.kind == FileKind::kRegular ? &old : nullptr, kLockWaitMs);
+  // The old file's attributes, and never a permission bit beyond what the caller allows.
+  FileInfo kept = old;
+  kept.permissions &= permissionsAtMost;
+  const bool keepOld = hadOld && old.kind == FileKind::kRegular;
+  DiskError error = replacement.Begin(hostPath, keepOld ? &kept : nullptr, kLockWaitMs);
+  FileInfo made;
+  if (error == DiskError::kNone && !keepOld && disk.Info(replacement.Handle(), &made) == DiskError::kNone &&
+      (made.permissions & ~permissionsAtMost) != 0) {
+    made.permissions &= permissionsAtMost;
+    disk.TakeAttributes(replacement.Handle(), made);  // as far as this user may; the bytes matter more
+  }
   if (error == DiskError::kNone) error = WriteAll(disk, replacement.Handle(), bytes, 0);
   if (error == DiskError::kNone) error = replacement.Commit();
   return error;  // a replacement not committed is rolled back: the old file stays as it was

@@ -28,6 +28,7 @@ struct RegularFileRead {
   Refusal refusal = Refusal::kNone;
   FileKind kind = FileKind::kRegular;  // what the file is, for kNotRegular
   std::uint64_t size = 0;              // its size, at least what was read, for kTooLarge
+  std::uint32_t permissions = 0;       // its permission bits
   std::string bytes;
   bool ok() const { return error == DiskError::kNone && refusal == Refusal::kNone; }
 };
@@ -36,8 +37,10 @@ RegularFileRead ReadRegularFile(Disk& disk, const std::string& hostPath, std::ui
 // Writes `bytes` whole through a Replacement under the file's name and .KVNEW (a leftover of
 // an interrupted write taken over or made anew, writers taking turns) and puts it in the
 // file's place, with the old file's permissions, so a reader sees the old file or the new one
-// and a failure leaves the old file as it was.
-DiskError ReplaceWholeFile(Disk& disk, const std::string& hostPath, std::string_view bytes);
+// and a failure leaves the old file as it was. The new file gets no permission bit outside
+// `permissionsAtMost` (a page made from a file keeps that file's readers).
+DiskError ReplaceWholeFile(Disk& disk, const std::string& hostPath, std::string_view bytes,
+                           std::uint32_t permissionsAtMost = 07777);
 
 // Makes the directory and every parent of it that is missing.
 DiskError MakeDirectories(Disk& disk, const std::string& hostPath);

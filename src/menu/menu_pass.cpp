@@ -15,7 +15,6 @@ namespace {
 constexpr int kRowsPerPage = 16;
 constexpr std::size_t kDatabaseReadAhead = 256 * 1024;
 constexpr std::size_t kMenuBuffer = 512 * 1024;
-constexpr int kFirstColourLine = 4;  // lines 4 to 15 of KORVANEL.CFG are colours
 
 // A door text cut short (or a slot past the end of the file) is listed with what it holds,
 // not with the fields of the door before it: blanks up to the popularity, zeros after.
@@ -47,7 +46,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   files.Protect(ProgramFilePath(programDirectory, kErrorLogFileName));
   // Written aside and put in place whole: a reader sees the old menu or the new one. The
   // open waits for another node's pass, so the file holds one whole pass.
-  files.Open(kMenuChannel, config.Line(2), OpenMode::kReplace);
+  files.Open(kMenuChannel, config.Line(kMenuPathLine), OpenMode::kReplace);
   // The doors are read in large blocks only now, after the wait for the lock, so the
   // pass lists them as they are when it holds the menu, not as they were before.
   files.SetReadAhead(kRecordChannel, kDatabaseReadAhead);

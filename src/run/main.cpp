@@ -10,6 +10,7 @@
 #include "platform/disk.h"
 #include "platform/process.h"
 #include "platform/system_log.h"
+#include "platform/user.h"
 #include "run/command_tail.h"
 #include "run/run_sequence.h"
 
@@ -17,10 +18,22 @@ int main(int argc, char** argv) {
   kv::PrepareProcess();
   kv::FdSink standardOutput(1);
   try {
+    const std::string line = kv::JoinArguments(kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kCodePage437));
     std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
     const std::unique_ptr<kv::Disk> disk = kv::MakeSystemDisk();
     kv::Channels files(*disk);
-    const std::string line = kv::JoinArguments(kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kCodePage437));
+    // A try-out run as root on a board leaves nothing of root's behind and follows none of the
+    // board user's links: the run is the program directory's owner's, before any file is opened.
+    if (const std::optional<kv::CommandTail> fields = kv::SplitCommandTail(kv::TakeCommandTail(line))) {
+      std::string why;
+      if (!kv::ActAsBoardOwner(files.HostPathOf(fields->programDirectory),
+                               kv::BoardPath::kProgramDirectory, &why)) {
+        const std::string refusal = "Korvanel will not run as root here: " + why;
+        standardOutput.Put("\r\n" + refusal + "\r\n");
+        kv::RealSystemLog().Error(refusal);
+        return 255;
+      }
+    }
     int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput, &kv::RealSystemLog());
     console->Flush();
     return status;

@@ -31,8 +31,8 @@ std::optional<std::string> MenuLine(const BoardPaths& paths) {
   try {
     const Configuration config = ReadConfiguration(files, paths.directory);
     files.CloseAll();
-    if (config.Line(2).empty()) return std::nullopt;
-    return config.Line(2);
+    if (config.Line(kMenuPathLine).empty()) return std::nullopt;
+    return config.Line(kMenuPathLine);
   } catch (const Failure&) {
     files.CloseAll();
     return std::nullopt;

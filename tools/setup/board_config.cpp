@@ -4,14 +4,15 @@
 
 #include "errors/failure.h"
 #include "files/channels.h"
+#include "inputs/configuration_format.h"
 #include "setup_error.h"
 
 namespace kv::setup {
 namespace {
 
-// Foreground colours of lines 4 to 15, all on black: a light blue frame, yellow headings,
-// and a colour of its own for each column of the door rows.
-constexpr std::array<int, 12> kForegrounds = {
+// Foreground colours of lines 4 to 15, one for each ColourRole in its order, all on black:
+// a light blue frame, yellow headings, and a colour of its own for each column of the door rows.
+constexpr std::array<int, kColourRoleCount> kForegrounds = {
     0x9,                           // frame
     0xE, 0xE, 0xE, 0xE, 0xE,       // headings
     0xF,                           // door number
@@ -28,7 +29,7 @@ std::string ConfigurationText(BoardDialect dialect, std::string_view menuPath) {
   std::string text;
   text.append(DialectOf(dialect).typeName).append(kLineEnd);
   text.append(menuPath).append(kLineEnd);
-  text.append(kLineEnd);  // line 3 is never read
+  text.append(kLineEnd);  // line 3: callers by their handles
   for (int foreground : kForegrounds) text.append(ColourMacro(dialect, 0, foreground)).append(kLineEnd);
   return text;
 }

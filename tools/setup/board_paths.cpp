@@ -11,6 +11,7 @@
 #include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "platform/tool_paths.h"
+#include "platform/user.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -73,6 +74,12 @@ BoardPaths PathsOf(Disk& disk, std::string_view directory) {
 }
 
 std::string HostPathOf(Disk& disk, std::string_view path) { return MapDosPath(disk, path); }
+
+void ActAsOwnerOfBoard(Disk& disk, std::string_view directory) {
+  if (!RunsAsRoot()) return;
+  std::string why;
+  if (!ActAsBoardOwner(HostPathOf(disk, directory), BoardPath::kProgramDirectory, &why)) Refuse(why);
+}
 
 bool Exists(Disk& disk, std::string_view path) { return InfoOf(disk, HostPathOf(disk, path)).has_value(); }
 

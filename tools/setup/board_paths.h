@@ -24,6 +24,11 @@ BoardPaths PathsOf(Disk& disk, std::string_view directory);
 // The Linux path Korvanel would use for `path` (separators, drive letter, letter case).
 std::string HostPathOf(Disk& disk, std::string_view path);
 
+// Root's side of the rule every program keeps (platform/user.h): run as root on a board of
+// another user, the command goes on as that user, or is refused when the program directory is
+// a link root must not follow.
+void ActAsOwnerOfBoard(Disk& disk, std::string_view directory);
+
 // Whether a file or directory exists under the path, looked up as Korvanel would.
 bool Exists(Disk& disk, std::string_view path);
 bool IsDirectory(Disk& disk, std::string_view path);

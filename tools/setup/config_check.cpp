@@ -23,11 +23,6 @@
 namespace kv::setup {
 namespace {
 
-constexpr std::array<std::string_view, 12> kColourRoles = {
-    "frame",        "heading \"Door\"", "heading \"Description\"", "heading \"Last User\"",
-    "heading \"Popularity\"", "heading \"Last Access\"", "door number", "description",
-    "last user",    "popularity",      "access time",             "access date"};
-
 std::string LineEndTally(std::size_t count, std::size_t lines) {
   std::string tally = "(";
   tally.append(std::to_string(count));
@@ -139,10 +134,11 @@ class ConfigChecker {
     const bool runTogether = std::any_of(file.lines.begin(), file.lines.end(),
                                          [](const std::string& line) { return line.find('\n') != std::string::npos; });
     if (file.lines.empty() || runTogether) return;
-    const BoardDialect dialect = CheckBoardType(file.lines[0]);
-    if (file.lines.size() >= 2) CheckMenuPath(file.lines[1]);
-    for (std::size_t i = 3; i < file.lines.size(); ++i) {
-      const std::string line = "line " + std::to_string(i + 1) + " (" + std::string(kColourRoles[i - 3]) + " colour): ";
+    const BoardDialect dialect = CheckBoardType(file.lines[kBoardTypeLine - 1]);
+    if (file.lines.size() >= kMenuPathLine) CheckMenuPath(file.lines[kMenuPathLine - 1]);
+    for (std::size_t i = kFirstColourLine - 1; i < file.lines.size(); ++i) {
+      const std::string_view role = ColourRoleName(RoleOfColourLine(static_cast<int>(i) + 1));
+      const std::string line = "line " + std::to_string(i + 1) + " (" + std::string(role) + " colour): ";
       if (std::optional<std::string> problem = ColourLineProblem(dialect, file.lines[i])) {
         Problem(line + *problem);
       } else if (!DialectOf(dialect).showsBrightBackgrounds && LeavesBrightBackground(dialect, file.lines[i])) {
@@ -154,7 +150,7 @@ class ConfigChecker {
     }
     WarnOfAnotherBoardsFiles(dialect, file.lines);
     report_.facts = std::string(DialectOf(dialect).name);
-    if (file.lines.size() >= 2) report_.facts += ", menu " + Cp437ToUtf8(file.lines[1]);
+    if (file.lines.size() >= kMenuPathLine) report_.facts += ", menu " + Cp437ToUtf8(file.lines[kMenuPathLine - 1]);
     if (dialect != BoardDialect::kPcBoard && dialect != BoardDialect::kWildcat) {
       // These boards write drop files PCBoard and Wildcat never did; Korvanel knows them by name.
       report_.facts += "; caller files read by name: " + KnownDropFileNames() + ", any other by its first line";

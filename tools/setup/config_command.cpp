@@ -28,7 +28,6 @@
 namespace kv::setup {
 namespace {
 
-constexpr std::size_t kBoardLine = 1, kMenuLine = 2, kNamesLine = 3, kFirstColourLine = 4;
 
 // The file cut into lines at any line end (CR LF, CR or LF alone), up to an end-of-file mark.
 struct SplitFile {
@@ -210,13 +209,13 @@ int RunConfig(Disk& disk, const Arguments& args) {
     Refuse(path + ": cannot read: " + std::string(DescribeDiskError(error)));
   }
   ConfigEdit edit(SplitLines(bytes));
-  if (!edit.HasLine(kBoardLine) && !board) Refuse(path + ": holds no board type (line 1): give --board");
-  if (!edit.HasLine(kMenuLine) && !menuGiven) Refuse(path + ": holds no menu path (line 2): give --menu PATH");
+  if (!edit.HasLine(kBoardTypeLine) && !board) Refuse(path + ": holds no board type (line 1): give --board");
+  if (!edit.HasLine(kMenuPathLine) && !menuGiven) Refuse(path + ": holds no menu path (line 2): give --menu PATH");
   bool relative = false;
   const std::optional<std::string> menu =
       menuGiven ? std::optional<std::string>(StoredMenuPath(*menuGiven, paths, &relative)) : std::nullopt;
 
-  const BoardDialect before = edit.HasLine(kBoardLine) ? DialectOfTypeLine(edit.Line(kBoardLine)) : *board;
+  const BoardDialect before = edit.HasLine(kBoardTypeLine) ? DialectOfTypeLine(edit.Line(kBoardTypeLine)) : *board;
   const BoardDialect after = board.value_or(before);
   for (const ColourChange& change : colours) {
     if (std::optional<std::string> problem = ColourLineProblem(after, change.macro)) {
@@ -226,8 +225,8 @@ int RunConfig(Disk& disk, const Arguments& args) {
 
   edit.RepairLineEnds();
   edit.Complete(after);
-  if (board) edit.Set(kBoardLine, std::string(DialectOf(*board).typeName), "board type");
-  if (menu) edit.Set(kMenuLine, *menu, "menu");
+  if (board) edit.Set(kBoardTypeLine, std::string(DialectOf(*board).typeName), "board type");
+  if (menu) edit.Set(kMenuPathLine, *menu, "menu");
   if (args.Has("--real-names")) edit.Set(kNamesLine, std::string(kRealNamesLine), "caller names");
   if (args.Has("--handles")) edit.Set(kNamesLine, "", "caller names");
   if (after != before) edit.ConvertColours(before, after, colours);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board_paths.h"
 #include "command_line.h"
 #include "korvanel_version.h"
 #include "platform/disk.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
       if (command == nullptr) UsageError("unknown command \"" + std::string(args[0]) + "\"");
       const Arguments parsed = ParseArguments(*command, std::span(args).subspan(1));
       const std::unique_ptr<kv::Disk> disk = kv::MakeSystemDisk();
+      // init makes the board and gives it away; check --as becomes the user in a child of its own.
+      const bool owns = command->name == "init" || (command->name == "check" && parsed.Value("--as") != nullptr);
+      if (!owns) ActAsOwnerOfBoard(*disk, parsed.positional[0]);
       RefuseMisplacedDirectory(*disk, *command, parsed);
       status = command->run(*disk, parsed);
     }

@@ -40,7 +40,7 @@ Configuration PassConfiguration(const BoardPaths& paths, Channels& files) {
   // The pass opens the database for writing, which would create a missing one.
   DoorDatabase(paths, Access::kReadOnly).ReadHeader();
   Configuration config = ReadConfiguration(files, paths.directory);
-  const std::string& menu = config.Line(2);
+  const std::string& menu = config.Line(kMenuPathLine);
   if (menu.empty()) {
     Refuse(paths.configuration + ": line 2: no menu file path (Korvanel stops with " +
            ErrorNumber(code::kBadFileNameOrNumber) + ")");
@@ -59,8 +59,8 @@ void CheckMenuPass(const BoardPaths& paths) {
   try {
     const Configuration config = PassConfiguration(paths, files);
     files.CloseAll();
-    const std::string menu = Cp437ToUtf8(config.Line(2));
-    const std::string host = MapDosPath(disk, config.Line(2));
+    const std::string menu = Cp437ToUtf8(config.Line(kMenuPathLine));
+    const std::string host = MapDosPath(disk, config.Line(kMenuPathLine));
     const std::optional<FileInfo> old = InfoOf(disk, host);
     if (old && old->kind != FileKind::kRegular) return;  // a device is written in place
     // The pass makes its new menu at the temporary name, or, where the directory takes no
@@ -94,7 +94,7 @@ std::string RebuildMenu(const BoardPaths& paths) {
   Channels files(disk);
   try {
     const Configuration config = PassConfiguration(paths, files);
-    const std::string& menu = config.Line(2);
+    const std::string& menu = config.Line(kMenuPathLine);
     if (IsRelativeMenuPath(menu)) {
       std::cerr << "korvanel-setup: " << paths.configuration << ": warning: line 2: " << QuotedCp437(menu)
                 << " is relative: the menu is written from the current directory, as Korvanel would write it "

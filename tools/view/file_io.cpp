@@ -38,14 +38,17 @@ FileResult ReadWholeFile(Disk& disk, const std::string& path) {
   }
   if (read.ok()) {
     result.bytes = std::move(read.bytes);
+    result.permissions = read.permissions;
   } else {
     result.error = ReasonOf(read);
   }
   return result;
 }
 
-std::optional<std::string> ReplaceWholeFile(Disk& disk, const std::string& path, const std::string& bytes) {
-  const DiskError error = kv::ReplaceWholeFile(disk, path, bytes);
+std::optional<std::string> ReplaceWholeFile(Disk& disk, const std::string& path, const std::string& bytes,
+                                            std::uint32_t from) {
+  // Its owner may always write it again.
+  const DiskError error = kv::ReplaceWholeFile(disk, path, bytes, from | 0200);
   if (error != DiskError::kNone) return std::string(DescribeDiskError(error));
   return std::nullopt;
 }

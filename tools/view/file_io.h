@@ -16,6 +16,7 @@ struct FileResult {
   std::string bytes;   // what was read (reads only)
   std::string error;   // empty on success, else the reason, such as "No such file or directory"
   std::string path;    // the name the file was found under
+  std::uint32_t permissions = 0;  // the file's permission bits (reads only)
 };
 
 // Reads the file; a name that does not exist as written is looked up the way Korvanel and
@@ -26,7 +27,8 @@ FileResult ReadWholeFile(Disk& disk, const std::string& path);
 
 // Puts a file of `bytes` in the place of the file named, whole: written beside it, then
 // renamed over it, so a failure leaves the old file as it was. The reason of a failure, or
-// nullopt.
-std::optional<std::string> ReplaceWholeFile(Disk& disk, const std::string& path, const std::string& bytes);
+// nullopt. The new file is readable by no one the file `from` (its permission bits) keeps out.
+std::optional<std::string> ReplaceWholeFile(Disk& disk, const std::string& path, const std::string& bytes,
+                                            std::uint32_t from);
 
 }  // namespace kv::view

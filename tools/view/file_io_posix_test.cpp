@@ -50,5 +50,28 @@ TEST(ViewSpecialFiles, ALinkAtTheTemporaryNameIsNotFollowed) {
   EXPECT_NE(dir.Read("menu.html").find("one"), std::string::npos);
 }
 
+// A page shows the menu to whoever may read the page: it is never readable by more than the
+// menu is, whatever the umask or the old page allowed (its owner may still write it).
+TEST(ViewHtml, IsReadableByNoOneTheMenuKeepsOut) {
+  const std::unique_ptr<Disk> disk = MakeSystemDisk();
+  support::ScratchTree dir;
+  const struct {
+    unsigned menu, oldPage, page;  // oldPage 0: no page there before
+  } cases[] = {{0600, 0, 0600}, {0640, 0, 0640}, {0400, 0644, 0600}, {0644, 0600, 0600}, {0644, 0, 0644}};
+  const mode_t umask = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.menu) + " " + std::to_string(c.oldPage));
+    dir.Write("DOORS.MNU", "@POFF@one\r\n", c.menu);
+    if (c.oldPage != 0) dir.Write("doors.html", "the old page", c.oldPage);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunView(*disk, {dir / "DOORS.MNU", "--html", dir / "doors.html"}, out, err), kExitOk) << err.str();
+    struct stat page;
+    ASSERT_EQ(::stat((dir / "doors.html").c_str(), &page), 0);
+    EXPECT_EQ(page.st_mode & 07777, c.page);
+    dir.Remove("doors.html");
+  }
+  ::umask(umask);
+}
+
 }  // namespace
 }  // namespace kv::view

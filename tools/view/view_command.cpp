@@ -10,6 +10,7 @@
 #include "files/run_files.h"
 #include "files/tool_files.h"
 #include "platform/file_system.h"
+#include "platform/user.h"
 #include "view/ansi_renderer.h"
 #include "view/board_detection.h"
 #include "view/file_io.h"
@@ -86,7 +87,7 @@ int View(Disk& disk, const Options& options, std::ostream& out, std::ostream& er
       return Complain(err, *options.htmlPath, *problem);
     }
     const std::string html = RenderHtml(ReadMenu(file.bytes, *board), NameOf(options.menuPath), options.page);
-    if (auto error = ReplaceWholeFile(disk, *options.htmlPath, html)) {
+    if (auto error = ReplaceWholeFile(disk, *options.htmlPath, html, file.permissions)) {
       return Complain(err, *options.htmlPath, *error);
     }
     return kExitOk;
@@ -111,7 +112,21 @@ int RunView(Disk& disk, const std::vector<std::string>& args, std::ostream& out,
         << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
   }
-  return View(disk, std::get<Options>(parsed), out, err);
+  const Options& options = std::get<Options>(parsed);
+  // Root showing a board's menu reads it, and writes the page, as the menu's owner: a link the
+  // board's user put at the menu leads only where that user may read.
+  if (RunsAsRoot()) {
+    FileInfo name;
+    const std::string seen = disk.InfoOfName(options.menuPath, &name) == DiskError::kNone
+                                 ? options.menuPath
+                                 : MapDosPath(disk, options.menuPath);
+    std::string why;
+    if (!ActAsBoardOwner(seen, BoardPath::kFile, &why)) {
+      err << kProgram << ": " << why << '\n';
+      return kExitBadFile;
+    }
+  }
+  return View(disk, options, out, err);
 }
 
 }  // namespace kv::view
