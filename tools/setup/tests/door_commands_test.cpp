@@ -64,6 +64,12 @@ TEST(DoorCommands, WarnOfUtf8ReadAsCodePage437) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, c.warning.empty() ? "" : "korvanel-setup: warning: " + c.warning + "\n");
   }
+  // Read in code page 850 it holds a character 437 lacks: refused, saying why it may be so.
+  Result refused = RunSetup({"add", dir, "Caf├®"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "korvanel-setup: description \"Caf├®\": \"®\" (U+00AE) has no code page 437 byte; it "
+                         "looks like UTF-8 read in an OEM code page, as cmd.exe reads a .bat file saved in UTF-8: "
+                         "put chcp 65001 in the .bat before this line\n");
   // Stored as given (door 2: ├ƒ, not ß): the sysop may have meant it.
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT").substr(2 * 56 + 2, 3), "\xc3\x9f ");
 }
