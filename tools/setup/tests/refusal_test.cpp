@@ -161,7 +161,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "  list DIR [--csv|--json]                      show every door\n"
             "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
             "  wiring DIR N --for BOARD [--korvanel PATH]   print how BOARD starts Korvanel beside door N\n"
-            "B, the board: pcb, wildcat, ansi, mystic or synchronet.\n"
+            "B, the board: pcb, wildcat, ansi, mystic, synchronet or wwiv.\n"
             "BOARD, for wiring: enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat.\n"
             "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n"
             "korvanel-setup --help shows this text, korvanel-setup --version the version.\n");
