@@ -356,7 +356,24 @@ def row_docs(source):
     return checks
 
 
+def row_add_names_wiring(examples, korvanel, setup, root):
+    """add at a terminal names the wiring command; on a pipe its output stays the number alone."""
+    program = os.path.join(root, "kv")
+    subprocess.run([setup, "init", program, "--board", "ansi", "--menu", os.path.join(root, "DOORS.ANS")],
+                   stdout=subprocess.DEVNULL, check=True)
+    _, shown = run_on_terminal([setup, "add", program, "Ye Olde Tavern"])
+    piped = subprocess.run([setup, "add", program, "Chess"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           check=False)
+    hint = (f"korvanel-setup: the board's wiring for door 1: korvanel-setup wiring {program} 1 --for BOARD "
+            "(enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat)\r\n").encode()
+    return [("add at a terminal prints the number, then names korvanel-setup wiring", shown == b"1\r\n" + hint,
+             f"the terminal showed {shown!r}"),
+            ("add on a pipe prints the number alone and nothing on stderr",
+             (piped.stdout, piped.stderr) == (b"2\n", b""), f"stdout {piped.stdout!r}, stderr {piped.stderr!r}")]
+
+
 ROWS = {
+    "add-names-wiring": row_add_names_wiring,
     "enigma": row_enigma,
     "enigma-old": row_enigma_old,
     "synchronet": row_synchronet,
