@@ -90,6 +90,15 @@ DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes) {
 RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBytes) {
   Disk& disk = RealDisk();
   RegularFileRead read;
+  // A FIFO or device is refused before it is opened, where the look can tell; the open's own
+  // facts below catch one swapped in since.
+  FileInfo seen;
+  if (disk.InfoOfPath(hostPath, &seen) == DiskError::kNone && seen.kind != FileKind::kRegular &&
+      seen.kind != FileKind::kDirectory) {
+    read.kind = seen.kind;
+    read.refusal = RegularFileRead::Refusal::kNotRegular;
+    return read;
+  }
   FileHandle file = kNoFile;
   if ((read.error = disk.Open(hostPath, Access::kRead, Creation::kExisting, {}, &file)) != DiskError::kNone) {
     return read;
