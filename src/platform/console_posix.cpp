@@ -1,10 +1,15 @@
 // Standard output of a POSIX process: a descriptor, and a terminal when isatty says so.
 #include <langinfo.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <clocale>
 #include <cstring>
 
@@ -12,22 +17,58 @@
 
 namespace kv {
 
+// One look at the descriptor tells whether a write to it could wait: a regular file, a block
+// device or a device such as /dev/null takes every write at once; a pipe, a socket or a
+// terminal (a character device that answers as one) may not.
+void FdSink::Classify() {
+  if (classified_) return;
+  classified_ = true;
+  struct stat facts;
+  if (::fstat(fd_, &facts) != 0) return;
+  terminal_ = S_ISCHR(facts.st_mode) && ::isatty(fd_);
+  mayWait_ = S_ISFIFO(facts.st_mode) || S_ISSOCK(facts.st_mode) || terminal_;
+}
+
+bool FdSink::IsTerminal() {
+  Classify();
+  return terminal_;
+}
+
 void FdSink::Put(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+  Classify();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConsoleStallMs);
+  while (!bytes.empty() && !stalled_) {
+    std::size_t piece = bytes.size();
+    if (mayWait_) {
+      // Asked before each write, and no more than a pipe takes at once once it has room, so
+      // the write itself never waits.
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      struct pollfd ready = {fd_, POLLOUT, 0};
+      const int polled = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled == 0) {
+        stalled_ = true;  // nothing taken for the whole budget: no more console output
+        return;
+      }
+      if (polled < 0) return;
+      piece = std::min<std::size_t>(piece, PIPE_BUF);
+    }
+    const ssize_t n = ::write(fd_, bytes.data(), piece);
+    if (n < 0 && (errno == EINTR || (mayWait_ && (errno == EAGAIN || errno == EWOULDBLOCK)))) continue;
     if (n <= 0) return;  // a closed, full or broken output: nothing more can go there
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConsoleStallMs);
   }
 }
 
 bool FdSink::WritableNow() {
+  if (stalled_) return true;  // what is written is dropped at once
   struct pollfd ready = {fd_, POLLOUT, 0};
   return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0;
 }
 
-std::unique_ptr<Console> MakeProcessConsole(ByteSink& stdoutSink) {
-  if (!::isatty(STDOUT_FILENO)) return MakePlainConsole(stdoutSink);
+std::unique_ptr<Console> MakeProcessConsole(FdSink& stdoutSink) {
+  if (!stdoutSink.IsTerminal()) return MakePlainConsole(stdoutSink);
   struct winsize size = {};
   int rows = (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) ? size.ws_row : 25;
   std::setlocale(LC_CTYPE, "");
