@@ -7,7 +7,7 @@
 #include "inputs/board_dialect.h"
 #include "menu/page_layout.h"
 #include "menu/sauce_record.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 namespace {
@@ -37,7 +37,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   files.Protect(ProgramFilePath(programDirectory, kErrorLogFileName));
   // Written aside and put in place whole: a reader sees the old menu or the new one. The
   // open waits for another node's pass, so the file holds one whole pass.
-  files.Open(kMenuChannel, config.Line(2), OpenMode::kReplace);
+  files.Open(kMenuChannel, config.Line(kMenuPathLine), OpenMode::kReplace);
   // The doors are read in large blocks only now, after the wait for the lock, so the
   // pass lists them as they are when it holds the menu, not as they were before.
   files.SetReadAhead(kRecordChannel, kDatabaseReadAhead);

@@ -26,7 +26,7 @@ std::string Frame(char left, char joint, char right) {
 }
 
 std::string FrameLine(const Configuration& config, const std::string& frame) {
-  return config.Line(4) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
+  return config.Colour(ColourRole::kFrame) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
 }
 
 // The last user came from a caller: "@" would start a board macro and control bytes a
@@ -56,7 +56,7 @@ void AppendRightAligned(std::string& out, std::string_view text, std::size_t wid
 PageLayout::PageLayout(const Configuration& config) {
   const DialectTable& d = DialectOf(config.dialect);
   const std::string reset(d.resetMacro);
-  const std::string& frame = config.Line(4);
+  const std::string& frame = config.Colour(ColourRole::kFrame);
   const std::string bar = frame + std::string(kBar);
 
   header_ = std::string(d.creditPrefix) + std::string(d.red) + std::string(kCreditProgram) + std::string(kVersion) +
@@ -66,7 +66,10 @@ PageLayout::PageLayout(const Configuration& config) {
   header_ += FrameLine(config, Frame('\xDA', '\xC2', '\xBF'));
   const std::string_view headings[] = {"Door", "Description              ", "Last User              ",
                                        "Popularity", "Last Access"};
-  for (int column = 0; column < 5; ++column) header_ += bar + config.Line(5 + column) + std::string(headings[column]);
+  for (int column = 0; column < 5; ++column) {
+    const int line = ColourLine(ColourRole::kDoorHeading) + column;
+    header_ += bar + config.Line(line) + std::string(headings[column]);
+  }
   header_ += bar + reset + std::string(kCrLf);
   header_ += FrameLine(config, Frame('\xC3', '\xC5', '\xB4'));
 
@@ -74,12 +77,12 @@ PageLayout::PageLayout(const Configuration& config) {
   // A board that pages by itself gets no page-break line at all.
   if (!d.pageBreakMacro.empty()) pageBreak_ = std::string(d.pageBreakMacro) + std::string(kCrLf);
 
-  rowPieces_ = {bar + config.Line(10),
-                bar + config.Line(11),
-                bar + config.Line(12),
-                " " + bar + config.Line(13) + "    ",
-                bar + config.Line(14),
-                " " + config.Line(15),
+  rowPieces_ = {bar + config.Colour(ColourRole::kDoorNumber),
+                bar + config.Colour(ColourRole::kDescription),
+                bar + config.Colour(ColourRole::kLastUser),
+                " " + bar + config.Colour(ColourRole::kPopularity) + "    ",
+                bar + config.Colour(ColourRole::kAccessTime),
+                " " + config.Colour(ColourRole::kAccessDate),
                 bar + reset + std::string(kCrLf)};
   const std::size_t widths[] = {4, kDescriptionBytes, kLastUserBytes, 6, 5, 5};
   for (std::size_t field = 0; field < 6; ++field) {

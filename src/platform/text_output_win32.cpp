@@ -82,4 +82,10 @@ std::unique_ptr<std::streambuf> ConsoleTextBuffer(StandardStream stream) {
   return std::make_unique<ConsoleText>(handle, info.wAttributes);
 }
 
+bool IsTerminal(StandardStream stream) {
+  const HANDLE handle = ::GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && ::GetConsoleMode(handle, &mode) != 0;
+}
+
 }  // namespace kv

@@ -5,7 +5,7 @@
 
 #include "errors/code_table.h"
 #include "errors/failure.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 namespace {
@@ -92,7 +92,10 @@ int ReportFailure(int code, const FailureContext& context) {
   std::string line = StandardText(code) + where + " to report error " + std::to_string(first);
   if (!firstPath.empty()) line += " (" + firstPath + ")";
   // Paths come from the command tail and the configuration: shown as the console shows text.
-  context.standardOutput.Put("\r\n" + context.console.Shown(line) + "\r\n");
+  const std::string shown = context.console.Shown(line);
+  context.standardOutput.Put("\r\n" + shown + "\r\n");
+  // The board may send standard output to /dev/null or to the caller: the system keeps it.
+  if (context.systemLog != nullptr) context.systemLog->Error(shown);
   return 255;
 }
 

@@ -18,7 +18,7 @@
 namespace kv {
 
 int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock,
-                ByteSink& standardOutput) {
+                ByteSink& standardOutput, SystemLog* systemLog) {
   const std::string tail = TakeCommandTail(commandLine);
   CommandTail fields;
   int code = 0;
@@ -32,6 +32,12 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
       return 0;
     }
     fields = std::move(*split);
+    // Linux tells letter case apart: the files are looked up as the board spelled them
+    // first, so a stale DOOR32.SYS beside the board's door32.sys is never the one read.
+    if (const std::optional<CommandTail> typed = SplitCommandTail(TailAsTyped(commandLine))) {
+      files.SpellAs(fields.programDirectory, typed->programDirectory);
+      files.SpellAs(fields.callerInfoPath, typed->callerInfoPath);
+    }
 
     ShowBanner(console);
     StatusLine(console, status::kReadingUserInformation);
@@ -69,7 +75,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
   } catch (const std::length_error&) {
     code = code::kOutOfStringSpace;
   }
-  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory, cause});
+  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory, cause, systemLog});
 }
 
 }  // namespace kv

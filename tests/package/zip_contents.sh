@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows zip of a Windows build tree holds the three programs, README.txt, the man pages
-# as text and the two example boards, and nothing else; the documentation speaks Windows
+# as text and the five example boards, and nothing else; the documentation speaks Windows
 # (CR LF, .exe and Windows paths in the examples); unpacked, the programs run on its boards.
 #   zip_contents.sh WINDOWS_TREE WINE_RUN EXAMPLES_DIR
 set -euo pipefail
@@ -57,10 +57,22 @@ for page in korvanel korvanel-setup korvanel-view; do
   grep -q "$page.exe " <<<"$examples" || fail "docs/$page.txt: its examples do not run $page.exe"
   grep -q '/srv/\|/bbs/\|| less' <<<"$examples" && fail "docs/$page.txt: its examples keep a Unix path or pager"
 done
-# README.txt: the README's Windows part, every line CR LF.
+# The board codes the pages quote are still in them.
+grep -q '@MORE@.*@POFF@\|@POFF@.*@MORE@' <(tr -d '\r' <"$root/docs/korvanel-view.txt" | tr '\n' ' ') ||
+  fail "docs/korvanel-view.txt has lost the board codes @MORE@ and @POFF@"
+# README.txt: a Windows sysop's guide, every line CR LF: the steps that make a board, the
+# example boards it holds, and nothing of the Linux build.
 readme=$root/README.txt
 head -1 "$readme" | grep -q "^Korvanel .* on Windows"$'\r'"\$" || fail "README.txt does not start with its title"
-grep -q 'korvanel-setup.exe\|korvanel.exe' "$readme" || fail "README.txt does not speak of the Windows programs"
+for step in 'korvanel-setup.exe init ' 'korvanel-setup.exe add ' 'korvanel-setup.exe check ' 'korvanel.exe ' \
+            'korvanel-setup.exe wiring ' 'chcp 65001'; do
+  grep -qF "$step" "$readme" || fail "README.txt has no \"$step\""
+done
+for board in "$root"/examples/*/; do
+  board=$(basename "$board")
+  grep -qw "$board" "$readme" || fail "README.txt does not name the example board $board"
+done
+grep -qiw 'wine\|mingw\|cross-built\|cmake' "$readme" && fail "README.txt speaks of building on Linux"
 if [[ $(tr -cd '\n' <"$readme" | wc -c) != $(grep -c $'\r$' "$readme") ]]; then
   fail "README.txt has a line that does not end in CR LF"
 fi

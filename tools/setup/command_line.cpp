@@ -5,13 +5,14 @@
 #include "doordb/database_format.h"
 #include "inputs/board_dialect.h"
 #include "setup_error.h"
+#include "wiring.h"
 
 namespace kv::setup {
 namespace {
 
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> kCommands = {
-      {"init", "init DIR --board B --menu PATH [--force]",
+      {"init", "init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]",
        "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu", "--owner"}, {"--force", "--drop-doors"},
        RunInit},
       {"config", "config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]",
@@ -29,9 +30,14 @@ const std::vector<CommandSpec>& Commands() {
       {"import", "import DIR FILE.csv [--usage] [--menu] [-q]",
        "add or change the doors of a CSV file as list --csv writes it", 2, {}, {"--usage", "--menu", "-q"},
        RunImport},
+      {"import-board", "import-board DIR FILE --from BOARD [--delete-gone] [--dry-run] [--menu] [-q]",
+       "take the doors of the board's own door list (synchronet, vision3, wwiv, enigma)", 2, {"--from"},
+       {"--delete-gone", "--dry-run", "--menu", "-q"}, RunImportBoard},
       {"menu", "menu DIR [-q]", "rebuild the menu file as a run does, counting no use", 1, {}, {"-q"}, RunMenu},
       {"list", "list DIR [--csv|--json]", "show every door", 1, {}, {"--csv", "--json"}, RunList},
       {"check", "check DIR [--as USER]", "report damage in KORVANEL.DAT and KORVANEL.CFG", 1, {"--as"}, {}, RunCheck},
+      {"wiring", "wiring DIR N --for BOARD [--korvanel PATH]", "print how BOARD starts Korvanel beside door N", 2,
+       {"--for", "--korvanel"}, {}, RunWiring},
   };
   return kCommands;
 }
@@ -80,7 +86,9 @@ std::string HelpText() {
     text += '\n';
   }
   text += "B, the board: " + DialectOptionNames() + ".\n";
+  text += "BOARD, for wiring: " + WiringBoardNames() + ".\n";
   text += "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n";
+  text += "korvanel-setup --help shows this text, korvanel-setup --version the version.\n";
   return text;
 }
 

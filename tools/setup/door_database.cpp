@@ -14,9 +14,10 @@ constexpr int kChannel = kRecordChannel;
 }  // namespace
 
 DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access)
-    : path_(paths.database), files_(RealDisk()) {
+    : path_(paths.database), files_(*paths.disk) {
+  Disk& disk = *paths.disk;
   // Opening for record access would create a missing file; a missing database is an error here.
-  if (!Exists(path_)) {
+  if (!Exists(disk, path_)) {
     Refuse(path_ + ": no such file (create the board's database with korvanel-setup init)");
   }
   try {
@@ -91,16 +92,6 @@ void DoorDatabase::WriteText(std::int64_t slot, std::string_view text) {
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot write slot " + std::to_string(slot));
   }
-}
-
-std::string DoorDatabase::ReadBytes(std::uint64_t offset, std::size_t count) {
-  std::string bytes(count, '\0');
-  try {
-    files_.ReadAt(kChannel, offset, bytes.data(), count);
-  } catch (const Failure& failure) {
-    Fail(failure.code, "cannot read");
-  }
-  return bytes;
 }
 
 Header DoorDatabase::ReadHeader() {

@@ -9,7 +9,7 @@
 
 #include "board_paths.h"
 #include "doordb/database_format.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 namespace kv::setup {
 
@@ -39,8 +39,6 @@ class DoorDatabase {
   void LockAll();
   std::string ReadText(std::int64_t slot);
   void WriteText(std::int64_t slot, std::string_view text);
-  // Raw bytes at an offset, zeros past the end of the file.
-  std::string ReadBytes(std::uint64_t offset, std::size_t count);
 
   // The header, refused when its count cannot be read or has digit bytes above 99.
   Header ReadHeader();

@@ -221,6 +221,27 @@ TEST(Check, RelativeMenuPathIsTakenFromTheCurrentDirectory) {
   EXPECT_EQ(WarningsOf(elsewhere.err, temp / "kv/KORVANEL.CFG"), std::vector<std::string>{warning + temp.path() + warningEnd});
 }
 
+// Linux keeps names that differ only in letter case apart, and a run reads one of them: a
+// warning names each group, and the check still passes.
+TEST(Check, NamesInTheProgramDirectoryAlikeButForCase) {
+  TempDir temp;
+  MakeBoard(temp / "kv", {"One"});
+  WriteFile(temp / "kv/korvanel.cfg", "an old copy\r\n");
+  WriteFile(temp / "kv/Korvanel.Cfg", "another\r\n");
+  WriteFile(temp / "kv/error.log", "");
+  WriteFile(temp / "kv/ERROR.LOG", "");
+  WriteFile(temp / "kv/notes.txt", "");
+  Result run = RunSetup({"check", temp / "kv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string why = " differ only in letter case: a run opens the one spelled as it names the file "
+                          "(KORVANEL.CFG, KORVANEL.DAT and ERROR.LOG in capitals), so a change to another reaches "
+                          "no run; keep one";
+  EXPECT_EQ(WarningsOf(run.err, temp / "kv"),
+            (std::vector<std::string>{"ERROR.LOG and error.log" + why,
+                                      "KORVANEL.CFG, Korvanel.Cfg and korvanel.cfg" + why}));
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), temp.path() + "/kv: no problems, 2 warnings");
+}
+
 // A board laid out by hand in a directory the board's command line cannot carry.
 TEST(Check, ProgramDirectoryWithABlank) {
   TempDir temp;

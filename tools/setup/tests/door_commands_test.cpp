@@ -28,6 +28,52 @@ TEST(Add, AppendsNeverUsedDoorsAndRaisesTheCount) {
                               "\xc2\xc1\xc5\xfe")));
 }
 
+// cmd.exe reads a .bat file in the OEM code page, so "Café" saved in UTF-8 arrives as "Caf├⌐".
+// add, describe and undelete store what they are given and warn, naming the text meant; box
+// and shade characters typed on purpose are no such text.
+TEST(DoorCommands, WarnOfUtf8ReadAsCodePage437) {
+  struct Case {
+    std::vector<std::string> args;  // after DIR
+    std::string warning;            // "" for none
+  };
+  const std::string mend = " in UTF-8 read as code page 437, as cmd.exe reads a .bat file saved in UTF-8; it is "
+                           "stored as given. To mend it, put chcp 65001 in the .bat before this line (or save "
+                           "the .bat in the OEM code page) and run: korvanel-setup describe ";
+  TempDir temp;
+  const std::string dir = temp.path();
+  const std::vector<Case> cases = {
+      {{"add", "Caf├⌐"}, "door 1: description \"Caf├⌐\" looks like \"Café\"" + mend + dir + " 1 \"Café\""},
+      {{"add", "Ni├▒os ├ä├û├£"}, "door 2: description \"Ni├▒os ├ä├û├£\" looks like \"Niños ÄÖÜ\"" + mend + dir +
+                                    " 2 \"Niños ÄÖÜ\""},
+      {{"describe", "1", "Caf├⌐ Noir"}, "door 1: description \"Caf├⌐ Noir\" looks like \"Café Noir\"" + mend +
+                                            dir + " 1 \"Café Noir\""},
+      {{"delete", "2"}, ""},
+      {{"undelete", "2", "├ƒ"}, "door 2: description \"├ƒ\" looks like \"ß\"" + mend + dir + " 2 \"ß\""},
+      // Code page 437 bytes that are UTF-8 only of characters it lacks (─┐ is U+013F), or not
+      // UTF-8 at all, and plain text.
+      {{"add", "╔═╗ ─┐ Box ─┐"}, ""},
+      {{"add", "Café ░▒▓ ├┤"}, ""},
+      {{"describe", "1", "Dragon Hollow"}, ""},
+  };
+  ASSERT_EQ(RunSetup({"init", dir, "--board", "pcb", "--menu", temp / "DOORS.MNU"}).status, 0);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.args[0], dir};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    SCOPED_TRACE(c.args.back());
+    Result run = RunSetup(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.warning.empty() ? "" : "korvanel-setup: warning: " + c.warning + "\n");
+  }
+  // Read in code page 850 it holds a character 437 lacks: refused, saying why it may be so.
+  Result refused = RunSetup({"add", dir, "Caf├®"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "korvanel-setup: description \"Caf├®\": \"®\" (U+00AE) has no code page 437 byte; it "
+                         "looks like UTF-8 read in an OEM code page, as cmd.exe reads a .bat file saved in UTF-8: "
+                         "put chcp 65001 in the .bat before this line\n");
+  // Stored as given (door 2: ├ƒ, not ß): the sysop may have meant it.
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT").substr(2 * 56 + 2, 3), "\xc3\x9f ");
+}
+
 // The new door takes the number past both the header count and the file, so no existing
 // slot is ever overwritten, whatever shape the database is in.
 TEST(Add, NeverOverwritesASlot) {

@@ -140,7 +140,8 @@ TEST(CommandLine, HelpAndUsageErrors) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out,
             "usage: korvanel-setup COMMAND DIR [ARGUMENTS]   (DIR: the board's Korvanel directory)\n"
-            "  init DIR --board B --menu PATH [--force]     create KORVANEL.DAT (no doors) and KORVANEL.CFG\n"
+            "  init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]\n"
+            "                                               create KORVANEL.DAT (no doors) and KORVANEL.CFG\n"
             "  config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]\n"
             "                                               change KORVANEL.CFG alone; with no option, "
             "repair its line ends\n"
@@ -152,12 +153,18 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "access\n"
             "  import DIR FILE.csv [--usage] [--menu] [-q]  add or change the doors of a CSV file as list "
             "--csv writes it\n"
+            "  import-board DIR FILE --from BOARD [--delete-gone] [--dry-run] [--menu] [-q]\n"
+            "                                               take the doors of the board's own door list (synchronet, "
+            "vision3, wwiv, enigma)\n"
             "  menu DIR [-q]                                rebuild the menu file as a run does, counting "
             "no use\n"
             "  list DIR [--csv|--json]                      show every door\n"
             "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
+            "  wiring DIR N --for BOARD [--korvanel PATH]   print how BOARD starts Korvanel beside door N\n"
             "B, the board: pcb, wildcat, ansi, mystic or synchronet.\n"
-            "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n");
+            "BOARD, for wiring: enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat.\n"
+            "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n"
+            "korvanel-setup --help shows this text, korvanel-setup --version the version.\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
     Result run = RunSetup(args);
     EXPECT_EQ(run.status, 2);

@@ -1,6 +1,6 @@
 #pragma once
 // A file rewritten whole, the way a lock file works: Begin makes the temporary file
-// "<target>.KVTMP" beside the target, or takes over the one a killed writer left, and holds
+// "<target>.KVTMP" (or the suffix given) beside the target, or takes over the one a killed writer left, and holds
 // a lock on it whole, which makes writers of the target take turns; the caller writes the
 // new content through Handle(); Commit puts it on the medium and in the target's place in
 // one step; RollBack removes it, so the old file stays whole.
@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "platform/disk.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 
@@ -26,7 +26,10 @@ enum class ReplacementStep { kNone, kOpen, kLock, kRemove, kWrite, kRename };
 class Replacement {
  public:
   Replacement() = default;
-  explicit Replacement(Disk& disk) : disk_(&disk) {}
+  // The run's files and KORVANEL.CFG are written as "<target>.KVTMP", which check and the
+  // sysop's guide know as a run's leftover; the tools' own outputs (the viewer's page, the door
+  // map) as "<target>.KVNEW", the name their manuals give, so neither is taken for the other.
+  explicit Replacement(Disk& disk, std::string_view suffix = kTemporarySuffix) : disk_(&disk), suffix_(suffix) {}
   Replacement(Replacement&& other) noexcept { *this = std::move(other); }
   Replacement& operator=(Replacement&& other) noexcept;
   Replacement(const Replacement&) = delete;
@@ -46,7 +49,6 @@ class Replacement {
   bool Active() const { return file_ != kNoFile; }
   FileHandle Handle() const { return file_; }
   const FileIdentity& Identity() const { return identity_; }
-  const std::string& TemporaryPath() const { return temporaryPath_; }
 
   // Every byte is written: the new file is synced, put in the target's place (or, where the
   // system keeps another process's open target from being replaced, copied over it), the
@@ -73,6 +75,7 @@ class Replacement {
   void CloseFile();
 
   Disk* disk_ = nullptr;
+  std::string_view suffix_ = kTemporarySuffix;
   std::string temporaryPath_;
   std::string targetPath_;
   FileHandle file_ = kNoFile;

@@ -1,4 +1,4 @@
-#include "platform/channels.h"
+#include "files/channels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,8 @@
 #include "errors/failure.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
-#include "platform/error_codes.h"
+#include "files/error_codes.h"
+#include "files/write_all.h"
 
 namespace kv {
 namespace {
@@ -72,15 +73,13 @@ void Channels::FailNotWritable(const File& file) const {
 bool Channels::IsOpen(int channel) const { return IsChannel(channel) && files_[channel].fd != kNoFile; }
 
 DiskError Channels::OpenOrCreate(const std::string& hostPath, Access access, const OpenOptions& options,
-                                 Missing missing, bool* created, FileHandle* fd) {
-  *created = false;
+                                 Missing missing, FileHandle* fd) {
   DiskError error = disk_.Open(hostPath, access, Creation::kExisting, options, fd);
   if (error != DiskError::kNotFound || missing != Missing::kCreate) return error;
   // Create only what is not there, so the run knows the file is its own and no other
   // process's file is ever taken for a new one.
   for (int attempt = 0; attempt < 3; ++attempt) {
     error = disk_.Open(hostPath, access, Creation::kNew, options, fd);
-    if (error == DiskError::kNone) *created = true;
     if (error != DiskError::kExists) return error;
     error = disk_.Open(hostPath, access, Creation::kExisting, options, fd);  // another process made it meanwhile
     if (error != DiskError::kNotFound) return error;
@@ -91,7 +90,6 @@ DiskError Channels::OpenOrCreate(const std::string& hostPath, Access access, con
 DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file) {
   file.writable = mode != OpenMode::kRead;
   file.writeProtected = false;
-  bool* created = &file.created;
   FileHandle* fd = &file.fd;
   const OpenOptions options = OptionsFor(mode);
   switch (mode) {
@@ -99,21 +97,21 @@ DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode
       return disk_.Open(hostPath, Access::kRead, Creation::kExisting, options, fd);
     case OpenMode::kWrite:
     case OpenMode::kReplace:
-      return OpenOrCreate(hostPath, Access::kWrite, options, Missing::kCreate, created, fd);
+      return OpenOrCreate(hostPath, Access::kWrite, options, Missing::kCreate, fd);
     case OpenMode::kRandom: {
-      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, created, fd);
+      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       file.writeProtected = error == DiskError::kWriteProtected;
-      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, created, fd);
+      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       file.writable = false;
       return disk_.Open(hostPath, Access::kRead, Creation::kExisting, options, fd);
     }
     case OpenMode::kAppend: {
-      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, created, fd);
+      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       // A file that could be written but not read still cannot be appended to.
-      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, created, fd);
+      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, fd);
       if (error != DiskError::kNone) return error;
       disk_.Close(*fd);
       *fd = kNoFile;
@@ -163,7 +161,7 @@ bool Channels::IsProtected(const std::string& target, const FileInfo* info) {
     const bool sameName = EqualIgnoringAsciiCase(LastName(target), LastName(dosPath));
     // A file of one name, which is not this one's, cannot be it: no lookup needed.
     if (!sameName && (info == nullptr || (disk_.SeesSymbolicLinks() && info->links < 2))) continue;
-    const std::string hostPath = paths_.Map(dosPath);
+    const std::string hostPath = paths_.Map(Spelled(dosPath));
     FileInfo found;
     const DiskError lookup = disk_.InfoOfPath(hostPath, &found);
     if (lookup == DiskError::kNone) {
@@ -179,6 +177,23 @@ bool Channels::IsProtected(const std::string& target, const FileInfo* info) {
   return false;
 }
 
+void Channels::SpellAs(std::string_view shown, std::string_view spelled) {
+  if (!shown.empty() && shown.size() == spelled.size()) spellings_.emplace_back(shown, spelled);
+}
+
+std::string Channels::Spelled(std::string_view dosPath) const {
+  const std::pair<std::string, std::string>* best = nullptr;
+  for (const auto& spelling : spellings_) {
+    const std::string& shown = spelling.first;
+    if (!dosPath.starts_with(shown) || (best != nullptr && shown.size() <= best->first.size())) continue;
+    if (dosPath.size() == shown.size() || dosPath[shown.size()] == '\\' || dosPath[shown.size()] == '/') {
+      best = &spelling;
+    }
+  }
+  if (best == nullptr) return std::string(dosPath);
+  return best->second + std::string(dosPath.substr(best->first.size()));
+}
+
 void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing) {
   currentPath_ = dosPath;
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
@@ -192,7 +207,8 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
   // Looked at before it is opened, so a FIFO or socket is refused unopened: even an open that
   // does not block would let a writer waiting on a FIFO through.
   File file;
-  std::string hostPath = PathMapper::AsWritten(dosPath);
+  const std::string spelled = Spelled(dosPath);
+  std::string hostPath = PathMapper::AsWritten(spelled);
   FileInfo seen;
   const DiskError looked = disk_.InfoOfPath(hostPath, &seen);
   static constexpr Access kFirstAccess[] = {Access::kRead, Access::kWrite, Access::kReadWrite,
@@ -206,7 +222,7 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
   if (error == DiskError::kNone) {
     file.writable = mode != OpenMode::kRead;
   } else if (error == DiskError::kNotFound || error == DiskError::kPathNotFound) {
-    hostPath = paths_.Map(dosPath);
+    hostPath = paths_.Map(spelled);
     if (disk_.InfoOfPath(hostPath, &seen) == DiskError::kNone) RefuseUnusable(seen.kind, mode, missing);
     error = OpenWithFallbacks(hostPath, mode, missing, file);
   } else if (IsDenial(error) && (mode == OpenMode::kRandom || mode == OpenMode::kAppend)) {
@@ -272,10 +288,11 @@ void Channels::NoteLock(File& file) {
 }
 
 void Channels::OpenReplacement(int channel, std::string_view dosPath) {
-  std::string hostPath = PathMapper::AsWritten(dosPath);
+  const std::string spelled = Spelled(dosPath);
+  std::string hostPath = PathMapper::AsWritten(spelled);
   FileInfo seen;
   const bool spelledAsOnDisk = disk_.InfoOfPath(hostPath, &seen) == DiskError::kNone;
-  if (!spelledAsOnDisk) hostPath = paths_.Map(dosPath);
+  if (!spelledAsOnDisk) hostPath = paths_.Map(spelled);
   // A link stays a link: the file it leads to is the one replaced.
   const std::string target = ResolveLinks(hostPath);
   FileInfo old = seen;
@@ -334,7 +351,7 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
 }
 
 void Channels::OpenInPlace(int channel, std::string_view dosPath, const std::string& target, File& file) {
-  const DiskError opened = OpenOrCreate(target, Access::kWrite, {}, Missing::kCreate, &file.created, &file.fd);
+  const DiskError opened = OpenOrCreate(target, Access::kWrite, {}, Missing::kCreate, &file.fd);
   if (opened != DiskError::kNone) {
     Fail(ErrorCodeFor(opened, FileOp::kOpenWrite, opened == DiskError::kNotFound && DirectoryMissing(target)));
   }
@@ -349,8 +366,6 @@ void Channels::OpenInPlace(int channel, std::string_view dosPath, const std::str
     Truncate(channel, 0);
   }
 }
-
-bool Channels::Created(int channel) const { return IsChannel(channel) && files_[channel].created; }
 
 void Channels::SetReadAhead(int channel, std::size_t bytes) {
   File& file = Get(channel);
@@ -492,18 +507,12 @@ void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offs
   FileInfo before;
   const bool cutBack = file.mode == OpenMode::kAppend && file.regular && disk_.Info(file.fd, &before) == DiskError::kNone;
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t n = 0;
-    DiskError error = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done, offset + done, &n);
-    if (error == DiskError::kNone && n == 0) error = DiskError::kDiskFull;
-    if (error != DiskError::kNone) {
-      // A short write keeps what reached the disk, except that an append is whole or absent;
-      // the file is closed at once.
-      if (cutBack && done + n > 0) disk_.Truncate(file.fd, before.size);
-      Discard(file);
-      Fail(ErrorCodeFor(error, FileOp::kWrite));
-    }
-    done += n;
+  if (const DiskError error = WriteAll(disk_, file.fd, bytes, offset, &done); error != DiskError::kNone) {
+    // A short write keeps what reached the disk, except that an append is whole or absent;
+    // the file is closed at once.
+    if (cutBack && done > 0) disk_.Truncate(file.fd, before.size);
+    Discard(file);
+    Fail(ErrorCodeFor(error, FileOp::kWrite));
   }
 }
 
@@ -561,23 +570,6 @@ int Channels::CloseAll() {
     }
   }
   return first;
-}
-
-void Channels::Delete(std::string_view dosPath) {
-  currentPath_ = dosPath;
-  if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
-  std::string hostPath = paths_.Map(dosPath);
-  FileInfo info;
-  if (disk_.InfoOfPath(hostPath, &info) == DiskError::kNone) {
-    for (const File& held : files_) {
-      if (held.fd != kNoFile && held.identity == info.identity) Fail(code::kFileAlreadyOpen);
-    }
-    if (info.kind == FileKind::kDirectory) Fail(code::kPathFileAccessError);
-  }
-  const DiskError result = disk_.Remove(hostPath);
-  if (result != DiskError::kNone) {
-    Fail(ErrorCodeFor(result, FileOp::kDelete, result == DiskError::kNotFound && DirectoryMissing(hostPath)));
-  }
 }
 
 }  // namespace kv
