@@ -49,9 +49,11 @@ class FdSink final : public ByteSink {
   void Classify();
 
   int fd_;
+  int writeFd_ = -1;  // where the bytes are written: fd_, or a non-blocking opening of its own
   bool classified_ = false;
   bool terminal_ = false;
-  bool mayWait_ = false;  // a write could wait for a reader
+  bool mayWait_ = false;    // a write could wait for a reader
+  bool pollFirst_ = false;  // no non-blocking opening: each write is asked for first
   bool stalled_ = false;
 };
 
