@@ -32,9 +32,7 @@ add_custom_command(
 add_custom_target(korvanel_windows_readme ALL DEPENDS ${KORVANEL_WINDOWS_README})
 install(FILES ${KORVANEL_WINDOWS_README} DESTINATION .)
 # The boards' own files only: the repository's .gitattributes stay out.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/pcboard ${PROJECT_SOURCE_DIR}/examples/wildcat
-                  ${PROJECT_SOURCE_DIR}/examples/ansi ${PROJECT_SOURCE_DIR}/examples/mystic
-                  ${PROJECT_SOURCE_DIR}/examples/synchronet
+install(DIRECTORY ${KORVANEL_EXAMPLE_DIRS}
         DESTINATION examples
         PATTERN ".*" EXCLUDE)
 

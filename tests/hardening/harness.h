@@ -79,7 +79,7 @@ using kv::support::DoorText;
 using kv::support::Database;
 using kv::support::HeaderText;
 // Length word, text, zero fill to 56.
-inline Bytes Slot(const Bytes& text) { return kv::support::SlotBytes(text); }
+using kv::support::SlotBytes;
 // `count` doors "Door number N", no two alike, none deleted.
 std::vector<Door> NumberedDoors(unsigned count);
 

@@ -115,7 +115,7 @@ TEST(MenuLockHeldAMoment, ThePassListsTheDoorsAsTheyAreWhenItGetsTheLock) {
   other.popularity += 1;
   {
     HeldLock slotLock(board.tree.Path("kv/KORVANEL.DAT"), 2 * 56, 56);
-    const Bytes slot = Slot(DoorText(other));
+    const Bytes slot = SlotBytes(DoorText(other));
     ASSERT_EQ(::pwrite(slotLock.fd(), slot.data(), slot.size(), 2 * 56), 56);
   }
   menuLock.Release();

@@ -107,7 +107,7 @@ std::string BoardSoftwareHint(std::string_view type) {
     std::string_view word, board, write;
   } kSoftware[] = {
       {"SBBS", "Synchronet", "SYNCHRONET"}, {"ENIGMA", "ENiGMA", "ANSI"},    {"TALISMAN", "Talisman", "ANSI"},
-      {"VISION", "ViSiON/3", "ANSI"},       {"WWIV", "WWIV", "ANSI"},        {"ICYBOARD", "IcyBoard", "PCB"},
+      {"VISION", "ViSiON/3", "ANSI"},       {"WWIV", "WWIV", "WWIV"},        {"ICYBOARD", "IcyBoard", "PCB"},
   };
   for (const auto& software : kSoftware) {
     if (type.find(software.word) != std::string_view::npos) {
@@ -137,9 +137,15 @@ class ConfigChecker {
     const BoardDialect dialect = CheckBoardType(file.lines[kBoardTypeLine - 1]);
     if (file.lines.size() >= kMenuPathLine) CheckMenuPath(file.lines[kMenuPathLine - 1]);
     for (std::size_t i = kFirstColourLine - 1; i < file.lines.size(); ++i) {
+      const std::string_view role = ColourRoleName(RoleOfColourLine(static_cast<int>(i) + 1));
+      const std::string line = "line " + std::to_string(i + 1) + " (" + std::string(role) + " colour): ";
       if (std::optional<std::string> problem = ColourLineProblem(dialect, file.lines[i])) {
-        const std::string_view role = ColourRoleName(RoleOfColourLine(static_cast<int>(i) + 1));
-        Problem("line " + std::to_string(i + 1) + " (" + std::string(role) + " colour): " + *problem);
+        Problem(line + *problem);
+      } else if (!DialectOf(dialect).showsBrightBackgrounds && LeavesBrightBackground(dialect, file.lines[i])) {
+        report_.warnings.push_back(line + QuotedCp437(file.lines[i]) + " sets a background of 8 to 15, which " +
+                                   std::string(DialectOf(dialect).name) +
+                                   " drops without a colour: this part keeps the background before it (use a "
+                                   "background of 0 to 7, such as " + ColourMacro(dialect, 0, 0xB) + ")");
       }
     }
     WarnOfAnotherBoardsFiles(dialect, file.lines);
@@ -159,7 +165,8 @@ class ConfigChecker {
   void WarnOfAnotherBoardsFiles(BoardDialect dialect, const std::vector<std::string>& lines) {
     if (lines.size() < kConfigLineCount) return;
     for (BoardDialect other : kBoardDialects) {
-      if (other == dialect) continue;
+      // A board that writes its colours alike (ANSI, WWIV) is told by line 1 alone.
+      if (other == dialect || SameColourCodes(other, dialect)) continue;
       const bool allOther = std::all_of(lines.begin() + 3, lines.end(), [&](const std::string& line) {
         const std::optional<MacroColours> macro = ColourMacroAt(other, line);
         return macro && macro->bytes == line.size();
@@ -175,7 +182,7 @@ class ConfigChecker {
     }
   }
 
-  // Korvanel knows "PCB", "ANSI", "MYSTIC", "SYNCHRONET" and takes everything else for
+  // Korvanel knows "PCB", "ANSI", "MYSTIC", "SYNCHRONET", "WWIV" and takes everything else for
   // Wildcat, so a type that is none of these nor a Wildcat name is reported. The macros are
   // then checked for the board it seems to mean: a "PCBOARD" line is a PCBoard whose macros
   // are most likely right.

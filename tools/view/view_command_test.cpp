@@ -94,7 +94,7 @@ TEST_F(ViewCommand, FileWithoutCreditLinesNeedsTheBoard) {
   EXPECT_EQ(err_.str(), "korvanel-view: " + menu +
                             ": cannot tell the board: no line starts with @POFF@ (PCBoard) or "
                             "@NOPAUSE@ (Wildcat), no Korvanel credit line of another board and no SAUCE "
-                            "record; give --board pcb, wildcat, ansi, mystic or synchronet\n");
+                            "record; give --board pcb, wildcat, ansi, mystic, synchronet or wwiv\n");
   EXPECT_EQ(out_.str(), "");
 
   EXPECT_EQ(Run({menu, "--board=pcb"}), kExitOk);

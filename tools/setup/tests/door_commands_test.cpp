@@ -23,8 +23,8 @@ TEST(Add, AppendsNeverUsedDoorsAndRaisesTheCount) {
     EXPECT_EQ(run.err, "");
   }
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
-            HeaderSlot(4) + Slot(DoorText("Dragon Hollow")) + Slot(DoorText("Caf\x82 \xb0\xb1\xb2 \xab \xea")) +
-                Slot(DoorText("\x8e\x99\x9a\x84\x94\x81\x82\x8a\x88\x85\x83\x87\xa4\xda\xc4\xbf\xb3\xc0\xd9\xc3\xb4"
+            HeaderSlot(4) + LengthAndText(DoorText("Dragon Hollow")) + LengthAndText(DoorText("Caf\x82 \xb0\xb1\xb2 \xab \xea")) +
+                LengthAndText(DoorText("\x8e\x99\x9a\x84\x94\x81\x82\x8a\x88\x85\x83\x87\xa4\xda\xc4\xbf\xb3\xc0\xd9\xc3\xb4"
                               "\xc2\xc1\xc5\xfe")));
 }
 
@@ -83,13 +83,13 @@ TEST(Add, NeverOverwritesASlot) {
     const char* door;
     std::string after;
   };
-  const std::string one = Slot(DoorText("One")), two = Slot(DoorText("Two")), added = Slot(DoorText("Added"));
+  const std::string one = LengthAndText(DoorText("One")), two = LengthAndText(DoorText("Two")), added = LengthAndText(DoorText("Added"));
   const std::vector<Case> cases = {
       {"count below the file", HeaderSlot(2) + one + two, "3\n", HeaderSlot(4) + one + two + added},
       {"count beyond the file", HeaderSlot(4) + one, "4\n",
        HeaderSlot(5) + one + std::string(2 * 56, '\0') + added},
-      {"last slot cut short", HeaderSlot(3) + one + Slot("DELETED"), "3\n",
-       HeaderSlot(4) + one + Slot("DELETED") + std::string(56 - 9, '\0') + added},
+      {"last slot cut short", HeaderSlot(3) + one + LengthAndText("DELETED"), "3\n",
+       HeaderSlot(4) + one + LengthAndText("DELETED") + std::string(56 - 9, '\0') + added},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,7 +111,7 @@ TEST(Add, StopsWhenTheCountWouldPass9999) {
   const std::string full = ReadFile(temp / "KORVANEL.DAT");
   EXPECT_EQ(full.size(), 9999u * 56);
   EXPECT_EQ(full.substr(0, 56), HeaderSlot(9999));
-  EXPECT_EQ(full.substr(9998 * 56), Slot(DoorText("Door 9998")));
+  EXPECT_EQ(full.substr(9998 * 56), LengthAndText(DoorText("Door 9998")));
 
   Result refused = RunSetup({"add", temp.path(), "Door 9999"});
   EXPECT_EQ(refused.status, 1);
@@ -126,9 +126,9 @@ TEST(Add, StopsWhenTheCountWouldPass9999) {
 TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
   TempDir temp;
   const std::string header = HeaderSlot(4);
-  const std::string door1 = Slot(DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
-  const std::string door2 = Slot(DoorText("Star Merchants", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
-  const std::string door3 = Slot(DoorText("Never Used"));
+  const std::string door1 = LengthAndText(DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
+  const std::string door2 = LengthAndText(DoorText("Star Merchants", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
+  const std::string door3 = LengthAndText(DoorText("Never Used"));
   WriteFile(temp / "KORVANEL.DAT", header + door1 + door2 + door3);
 
   struct Step {
@@ -136,11 +136,11 @@ TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
     std::string out;
     std::string file;
   };
-  const std::string described2 = Slot(DoorText("Star Merchants 2200", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
-  const std::string deleted1 = Slot("DELETED" + DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24},
+  const std::string described2 = LengthAndText(DoorText("Star Merchants 2200", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
+  const std::string deleted1 = LengthAndText("DELETED" + DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24},
                                                          {21, 5, 3, 14}).substr(7));
-  const std::string undeleted1 = Slot(DoorText("Ember Returns", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
-  const std::string reset2 = Slot(DoorText("Star Merchants 2200"));
+  const std::string undeleted1 = LengthAndText(DoorText("Ember Returns", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
+  const std::string reset2 = LengthAndText(DoorText("Star Merchants 2200"));
   const std::vector<Step> steps = {
       {{"describe", temp.path(), "2", "Star Merchants 2200"},
        "door 2: \"Star Merchants\" is now \"Star Merchants 2200\"\n", header + door1 + described2 + door3},
@@ -151,9 +151,9 @@ TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
       {{"reset", temp.path(), "02"}, "door 2 \"Star Merchants 2200\": last user, popularity and last access cleared\n",
        header + undeleted1 + reset2 + door3},
       // -q: the same change, nothing said.
-      {{"describe", "-q", temp.path(), "3", "Quiet"}, "", header + undeleted1 + reset2 + Slot(DoorText("Quiet"))},
+      {{"describe", "-q", temp.path(), "3", "Quiet"}, "", header + undeleted1 + reset2 + LengthAndText(DoorText("Quiet"))},
       {{"delete", temp.path(), "3", "--quiet"}, "",
-       header + undeleted1 + reset2 + Slot("DELETED" + DoorText("Quiet").substr(7))},
+       header + undeleted1 + reset2 + LengthAndText("DELETED" + DoorText("Quiet").substr(7))},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.args[0] + " " + step.args[2]);
@@ -202,10 +202,10 @@ TEST(DoorCommands, MenuOptionRebuildsTheMenuAfterTheChange) {
 // it anew, which is how a damaged door is repaired.
 TEST(DoorCommands, DescribeAndUndeleteRebuildShortRecords) {
   TempDir temp;
-  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(3) + FullSlot("Half a record") + Slot("DELETED"));
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(3) + SlotBytes("Half a record") + LengthAndText("DELETED"));
   EXPECT_EQ(RunSetup({"describe", temp.path(), "1", "Whole Again"}).status, 0);
   EXPECT_EQ(RunSetup({"undelete", temp.path(), "2", "Back"}).status, 0);
-  std::string expected = HeaderSlot(3) + Slot(DoorText("Whole Again")) + Slot(DoorText("Back"));
+  std::string expected = HeaderSlot(3) + LengthAndText(DoorText("Whole Again")) + LengthAndText(DoorText("Back"));
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), expected);
 }
 

@@ -121,8 +121,8 @@ TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--menu", "M"}, "init needs --board pcb, wildcat, ansi, mystic or synchronet"},
-      {{"--board", "pcboard", "--menu", "M"}, "--board is pcb, wildcat, ansi, mystic or synchronet, not \"pcboard\""},
+      {{"--menu", "M"}, "init needs --board pcb, wildcat, ansi, mystic, synchronet or wwiv"},
+      {{"--board", "pcboard", "--menu", "M"}, "--board is pcb, wildcat, ansi, mystic, synchronet or wwiv, not \"pcboard\""},
       {{"--board", "pcb"}, "init needs --menu PATH, the doors-menu file the board shows"},
       {{"--board", "pcb", "--menu="}, "init needs --menu PATH, the doors-menu file the board shows"},
       {{"--board", "pcb", "--menu", "A\nB"}, "the --menu path holds a line end, an end-of-file mark or a NUL byte"},

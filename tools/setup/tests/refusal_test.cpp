@@ -70,8 +70,8 @@ TEST(Refusals, DescriptionsThatCannotBeStored) {
 
 TEST(Refusals, DoorsThatAreNotThereOrNotInTheRightState) {
   TempDir temp;
-  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(5) + Slot(DoorText("Open")) + FullSlot("DELETED") +
-                                       FullSlot("Short record") + Slot(DoorText("Last")));
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(5) + LengthAndText(DoorText("Open")) + SlotBytes("DELETED") +
+                                       SlotBytes("Short record") + LengthAndText(DoorText("Last")));
   ExpectRefused(temp.path(), {
       {{"describe", "DIR", "5", "x"}, 1, "DB: no door 5 (its doors are 1 to 4)"},
       {{"delete", "DIR", "9998"}, 1, "DB: no door 9998 (its doors are 1 to 4)"},
@@ -96,7 +96,7 @@ TEST(Refusals, DatabasesThatCannotBeUsed) {
       {"missing", "", "DB: no such file (create the board's database with korvanel-setup init)"},
       {"shorter than a slot", std::string(30, 'x'),
        "DB: only 30 bytes, not even a header record (start it again with korvanel-setup init --force)"},
-      {"count byte above 99", Slot(std::string("\x00\x96", 2) + std::string(52, ' ')),
+      {"count byte above 99", LengthAndText(std::string("\x00\x96", 2) + std::string(52, ' ')),
        "DB: the header record holds no readable door count (korvanel-setup check tells more)"},
       {"header length word 300", std::string("\x2c\x01", 2) + std::string(54, ' '),
        "DB: slot 1 has a length word above 54 (korvanel-setup check tells more)"},
@@ -161,7 +161,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "  list DIR [--csv|--json]                      show every door\n"
             "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
             "  wiring DIR N --for BOARD [--korvanel PATH]   print how BOARD starts Korvanel beside door N\n"
-            "B, the board: pcb, wildcat, ansi, mystic or synchronet.\n"
+            "B, the board: pcb, wildcat, ansi, mystic, synchronet or wwiv.\n"
             "BOARD, for wiring: enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat.\n"
             "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n"
             "korvanel-setup --help shows this text, korvanel-setup --version the version.\n");
@@ -226,7 +226,7 @@ TEST(CommandLine, DoubleDashEndsOptions) {
   MakeBoard(temp.path(), {});
   Result run = RunSetup({"add", temp.path(), "--", "--help wanted--"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(2) + Slot(DoorText("--help wanted--")));
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(2) + LengthAndText(DoorText("--help wanted--")));
 }
 
 }  // namespace
