@@ -70,6 +70,7 @@ class Replacement {
   Turn TakeTurnFrom(FileHandle fd, const FileInfo& info, std::chrono::steady_clock::time_point deadline,
                     FileHandle* turn);
   bool NameHolds(const FileIdentity& identity) const;
+  bool DirectoryTakesFiles() const;
   bool StillAtItsName() const;
   DiskError CopyOver();
   void CloseFile();
