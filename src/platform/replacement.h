@@ -56,10 +56,12 @@ class Replacement {
   bool CopiedOver() const { return copiedOver_; }
   // Removes the temporary file (if it is still the one written) and closes it.
   void RollBack();
+  // Whether the temporary name still holds the file written (another user's run may have
+  // removed it): a refused rename is then the directory's refusal.
+  bool StillAtItsName() const;
 
  private:
   DiskError Failed(ReplacementStep step, DiskError error);
-  bool StillAtItsName() const;
   DiskError CopyOver();
   void CloseFile();
 
