@@ -5,4 +5,6 @@ namespace kv {
 // A Linux terminal takes UTF-8 and the escapes as they are.
 std::unique_ptr<std::streambuf> ConsoleTextBuffer(StandardStream) { return nullptr; }
 
+void ExactStandardOutput() {}  // no text mode: the bytes go out as they are
+
 }  // namespace kv

@@ -238,10 +238,12 @@ CheckReport CheckFile(const std::string& path, const std::function<void(CheckRep
   return report;
 }
 
-CheckReport CheckDatabase(const BoardPaths& paths) {
-  return CheckFile(paths.database, [&](CheckReport& report) {
+CheckReport CheckDatabase(const BoardPaths& paths) { return CheckDatabaseFile(paths, paths.database); }
+
+CheckReport CheckDatabaseFile(const BoardPaths& paths, const std::string& path) {
+  return CheckFile(path, [&](CheckReport& report) {
     Channels files(RealDisk());
-    files.Open(kRecordChannel, paths.database, OpenMode::kRead);
+    files.Open(kRecordChannel, path, OpenMode::kRead);
     DatabaseChecker(files, paths, report).Run();
     files.Close(kRecordChannel);
   });

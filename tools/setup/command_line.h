@@ -74,6 +74,7 @@ int RunDelete(const Arguments& args);
 int RunUndelete(const Arguments& args);
 int RunReset(const Arguments& args);
 int RunImport(const Arguments& args);
+int RunRestore(const Arguments& args);
 int RunMenu(const Arguments& args);
 int RunList(const Arguments& args);
 int RunCheck(const Arguments& args);

@@ -103,6 +103,30 @@ std::string DoorDatabase::ReadBytes(std::uint64_t offset, std::size_t count) {
   return bytes;
 }
 
+void DoorDatabase::WriteBytes(std::uint64_t offset, std::string_view bytes) {
+  try {
+    files_.WriteAt(kChannel, offset, bytes);
+  } catch (const Failure& failure) {
+    Fail(failure.code, "cannot write");
+  }
+}
+
+void DoorDatabase::Truncate(std::uint64_t length) {
+  try {
+    files_.Truncate(kChannel, length);
+  } catch (const Failure& failure) {
+    Fail(failure.code, "cannot cut to " + std::to_string(length) + " bytes");
+  }
+}
+
+void DoorDatabase::Sync() {
+  try {
+    files_.Sync(kChannel);
+  } catch (const Failure& failure) {
+    Fail(failure.code, "cannot put on the disk");
+  }
+}
+
 Header DoorDatabase::ReadHeader() {
   Header header;
   header.text = ReadText(kHeaderSlot);

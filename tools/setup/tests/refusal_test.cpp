@@ -141,7 +141,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
   EXPECT_EQ(help.out,
             "usage: korvanel-setup COMMAND DIR [ARGUMENTS]   (DIR: the board's Korvanel directory)\n"
             "  init DIR --board B --menu PATH [--force]     create KORVANEL.DAT (no doors) and KORVANEL.CFG\n"
-            "  config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]\n"
+            "  config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles] [--menu] [-q]\n"
             "                                               change KORVANEL.CFG alone; with no option, "
             "repair its line ends\n"
             "  add DIR DESCRIPTION [--menu]                 add a door and print its number\n"
@@ -152,12 +152,15 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "access\n"
             "  import DIR FILE.csv [--usage] [--menu] [-q]  add or change the doors of a CSV file as list "
             "--csv writes it\n"
+            "  restore DIR FILE [--menu] [-q]               put a backup of KORVANEL.DAT back, safe while nodes "
+            "run\n"
             "  menu DIR [-q]                                rebuild the menu file as a run does, counting "
             "no use\n"
-            "  list DIR [--csv|--json]                      show every door\n"
+            "  list DIR [--csv|--excel|--json]              show every door (--excel: CSV as Excel opens it)\n"
             "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
             "B, the board: pcb, wildcat, ansi, mystic or synchronet.\n"
-            "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n");
+            "--menu rebuilds the menu right after the change (config: --menu with no PATH after it);\n"
+            "-q (--quiet) prints nothing on success.\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
     Result run = RunSetup(args);
     EXPECT_EQ(run.status, 2);
@@ -166,7 +169,8 @@ TEST(CommandLine, HelpAndUsageErrors) {
   }
   Result both = RunSetup({"list", "somewhere", "--csv", "--json"});
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.err, "korvanel-setup: list takes --csv or --json, not both\nusage: korvanel-setup list DIR [--csv|--json]\n");
+  EXPECT_EQ(both.err, "korvanel-setup: list takes one of --csv, --excel and --json\n"
+                      "usage: korvanel-setup list DIR [--csv|--excel|--json]\n");
 }
 
 // A DIR without KORVANEL.DAT, where what was meant is plain, is refused naming it, not with
