@@ -13,7 +13,7 @@
 #include "fuzz_support.h"
 #include "inputs/configuration.h"
 #include "line_rules_model.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);

@@ -24,7 +24,7 @@
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
 #include "menu/page_layout.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/clock.h"
 #include "run/status_display.h"
 

@@ -17,7 +17,7 @@
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "fuzz_support.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "fuzz_support.h"
 #include "inputs/text_line.h"
 #include "line_rules_model.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

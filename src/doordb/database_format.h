@@ -16,7 +16,7 @@
 
 #include "errors/code_table.h"
 #include "errors/failure.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 

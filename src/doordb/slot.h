@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "doordb/database_format.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 namespace kv {
 

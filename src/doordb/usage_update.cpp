@@ -5,7 +5,7 @@
 #include "doordb/slot.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 namespace {

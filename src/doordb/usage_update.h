@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/clock.h"
 
 namespace kv {

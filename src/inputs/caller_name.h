@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "inputs/configuration.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 namespace kv {
 

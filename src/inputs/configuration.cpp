@@ -6,7 +6,7 @@
 #include "errors/failure.h"
 #include "inputs/text_line.h"
 #include "platform/ascii_case.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 namespace {

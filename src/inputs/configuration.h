@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "inputs/board_dialect.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 namespace kv {
 

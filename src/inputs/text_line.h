@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/channels.h"
+#include "files/channels.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include "inputs/board_dialect.h"
 #include "menu/page_layout.h"
 #include "menu/sauce_record.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 namespace {

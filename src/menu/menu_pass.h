@@ -6,7 +6,7 @@
 
 #include "inputs/configuration.h"
 #include "menu/menu_progress.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/clock.h"
 
 namespace kv {

@@ -74,19 +74,6 @@ DiskError WriteAll(Disk& disk, FileHandle file, std::string_view bytes) {
 
 }  // namespace
 
-DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes) {
-  Disk& disk = RealDisk();
-  FileHandle file = kNoFile;
-  if (DiskError error = disk.Open(hostPath, Access::kWrite, Creation::kAny, {}, &file);
-      error != DiskError::kNone) {
-    return error;
-  }
-  DiskError error = disk.Truncate(file, 0);
-  if (error == DiskError::kNone) error = WriteAll(disk, file, bytes);
-  const DiskError closed = disk.Close(file);
-  return error != DiskError::kNone ? error : closed;
-}
-
 RegularFileRead ReadRegularFile(const std::string& hostPath, std::uint64_t maxBytes) {
   Disk& disk = RealDisk();
   RegularFileRead read;

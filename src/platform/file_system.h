@@ -18,8 +18,6 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // The whole of a file (a pipe too), or what went wrong.
 DiskError ReadWholeFile(const std::string& hostPath, std::string* bytes);
-// Makes or empties the file and writes `bytes` into it.
-DiskError WriteWholeFile(const std::string& hostPath, std::string_view bytes);
 
 // A whole file that a tool reads as its input: only a regular file, and only up to a
 // size the caller names, so a FIFO, a device or a file of gigabytes is refused unread

@@ -16,6 +16,9 @@ enum class StandardStream { kOutput, kError };
 // console attributes. Nothing (nullptr) anywhere else: the bytes go out as they are.
 std::unique_ptr<std::streambuf> ConsoleTextBuffer(StandardStream stream);
 
+// Whether the stream reaches a person: a terminal (a console on Windows), not a file or pipe.
+bool IsTerminal(StandardStream stream);
+
 // For its lifetime, `stream` writes through the ConsoleTextBuffer of `which`, if there is one.
 class ConsoleTextScope {
  public:

@@ -92,4 +92,10 @@ void ExactStandardOutput() {
   _setmode(_fileno(stdout), _O_BINARY);
 }
 
+bool IsTerminal(StandardStream stream) {
+  const HANDLE handle = ::GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && ::GetConsoleMode(handle, &mode) != 0;
+}
+
 }  // namespace kv

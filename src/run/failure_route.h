@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/disk.h"

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/disk.h"

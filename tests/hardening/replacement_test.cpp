@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/console.h"
 #include "run/run_sequence.h"
 #include "support/failure_code.h"

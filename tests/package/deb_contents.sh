@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Debian package of a release tree holds the three programs, stripped, their three man
 # pages, gzipped, and Debian's copyright, changelog and lintian overrides, under /usr, and
-# nothing else; its version is the programs' own, and lintian finds no error in it.
+# nothing else; its version is the programs' own, and lintian finds no error in it. A plain
+# `cmake --install` of the same tree puts only the programs and man pages under its prefix.
 set -eu
 tree=$1
 for tool in cpack dpkg-deb readelf; do
@@ -20,6 +21,11 @@ printf '%s\n' ./usr/bin/korvanel ./usr/bin/korvanel-setup ./usr/bin/korvanel-vie
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 diff -u "$out/expected" "$out/files" || fail "$deb holds other files than the programs, their man pages and Debian's files"
+
+cmake --install "$tree" --prefix "$out/prefix" >"$out/install.log" 2>&1 || { cat "$out/install.log"; exit 1; }
+(cd "$out/prefix" && find . ! -type d | sort) >"$out/installed"
+sed -n -e 's,^\./usr/bin/,./bin/,p' -e 's,^\./usr/share/man/,./share/man/,p' "$out/expected" | diff -u - "$out/installed" ||
+  fail "cmake --install puts other files than the programs and their man pages under its prefix"
 
 dpkg-deb -x "$deb" "$out/root"
 version=$(dpkg-deb -f "$deb" Version)

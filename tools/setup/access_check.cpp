@@ -8,13 +8,13 @@
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "inputs/configuration.h"
-#include "platform/access_probe.h"
-#include "platform/channels.h"
+#include "files/access_probe.h"
+#include "files/channels.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
-#include "platform/error_codes.h"
+#include "files/error_codes.h"
 #include "platform/file_system.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 #include "setup_error.h"
 
 namespace kv::setup {

@@ -8,7 +8,7 @@
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 #include "platform/tool_paths.h"
 #include "setup_error.h"
 

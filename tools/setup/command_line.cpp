@@ -5,13 +5,14 @@
 #include "doordb/database_format.h"
 #include "inputs/board_dialect.h"
 #include "setup_error.h"
+#include "wiring.h"
 
 namespace kv::setup {
 namespace {
 
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> kCommands = {
-      {"init", "init DIR --board B --menu PATH [--force]",
+      {"init", "init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]",
        "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu", "--owner"}, {"--force", "--drop-doors"},
        RunInit},
       {"config",
@@ -37,6 +38,8 @@ const std::vector<CommandSpec>& Commands() {
       {"list", "list DIR [--csv|--excel|--json]", "show every door (--excel: CSV as Excel opens it)", 1, {},
        {"--csv", "--excel", "--json"}, RunList},
       {"check", "check DIR [--as USER]", "report damage in KORVANEL.DAT and KORVANEL.CFG", 1, {"--as"}, {}, RunCheck},
+      {"wiring", "wiring DIR N --for BOARD [--korvanel PATH]", "print how BOARD starts Korvanel beside door N", 2,
+       {"--for", "--korvanel"}, {}, RunWiring},
   };
   return kCommands;
 }
@@ -85,8 +88,10 @@ std::string HelpText() {
     text += '\n';
   }
   text += "B, the board: " + DialectOptionNames() + ".\n";
+  text += "BOARD, for wiring: " + WiringBoardNames() + ".\n";
   text += "--menu rebuilds the menu right after the change (config: --menu with no PATH after it);\n"
           "-q (--quiet) prints nothing on success.\n";
+  text += "korvanel-setup --help shows this text, korvanel-setup --version the version.\n";
   return text;
 }
 

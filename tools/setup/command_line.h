@@ -78,6 +78,7 @@ int RunRestore(const Arguments& args);
 int RunMenu(const Arguments& args);
 int RunList(const Arguments& args);
 int RunCheck(const Arguments& args);
+int RunWiring(const Arguments& args);
 
 // The menu pass of a Korvanel run, without the run: the board's menu file rewritten from
 // KORVANEL.DAT, under the same lock and with the same bytes, and no door's use counted.

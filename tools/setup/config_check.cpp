@@ -13,7 +13,7 @@
 #include "inputs/configuration.h"
 #include "inputs/text_line.h"
 #include "platform/ascii_case.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
 #include "platform/file_system.h"

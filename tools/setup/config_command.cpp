@@ -18,7 +18,7 @@
 #include "inputs/board_dialect.h"
 #include "inputs/configuration.h"
 #include "platform/ascii_case.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
 #include "platform/file_system.h"

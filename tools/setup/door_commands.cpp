@@ -10,7 +10,9 @@
 #include "door_database.h"
 #include "door_text.h"
 #include "doordb/database_format.h"
+#include "platform/text_output.h"
 #include "setup_error.h"
+#include "wiring.h"
 
 namespace kv::setup {
 namespace {
@@ -64,6 +66,12 @@ int RunAdd(const Arguments& args) {
   // The number is the whole output, so a script can take it; the menu is rebuilt quietly.
   std::cout << door << '\n';
   RebuildMenuAfterChange(paths, args.Has("--menu"), /*quiet=*/true);
+  // For the sysop at a terminal only: a script reads the number alone, and stderr stays quiet.
+  if (IsTerminal(StandardStream::kError)) {
+    std::cout.flush();
+    std::cerr << "korvanel-setup: the board's wiring for door " << door << ": korvanel-setup wiring "
+              << args.positional[0] << ' ' << door << " --for BOARD (" << WiringBoardNames() << ")\n";
+  }
   return 0;
 }
 

@@ -9,7 +9,7 @@
 
 #include "board_paths.h"
 #include "doordb/database_format.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 
 namespace kv::setup {
 

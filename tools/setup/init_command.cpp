@@ -10,7 +10,7 @@
 #include "command_line.h"
 #include "doordb/database_format.h"
 #include "errors/failure.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"

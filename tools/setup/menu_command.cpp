@@ -13,14 +13,14 @@
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
 #include "menu/menu_progress.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/access_probe.h"
+#include "files/access_probe.h"
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 #include "setup_error.h"
 
 namespace kv::setup {

@@ -30,6 +30,7 @@ std::string_view UsageText() {
          "                       break: @MORE@, @PAUSE@ or |PA)\n"
          "  --html OUT           write one HTML page to OUT instead of ANSI to stdout\n"
          "  -h, --help           show this help and exit\n"
+         "  --version            show the program's name and version and exit\n"
          "\n"
          "Exit status: 0 on success, 1 when a file cannot be read, written or made\n"
          "sense of, 2 on a usage error.\n";

@@ -8,7 +8,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 #include "view/ansi_renderer.h"
 #include "view/board_detection.h"
 #include "view/file_io.h"

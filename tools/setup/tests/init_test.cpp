@@ -119,7 +119,7 @@ TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "korvanel-setup: " + c.message +
-                           "\nusage: korvanel-setup init DIR --board B --menu PATH [--force]\n");
+                           "\nusage: korvanel-setup init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]\n");
     EXPECT_FALSE(FileExists(temp / "kv"));
   }
 }

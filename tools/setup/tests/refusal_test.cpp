@@ -140,7 +140,8 @@ TEST(CommandLine, HelpAndUsageErrors) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out,
             "usage: korvanel-setup COMMAND DIR [ARGUMENTS]   (DIR: the board's Korvanel directory)\n"
-            "  init DIR --board B --menu PATH [--force]     create KORVANEL.DAT (no doors) and KORVANEL.CFG\n"
+            "  init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]\n"
+            "                                               create KORVANEL.DAT (no doors) and KORVANEL.CFG\n"
             "  config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles] [--menu] [-q]\n"
             "                                               change KORVANEL.CFG alone; with no option, "
             "repair its line ends\n"
@@ -158,9 +159,12 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "no use\n"
             "  list DIR [--csv|--excel|--json]              show every door (--excel: CSV as Excel opens it)\n"
             "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
+            "  wiring DIR N --for BOARD [--korvanel PATH]   print how BOARD starts Korvanel beside door N\n"
             "B, the board: pcb, wildcat, ansi, mystic or synchronet.\n"
+            "BOARD, for wiring: enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat.\n"
             "--menu rebuilds the menu right after the change (config: --menu with no PATH after it);\n"
-            "-q (--quiet) prints nothing on success.\n");
+            "-q (--quiet) prints nothing on success.\n"
+            "korvanel-setup --help shows this text, korvanel-setup --version the version.\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
     Result run = RunSetup(args);
     EXPECT_EQ(run.status, 2);

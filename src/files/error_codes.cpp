@@ -1,4 +1,4 @@
-#include "platform/error_codes.h"
+#include "files/error_codes.h"
 
 #include "errors/code_table.h"
 

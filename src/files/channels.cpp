@@ -1,4 +1,4 @@
-#include "platform/channels.h"
+#include "files/channels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "errors/failure.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
-#include "platform/error_codes.h"
+#include "files/error_codes.h"
 
 namespace kv {
 namespace {
@@ -85,15 +85,13 @@ void Channels::FailNotWritable(const File& file) const {
 bool Channels::IsOpen(int channel) const { return IsChannel(channel) && files_[channel].fd != kNoFile; }
 
 DiskError Channels::OpenOrCreate(const std::string& hostPath, Access access, const OpenOptions& options,
-                                 Missing missing, bool* created, FileHandle* fd) {
-  *created = false;
+                                 Missing missing, FileHandle* fd) {
   DiskError error = disk_.Open(hostPath, access, Creation::kExisting, options, fd);
   if (error != DiskError::kNotFound || missing != Missing::kCreate) return error;
   // Create only what is not there, so the run knows the file is its own and no other
   // process's file is ever taken for a new one.
   for (int attempt = 0; attempt < 3; ++attempt) {
     error = disk_.Open(hostPath, access, Creation::kNew, options, fd);
-    if (error == DiskError::kNone) *created = true;
     if (error != DiskError::kExists) return error;
     error = disk_.Open(hostPath, access, Creation::kExisting, options, fd);  // another process made it meanwhile
     if (error != DiskError::kNotFound) return error;
@@ -104,7 +102,6 @@ DiskError Channels::OpenOrCreate(const std::string& hostPath, Access access, con
 DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file) {
   file.writable = mode != OpenMode::kRead;
   file.writeProtected = false;
-  bool* created = &file.created;
   FileHandle* fd = &file.fd;
   const OpenOptions options = OptionsFor(mode);
   switch (mode) {
@@ -112,21 +109,21 @@ DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode
       return disk_.Open(hostPath, Access::kRead, Creation::kExisting, options, fd);
     case OpenMode::kWrite:
     case OpenMode::kReplace:
-      return OpenOrCreate(hostPath, Access::kWrite, options, Missing::kCreate, created, fd);
+      return OpenOrCreate(hostPath, Access::kWrite, options, Missing::kCreate, fd);
     case OpenMode::kRandom: {
-      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, created, fd);
+      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       file.writeProtected = error == DiskError::kWriteProtected;
-      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, created, fd);
+      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       file.writable = false;
       return disk_.Open(hostPath, Access::kRead, Creation::kExisting, options, fd);
     }
     case OpenMode::kAppend: {
-      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, created, fd);
+      DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
       // A file that could be written but not read still cannot be appended to.
-      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, created, fd);
+      error = OpenOrCreate(hostPath, Access::kWrite, options, missing, fd);
       if (error != DiskError::kNone) return error;
       disk_.Close(*fd);
       *fd = kNoFile;
@@ -341,7 +338,7 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
 }
 
 void Channels::OpenInPlace(int channel, std::string_view dosPath, const std::string& target, File& file) {
-  const DiskError opened = OpenOrCreate(target, Access::kWrite, {}, Missing::kCreate, &file.created, &file.fd);
+  const DiskError opened = OpenOrCreate(target, Access::kWrite, {}, Missing::kCreate, &file.fd);
   if (opened != DiskError::kNone) {
     FailOn(opened, FileOp::kOpenWrite, opened == DiskError::kNotFound && DirectoryMissing(target));
   }
@@ -356,8 +353,6 @@ void Channels::OpenInPlace(int channel, std::string_view dosPath, const std::str
     Truncate(channel, 0);
   }
 }
-
-bool Channels::Created(int channel) const { return IsChannel(channel) && files_[channel].created; }
 
 void Channels::SetReadAhead(int channel, std::size_t bytes) {
   File& file = Get(channel);
@@ -575,23 +570,6 @@ int Channels::CloseAll() {
     }
   }
   return first;
-}
-
-void Channels::Delete(std::string_view dosPath) {
-  currentPath_ = dosPath;
-  if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
-  std::string hostPath = paths_.Map(dosPath);
-  FileInfo info;
-  if (disk_.InfoOfPath(hostPath, &info) == DiskError::kNone) {
-    for (const File& held : files_) {
-      if (held.fd != kNoFile && held.identity == info.identity) Fail(code::kFileAlreadyOpen);
-    }
-    if (info.kind == FileKind::kDirectory) Fail(code::kPathFileAccessError);
-  }
-  const DiskError result = disk_.Remove(hostPath);
-  if (result != DiskError::kNone) {
-    FailOn(result, FileOp::kDelete, result == DiskError::kNotFound && DirectoryMissing(hostPath));
-  }
 }
 
 }  // namespace kv

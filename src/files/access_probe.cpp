@@ -1,4 +1,4 @@
-#include "platform/access_probe.h"
+#include "files/access_probe.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "errors/failure.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "platform/disk_win32.h"
 #include "support/failure_code.h"
 #include "support/scratch_tree.h"

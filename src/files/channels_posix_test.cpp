@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "errors/failure.h"
-#include "platform/channels.h"
+#include "files/channels.h"
 #include "support/failure_code.h"
 #include "support/scratch_tree.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/disk.h"
-#include "platform/run_files.h"
+#include "files/run_files.h"
 
 namespace kv {
 
@@ -44,7 +44,6 @@ class Replacement {
   bool Active() const { return file_ != kNoFile; }
   FileHandle Handle() const { return file_; }
   const FileIdentity& Identity() const { return identity_; }
-  const std::string& TemporaryPath() const { return temporaryPath_; }
 
   // Every byte is written: the new file is synced, put in the target's place (or, where the
   // system keeps another process's open target from being replaced, copied over it), the

@@ -14,8 +14,8 @@
 #include "platform/disk.h"
 #include "platform/dos_path.h"
 #include "platform/lock_rules.h"
-#include "platform/read_ahead.h"
-#include "platform/replacement.h"
+#include "files/read_ahead.h"
+#include "files/replacement.h"
 
 namespace kv {
 
@@ -53,11 +53,8 @@ class Channels {
   // place, and so is a file whose directory takes no new file (WrittenInPlace tells).
   void Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing = Missing::kCreate);
   bool IsOpen(int channel) const;
-  // The DOS path of the last file the run opened or deleted (or tried to): the file a
-  // failure is about.
+  // The DOS path of the last file the run opened (or tried to): the file a failure is about.
   const std::string& CurrentPath() const { return currentPath_; }
-  // Whether the open of the file now on `channel` created it.
-  bool Created(int channel) const;
   // The DOS path of the last replacement written in place, because its directory took no
   // temporary file or the file could not be renamed over ("" when none was).
   const std::string& WrittenInPlace() const { return writtenInPlace_; }
@@ -102,8 +99,6 @@ class Channels {
   // replacement not yet closed is abandoned. Returns the code of the first failure, or 0.
   int CloseAll();
 
-  void Delete(std::string_view dosPath);
-
  private:
   struct File {
     FileHandle fd = kNoFile;
@@ -111,7 +106,6 @@ class Channels {
     bool writable = false;
     bool writeProtected = false;  // opened for reading only because the disk refused writing
     bool regular = true;  // devices such as /dev/null take no lock and cannot be emptied
-    bool created = false;
     bool locked = false;
     FileIdentity identity;
     Replacement replacement;  // kReplace written aside: put in place by Close
@@ -130,7 +124,7 @@ class Channels {
   File& Get(int channel);
   DiskError OpenWithFallbacks(const std::string& hostPath, OpenMode mode, Missing missing, File& file);
   DiskError OpenOrCreate(const std::string& hostPath, Access access, const OpenOptions& options, Missing missing,
-                         bool* created, FileHandle* fd);
+                         FileHandle* fd);
   void OpenReplacement(int channel, std::string_view dosPath);
   void OpenInPlace(int channel, std::string_view dosPath, const std::string& target, File& file);
   void NoteLock(File& file);

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/error_codes.h"
+#include "files/error_codes.h"
 
 namespace kv {
 namespace {
