@@ -29,7 +29,9 @@ std::string MessageText(int code, std::string_view currentFilePath, std::string_
       return text;
     }
     // The code's own text stays as it always was; what the step knew of the cause follows it.
-    if (!cause.empty()) text += " (" + (currentFilePath.empty() ? "" : std::string(currentFilePath) + ": ") + std::string(cause) + ")";
+    if (!cause.empty()) {
+      text += " (" + (currentFilePath.empty() ? "" : std::string(currentFilePath) + ": ") + std::string(cause) + ")";
+    }
     return text;
   }
   std::string text = StandardText(code);

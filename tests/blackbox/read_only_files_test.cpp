@@ -105,5 +105,34 @@ TEST(ReadOnlyFiles, MenuFileThatCannotBeWrittenLeavesTheUpdateInPlace) {
   }
 }
 
+// Another user's menu the run may write but not replace: in a sticky directory only the
+// file's owner may rename over it. The new menu is not put in its place, and the run says
+// why; the old menu stays whole.
+TEST(ReadOnlyFiles, MenuOfAnotherUserInAStickyDirectoryIsNamedWithItsCause) {
+  REQUIRE_UNPRIVILEGED_RUNS();
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a menu of another user than the run's: run the tests as root";
+  Board board(Dialect::Wildcat);
+  board.tree.Chmod(".", 01777);
+  board.tree.Chmod("kv", 0777);
+  board.WriteConfig(Config::For(Dialect::Wildcat));
+  board.WriteCaller("JOHN SMITH");
+  const Bytes before = Database(2, {Door{"FIRST", "", 1, 2, 3, 4, 5}});
+  board.WriteDatabase(before);
+  board.tree.Chmod("kv/KORVANEL.DAT", 0666);
+  board.tree.Write("DOORS.BBS", "the old menu\r\n");
+  board.tree.Chmod("DOORS.BBS", 0666);
+
+  RunResult run = board.Run("1", kDefaultTime, /*dropPrivileges=*/true);
+  board.tree.Chmod(".", 0755);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Bytes message =
+      "Path/File Access Error (DOORS.BBS: its directory does not let this run's user put a new file in its place "
+      "(a sticky directory, and the file another user's): give it to the user the board runs Korvanel as)";
+  EXPECT_BYTES(ErrorOut(Stage::kMenu, message, 2), run.out);
+  EXPECT_BYTES(LogRecord(75, message), board.Log());
+  EXPECT_BYTES("the old menu\r\n", board.Menu());
+  EXPECT_FALSE(board.tree.Exists("DOORS.BBS.KVTMP"));
+}
+
 }  // namespace
 }  // namespace bb
