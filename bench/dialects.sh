@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The same whole-run figures as bench/run.sh, for a board of every menu dialect: the
-# PCBoard board of run.sh, and that board turned into an ANSI, a Mystic and a Synchronet
-# one by korvanel-setup config (the colour lines in the board's own codes; PCBOARD.SYS is
+# PCBoard board of run.sh, and that board turned into an ANSI, a Mystic, a Synchronet and a
+# WWIV one by korvanel-setup config (the colour lines in the board's own codes; PCBOARD.SYS is
 # read by its name on every board). Each against the floor writing a menu of its size.
 #
 #   bench/dialects.sh [BUILD_DIR]
@@ -16,7 +16,7 @@ sizes=${BENCH_SIZES:-"1 9999"}
 rounds=${BENCH_ROUNDS:-6}
 runs=${BENCH_RUNS:-20}
 warmup=${BENCH_WARMUP:-5}
-dialects="pcb ansi mystic synchronet"
+dialects="pcb ansi mystic synchronet wwiv"
 source "$here/common.sh"
 for tool in python3 g++ hyperfine strace valgrind; do
   command -v "$tool" >/dev/null || die "needs $tool"
@@ -84,12 +84,12 @@ python3 - "$results" "$here/DIALECTS.md" "$revision" "$(date '+%Y-%m-%d %H:%M')"
 import sys
 results, out, revision, date, load = sys.argv[1:]
 rows = [line.rstrip('\n').split('\t') for line in open(results) if line.strip()]
-names = {'pcb': 'PCBoard', 'ansi': 'ANSI', 'mystic': 'Mystic', 'synchronet': 'Synchronet'}
+names = {'pcb': 'PCBoard', 'ansi': 'ANSI', 'mystic': 'Mystic', 'synchronet': 'Synchronet', 'wwiv': 'WWIV'}
 sizes = sorted({int(r[0]) for r in rows})
 lines = ['# Benchmark: every menu dialect', '',
          'Written by `bench/dialects.sh` on %s, repository at %s; load average at the end %s. '
          'The PCBoard board of `bench/run.sh` (12 colour lines, PCBOARD.SYS), and the same board made an '
-         'ANSI, Mystic and Synchronet one by `korvanel-setup config --board`; each run is `korvanel 1 DIR '
+         'ANSI, Mystic, Synchronet and WWIV one by `korvanel-setup config --board`; each run is `korvanel 1 DIR '
          'DIR/PCBOARD.SYS`, the console redirected, against the floor writing a menu of the same size.' %
          (date, revision, load), '',
          '| doors (C) | board | menu bytes | syscalls | floor syscalls | instructions (Ir) | max RSS KiB | '
@@ -102,7 +102,7 @@ lines += ['', '## Goals (those of bench/RESULTS.md), per board', '',
           '| board | wall against the floor (at most 1.25×) | system calls over the floor\'s (at most +30) | '
           'instructions of a 1-door run (at most 300,000) | per door (under 600) | peak memory (under 4 MiB) |',
           '|---|---|---|---|---|---|']
-for dialect in ['pcb', 'ansi', 'mystic', 'synchronet']:
+for dialect in names:
     mine = {int(r[0]): r for r in rows if r[1] == dialect}
     wall = max(float(r[9]) for r in mine.values())
     extra = max(int(r[3]) - int(r[4]) for r in mine.values())

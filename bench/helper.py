@@ -72,10 +72,11 @@ def door_text(rng, number):
     return text
 
 
-def make_board(directory, doors, repeat=1):
+def make_board(directory, doors, repeat=1, menu_name="DOORS.MNU"):
     """A PCBoard board whose door database holds door count `doors` (doors 1 to doors - 1
     are listed; the slot of door `doors` exists too and is read but not listed). Each colour
-    line holds its macro `repeat` times, which makes every row of the menu that much longer."""
+    line holds its macro `repeat` times, which makes every row of the menu that much longer;
+    the menu is `menu_name` in the board's directory."""
     if not 1 <= doors <= 9999:
         raise SystemExit("door count must be 1 to 9999")
     os.makedirs(directory, exist_ok=True)
@@ -94,7 +95,7 @@ def make_board(directory, doors, repeat=1):
         with open(os.path.join(directory, name), "wb") as f:
             f.write(data)
 
-    menu = os.path.join(os.path.abspath(directory), "DOORS.MNU")
+    menu = os.path.join(os.path.abspath(directory), menu_name)
     colours = ["@X09", "@X0E", "@X0E", "@X0E", "@X0E", "@X0E",
                "@X0F", "@X0B", "@X0A", "@X0D", "@X0C", "@X0C"]
     lines = ["PCB", menu, "Colour macros follow"] + [colour * repeat for colour in colours]
@@ -191,7 +192,9 @@ def read_work(work):
         per[size] = p
     fig["per_size"] = per
     fig["lower_syscalls"] = read_int(os.path.join(work, "lower_syscalls"))
-    fig["lower_depth"] = read_int(os.path.join(work, "lower_depth"))
+    fig["lower_floor_syscalls"] = read_int(os.path.join(work, "lower_floor_syscalls"))
+    with open(os.path.join(work, "lower_path")) as f:
+        fig["lower_path"] = f.read().strip()
     with open(os.path.join(work, "second_open.json")) as f:
         fig["second_open"] = json.load(f)
     term = os.path.join(work, "terminal")
@@ -357,6 +360,11 @@ def report(work, markdown_path):
          ", ".join(f"{per[s]['syscalls']} vs {per[s]['floor_syscalls']} at {s}" for s in sizes),
          f"at most +30 at every size and depth {fig['depths'][0]}–{fig['depths'][-1]}",
          verdict(all(v <= 30 for v in extra.values()))),
+        (f"System calls over the floor's, a board spelled in lower case ({fig['lower_path']}, its menu "
+         f"doors.mnu, {small} door{'' if small == '1' else 's'})",
+         f"+{fig['lower_syscalls'] - fig['lower_floor_syscalls']} ({fig['lower_syscalls']} vs "
+         f"{fig['lower_floor_syscalls']})", "at most +30",
+         verdict(fig["lower_syscalls"] - fig["lower_floor_syscalls"] <= 30)),
         ("Instructions of a 1-door run", f"{one_door:,}" if one_door else "n/a",
          "at most 300,000", verdict(one_door is not None and one_door <= 300_000)),
         ("Instructions per door", f"{ir_per_door:,.0f}  ((I({big}) − I({small})) / {di})",
@@ -379,10 +387,9 @@ def report(work, markdown_path):
         f"The terminal got {len(term_bytes):,} bytes for the {big}-door run of "
         f"{spinner['run_ms']:.0f} ms ({frames} spinner frames, the last one the blank that ends it); "
         f"redirected, the run writes {fig['redirected_bytes']:,} bytes.",
-        f"A program directory {fig['lower_depth']} levels deep in lower case on disk (the command "
-        f"line is upper-cased): {fig['lower_syscalls']} system calls at {small} door{'' if small == '1' else 's'}, against "
-        f"{per[small]['by_depth'].get(str(fig['lower_depth']), ('?',))[0]} spelled as on disk: "
-        "one directory listing for each directory on the path.",
+        f"The board in lower case is named on the command line as on disk; korvanel upper-cases "
+        f"its command line for what it shows and logs, and looks the program directory and the "
+        f"caller file up as the board spelled them first.",
         f"Opening KORVANEL.DAT a second time for the menu pass costs {second['calls']} of the run's "
         f"{second['of']} system calls ({', '.join(second['names'])}).",
         f"Load average at the start and the end: {fig.get('load_start', '?')}; {fig.get('load_end', '?')}.",
@@ -552,7 +559,8 @@ def main(argv):
         raise SystemExit(__doc__)
     command, args = argv[1], argv[2:]
     if command == "board":
-        make_board(args[0], int(args[1]), int(args[2]) if len(args) > 2 else 1)
+        make_board(args[0], int(args[1]), int(args[2]) if len(args) > 2 else 1,
+                   args[3] if len(args) > 3 else "DOORS.MNU")
     elif command == "strace":
         print(strace_rows(args[0])[1])
     elif command == "strace-table":

@@ -110,13 +110,13 @@ floor_args() {  # floor_args DIR MENUBYTES
     "$work/$1/DOORS.MNU" "$2"
 }
 
-check_run() {  # check_run DIR: one plain run that must succeed and write a menu
-  local d=$1 status=0
+check_run() {  # check_run DIR [MENU]: one plain run that must succeed and write DIR/MENU (DOORS.MNU)
+  local d=$1 menu=${2:-DOORS.MNU} status=0
   restore "$d"
   rm -f "$d/ERROR.LOG"
   "$korvanel" "$used_door" "$d" "$d/PCBOARD.SYS" >"$d/console.txt" 2>&1 || status=$?
   if [[ $status -ne 0 || -e $d/ERROR.LOG ]] || ! grep -q 'Done\.' "$d/console.txt" ||
-     [[ $(head -c 5 "$d/DOORS.MNU" 2>/dev/null) != "@CLS@" ]]; then
+     [[ $(head -c 5 "$d/$menu" 2>/dev/null) != "@CLS@" ]]; then
     cat "$d/console.txt" >&2
     [[ -e $d/ERROR.LOG ]] && cat "$d/ERROR.LOG" >&2
     die "korvanel did not complete a run on $d (exit status $status)"
@@ -210,15 +210,18 @@ big=$(printf '%s\n' $sizes | sort -n | tail -1)
 d=$(program_dir "$big" "$depth")
 mapfile -t run_k < <(korvanel_args "$d")
 
-# --- a path spelled otherwise on disk: one listing per directory ---------------------------
-say "a program directory in lower case on disk, $(printf '%s\n' $depths | sort -n | tail -1) levels"
-deepest=$(printf '%s\n' $depths | sort -n | tail -1)
-lower=$(program_dir "$small" "$deepest" | sed 's/^B/LOWER/' | tr 'A-Z' 'a-z')
-if [[ ! -e $lower/pristine.dat ]]; then python3 "$here/helper.py" board "$lower" "$small"; fi
-check_run "$lower"
+# --- a board spelled in lower case, as Linux boards are: DIR/srv/bbs/kv, its menu doors.mnu ----
+lower=$work/srv/bbs/kv
+say "a board in lower case on disk: $lower, its menu doors.mnu, $small door(s)"
+if [[ ! -e $lower/pristine.dat ]]; then python3 "$here/helper.py" board "$lower" "$small" 1 doors.mnu; fi
+check_run "$lower" doors.mnu
 restore "$lower"
 syscalls "$work/lower_syscalls" "$korvanel" "$used_door" "$lower" "$lower/PCBOARD.SYS"
-echo "$deepest" >"$work/lower_depth"
+restore "$lower"
+syscalls "$work/lower_floor_syscalls" "$floor" "$lower/KORVANEL.CFG" "$lower/PCBOARD.SYS" "$lower/KORVANEL.DAT" \
+  "$((used_door + 1))" "$lower/doors.mnu" "$(stat -c %s "$lower/doors.mnu")"
+check_run "$lower" doors.mnu
+echo "$lower" >"$work/lower_path"
 
 # --- the database's second opening ---------------------------------------------------------
 say "the database's second opening, $big doors"

@@ -1,5 +1,5 @@
 # The Windows zip: the three programs and README.txt at the top, the man pages as text in
-# docs\ (their examples in Windows form), and the two example boards in examples\. From the
+# docs\ (their examples in Windows form), and the five example boards in examples\. From the
 # Windows build tree: cpack -G ZIP
 find_program(KORVANEL_GROFF groff)
 set(KORVANEL_MAN_TEXTS "")
@@ -20,21 +20,19 @@ if(KORVANEL_GROFF)
 else()
   message(STATUS "No groff: the Windows zip goes without the man pages")
 endif()
-# README.txt at the top: the README's Windows part, CR LF.
+# README.txt at the top: the Windows sysop's guide, CR LF.
 set(KORVANEL_WINDOWS_README ${CMAKE_BINARY_DIR}/README.txt)
 add_custom_command(
   OUTPUT ${KORVANEL_WINDOWS_README}
-  COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md -DVERSION=${PROJECT_VERSION}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/docs/windows-readme.txt -DVERSION=${PROJECT_VERSION}
           -DOUTPUT=${KORVANEL_WINDOWS_README} -P ${PROJECT_SOURCE_DIR}/cmake/windows_readme.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/windows_readme.cmake
-  COMMENT "Writing README.txt from the README's Windows part"
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${PROJECT_SOURCE_DIR}/cmake/windows_readme.cmake
+  COMMENT "Writing README.txt from docs/windows-readme.txt"
   VERBATIM)
 add_custom_target(korvanel_windows_readme ALL DEPENDS ${KORVANEL_WINDOWS_README})
 install(FILES ${KORVANEL_WINDOWS_README} DESTINATION .)
 # The boards' own files only: the repository's .gitattributes stay out.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/pcboard ${PROJECT_SOURCE_DIR}/examples/wildcat
-                  ${PROJECT_SOURCE_DIR}/examples/ansi ${PROJECT_SOURCE_DIR}/examples/mystic
-                  ${PROJECT_SOURCE_DIR}/examples/synchronet
+install(DIRECTORY ${KORVANEL_EXAMPLE_DIRS}
         DESTINATION examples
         PATTERN ".*" EXCLUDE)
 

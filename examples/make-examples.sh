@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates the example boards examples/pcboard, wildcat, ansi, mystic and synchronet: each
-# database is made by korvanel-setup, then a fixed list of calls is played through korvanel
-# under faketime, so last users, popularity and access stamps come out the same on every run.
+# Regenerates the example boards of examples/boards.txt: each database is made by
+# korvanel-setup, then a fixed list of calls is played through korvanel under faketime, so
+# last users, popularity and access stamps come out the same on every run.
 #
 #   examples/make-examples.sh [BUILD_DIR]     (default: build/examples)
 set -euo pipefail
@@ -12,7 +12,7 @@ build=${1:-$root/build/examples}
 
 command -v faketime >/dev/null || { echo "make-examples.sh: needs faketime (apt-get install faketime)" >&2; exit 1; }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANEL_TESTS=OFF -DKORVANEL_STATIC=OFF >/dev/null
-cmake --build "$build" --target korvanel korvanel-setup -j8 >/dev/null
+cmake --build "$build" --target korvanel korvanel-setup -j4 >/dev/null
 setup=$build/tools/setup/korvanel-setup
 korvanel=$build/korvanel
 export TZ=UTC
@@ -51,6 +51,11 @@ caller_file() {  # BOARD NAME FILE
     wildcat) printf '%s\r\n' "$2" >"$3" ;;
     ansi) printf '%s\r\n' 2 5 38400 'ENiGMA 0.0.14-beta' 1 "$2" "$2" 30 546 1 1 >"$3" ;;
     mystic) printf '%s\r\n' 2 5 38400 'Mystic 1.12 A48' 1 "$2" "$2" 30 546 1 1 >"$3" ;;
+    # WWIV writes chain.txt with LF line ends: user number, alias, real name, callsign, age,
+    # sex, gold, last call, columns, lines, security level, sysop, co-sysop, ANSI, remote,
+    # seconds left, gfiles and data directories, log, speed, port, BBS and sysop names, ...
+    wwiv) printf '%s\n' 1 "$2" "$2" '' 30 M 0.00 03/01/94 80 25 50 0 0 1 1 3600 /wwiv/gfiles/ /wwiv/data/ \
+            XX.XX 38400 1 'Korvanel Example' SYSOP 0 0 0 0 0 0 0 >"$3" ;;
     synchronet)
       { printf '%s\n' COM1: 38400 8 1 38400 Y N Y Y "$2" 'Hometown, ST' 555-1212 555-1212 '' 50 12 03/01/94 \
           3600 60 GR 24 Y 1 1 12/31/99 1 Y 0 0 0 999999
@@ -83,9 +88,7 @@ make_board() {  # BOARD MENU CALLERFILE DESTINATION
   rm -rf "$work"
 }
 
-make_board pcb DOORS.MNU PCBOARD.SYS "$here/pcboard"
-make_board wildcat DOORS.BBS USERINFO.DAT "$here/wildcat"
-make_board ansi DOORS.ANS door32.sys "$here/ansi"
-make_board mystic DOORS.ASC DOOR32.SYS "$here/mystic"
-make_board synchronet DOORS.MSG DOOR.SYS "$here/synchronet"
-echo "examples/pcboard, wildcat, ansi, mystic and synchronet regenerated"
+while read -r board directory _ caller menu <&3; do
+  make_board "$board" "$menu" "$caller" "$here/$directory"
+done 3< <(grep -v '^#' "$here/boards.txt" | grep .)
+echo "the example boards of examples/boards.txt regenerated"

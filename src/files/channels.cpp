@@ -8,6 +8,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "files/error_codes.h"
+#include "files/write_all.h"
 
 namespace kv {
 namespace {
@@ -160,7 +161,7 @@ bool Channels::IsProtected(const std::string& target, const FileInfo* info) {
     const bool sameName = EqualIgnoringAsciiCase(LastName(target), LastName(dosPath));
     // A file of one name, which is not this one's, cannot be it: no lookup needed.
     if (!sameName && (info == nullptr || (disk_.SeesSymbolicLinks() && info->links < 2))) continue;
-    const std::string hostPath = paths_.Map(dosPath);
+    const std::string hostPath = paths_.Map(Spelled(dosPath));
     FileInfo found;
     const DiskError lookup = disk_.InfoOfPath(hostPath, &found);
     if (lookup == DiskError::kNone) {
@@ -176,6 +177,23 @@ bool Channels::IsProtected(const std::string& target, const FileInfo* info) {
   return false;
 }
 
+void Channels::SpellAs(std::string_view shown, std::string_view spelled) {
+  if (!shown.empty() && shown.size() == spelled.size()) spellings_.emplace_back(shown, spelled);
+}
+
+std::string Channels::Spelled(std::string_view dosPath) const {
+  const std::pair<std::string, std::string>* best = nullptr;
+  for (const auto& spelling : spellings_) {
+    const std::string& shown = spelling.first;
+    if (!dosPath.starts_with(shown) || (best != nullptr && shown.size() <= best->first.size())) continue;
+    if (dosPath.size() == shown.size() || dosPath[shown.size()] == '\\' || dosPath[shown.size()] == '/') {
+      best = &spelling;
+    }
+  }
+  if (best == nullptr) return std::string(dosPath);
+  return best->second + std::string(dosPath.substr(best->first.size()));
+}
+
 void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing) {
   currentPath_ = dosPath;
   if (dosPath.empty()) Fail(code::kBadFileNameOrNumber);
@@ -187,7 +205,8 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
   // A file spelled as on disk opens at once; only a failure pays for the case-insensitive
   // lookup, and then every rule of the open (fallbacks, creation) applies to what it found.
   File file;
-  std::string hostPath = PathMapper::AsWritten(dosPath);
+  const std::string spelled = Spelled(dosPath);
+  std::string hostPath = PathMapper::AsWritten(spelled);
   static constexpr Access kFirstAccess[] = {Access::kRead, Access::kWrite, Access::kReadWrite,
                                             Access::kReadWrite, Access::kWrite};
   DiskError error = disk_.Open(hostPath, kFirstAccess[static_cast<int>(mode)], Creation::kExisting,
@@ -195,7 +214,7 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
   if (error == DiskError::kNone) {
     file.writable = mode != OpenMode::kRead;
   } else if (error == DiskError::kNotFound || error == DiskError::kPathNotFound) {
-    hostPath = paths_.Map(dosPath);
+    hostPath = paths_.Map(spelled);
     error = OpenWithFallbacks(hostPath, mode, missing, file);
   } else if (IsDenial(error) && (mode == OpenMode::kRandom || mode == OpenMode::kAppend)) {
     error = OpenWithFallbacks(hostPath, mode, missing, file);  // the fallbacks of a refused access
@@ -260,10 +279,11 @@ void Channels::NoteLock(File& file) {
 }
 
 void Channels::OpenReplacement(int channel, std::string_view dosPath) {
-  std::string hostPath = PathMapper::AsWritten(dosPath);
+  const std::string spelled = Spelled(dosPath);
+  std::string hostPath = PathMapper::AsWritten(spelled);
   FileInfo seen;
   const bool spelledAsOnDisk = disk_.InfoOfPath(hostPath, &seen) == DiskError::kNone;
-  if (!spelledAsOnDisk) hostPath = paths_.Map(dosPath);
+  if (!spelledAsOnDisk) hostPath = paths_.Map(spelled);
   // A link stays a link: the file it leads to is the one replaced.
   const std::string target = ResolveLinks(hostPath);
   FileInfo old = seen;
@@ -494,18 +514,12 @@ void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offs
   FileInfo before;
   const bool cutBack = file.mode == OpenMode::kAppend && file.regular && disk_.Info(file.fd, &before) == DiskError::kNone;
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t n = 0;
-    DiskError error = disk_.WriteAt(file.fd, bytes.data() + done, bytes.size() - done, offset + done, &n);
-    if (error == DiskError::kNone && n == 0) error = DiskError::kDiskFull;
-    if (error != DiskError::kNone) {
-      // A short write keeps what reached the disk, except that an append is whole or absent;
-      // the file is closed at once.
-      if (cutBack && done + n > 0) disk_.Truncate(file.fd, before.size);
-      Discard(file);
-      FailOn(error, FileOp::kWrite);
-    }
-    done += n;
+  if (const DiskError error = WriteAll(disk_, file.fd, bytes, offset, &done); error != DiskError::kNone) {
+    // A short write keeps what reached the disk, except that an append is whole or absent;
+    // the file is closed at once.
+    if (cutBack && done > 0) disk_.Truncate(file.fd, before.size);
+    Discard(file);
+    FailOn(error, FileOp::kWrite);
   }
 }
 

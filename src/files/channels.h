@@ -1,7 +1,25 @@
 #pragma once
 // The run's open files, each under a fixed channel number, with the open rules,
 // fallbacks and error codes of a DOS-era program on top of the Linux file system.
-// Every failure throws Failure with its code; the files stay open until CloseAll.
+//
+// Calling sequence
+// ----------------
+// - One Channels per run, made by main on the Disk it made, and handed to every step.
+// - Which channel: 1 (kRecordChannel) for the file a step reads or updates and then closes
+//   (the configuration, the caller file, the database); 2 (kMenuChannel) for the menu, opened
+//   with kReplace; 3 (kLogChannel) for ERROR.LOG, opened with kAppend by the failure route.
+//   A channel holds one file at a time: Open on an open channel is a failure (code 55).
+// - Open, then read or write, then Close: the step that opened a file closes it. Close
+//   writes pending output; for kReplace it commits (the new file synced and put in place of
+//   the old one). Locks taken with Lock are held until Close.
+// - Every failure throws Failure with its code and leaves the files open: CurrentPath() names
+//   the file it is about, and the failure route writes ERROR.LOG and then calls CloseAll, the
+//   last step of every end. CloseAll writes what is pending and closes every channel; a
+//   replacement not yet closed is rolled back, so the old file stays whole. The destructor
+//   only closes, writing nothing.
+// - A tool makes a Channels of its own for the run's steps it runs (the configuration read,
+//   the menu pass) and for KORVANEL.DAT, whose slots it locks as a run does; its other files
+//   go through files/tool_files.h.
 
 #include <array>
 #include <cstdint>
@@ -53,6 +71,9 @@ class Channels {
   // place, and so is a file whose directory takes no new file (WrittenInPlace tells).
   void Open(int channel, std::string_view dosPath, OpenMode mode, Missing missing = Missing::kCreate);
   bool IsOpen(int channel) const;
+  // The host path a DOS path is mapped to, as Open maps it; what is looked up is remembered
+  // for the run's opens.
+  std::string HostPathOf(std::string_view dosPath) { return paths_.Map(dosPath); }
   // The DOS path of the last file the run opened (or tried to): the file a failure is about.
   const std::string& CurrentPath() const { return currentPath_; }
   // The DOS path of the last replacement written in place, because its directory took no
@@ -62,6 +83,11 @@ class Channels {
   // looked up only when a replacement could be it (a name alike, or a file with more names
   // than one), so the common run pays nothing for it.
   void Protect(std::string_view dosPath) { protected_.emplace_back(dosPath); }
+  // The board's own spelling of a path the run knows in capitals (a field of the command
+  // tail): every path that is `shown` or starts with it and a separator is looked up as
+  // `spelled` first, and only then letter case aside, so where two names differ only in
+  // case the board's wins. What the run shows and logs stays `shown`.
+  void SpellAs(std::string_view shown, std::string_view spelled);
   // Told true when the run starts holding a lock and false when it holds none again.
   void SetLockObserver(std::function<void(bool)> observer) { lockObserver_ = std::move(observer); }
 
@@ -132,6 +158,7 @@ class Channels {
   bool IsRunFile(const FileIdentity& identity) const;
   bool IsProtected(const std::string& target, const FileInfo* info);
   std::string ResolveLinks(const std::string& hostPath);
+  std::string Spelled(std::string_view dosPath) const;
   [[noreturn]] void FailNotWritable(const File& file) const;
   bool DirectoryMissing(const std::string& hostPath);
   void CheckNotHeld(const FileIdentity& identity, OpenMode mode, int except) const;
@@ -147,6 +174,7 @@ class Channels {
   std::array<File, 4> files_{};
   std::vector<FileIdentity> runFiles_;  // every file opened in this run
   std::vector<std::string> protected_;  // DOS paths of files never to be replaced
+  std::vector<std::pair<std::string, std::string>> spellings_;  // shown, spelled
   std::string currentPath_;
   std::string writtenInPlace_;
   int locksHeld_ = 0;

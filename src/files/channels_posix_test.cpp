@@ -27,5 +27,29 @@ TEST(Channels, ReadOnlyFilesFallBackToReading) {
   EXPECT_EQ(FailureCode([&] { files.Open(3, dir / "RO.DAT", OpenMode::kAppend); }), 75);
 }
 
+std::string ReadAll(Channels& files, const std::string& path) {
+  files.Open(1, path, OpenMode::kRead);
+  std::string text;
+  for (int byte; (byte = files.ReadByte(1)) >= 0;) text += static_cast<char>(byte);
+  files.Close(1);
+  return text;
+}
+
+// A path given in capitals is looked up as the board spelled it first, and only where it is
+// that path or lies beneath it: "KVX" is not "KV" with an X.
+TEST(Channels, TheBoardsSpellingComesFirst) {
+  support::ScratchTree dir;
+  for (const char* name : {"kv", "KV", "kvX", "KVX"}) {
+    dir.MakeDir(name);
+    dir.Write(std::string(name) + "/A.TXT", name);
+  }
+  Channels files(RealDisk());
+  files.SpellAs(dir / "KV", dir / "kv");
+  EXPECT_EQ(ReadAll(files, dir / "KV/A.TXT"), "kv");
+  EXPECT_EQ(ReadAll(files, dir / "KV\\a.txt"), "kv");
+  EXPECT_EQ(ReadAll(files, dir / "KVX/A.TXT"), "KVX");
+  EXPECT_EQ(files.CurrentPath(), dir / "KVX/A.TXT");
+}
+
 }  // namespace
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "files/write_all.h"
 #include "platform/dos_path.h"
 
 namespace kv {
@@ -24,6 +25,7 @@ Replacement& Replacement::operator=(Replacement&& other) noexcept {
   if (this == &other) return *this;
   RollBack();
   disk_ = other.disk_;
+  suffix_ = other.suffix_;
   temporaryPath_ = std::move(other.temporaryPath_);
   targetPath_ = std::move(other.targetPath_);
   file_ = other.file_;
@@ -46,7 +48,7 @@ DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int
   step_ = ReplacementStep::kNone;
   directoryRefused_ = false;
   targetPath_ = target;
-  temporaryPath_ = target + std::string(kTemporarySuffix);
+  temporaryPath_ = target + std::string(suffix_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   FileInfo held;
   for (int madeAnew = 0;;) {
@@ -174,12 +176,7 @@ DiskError Replacement::CopyOver() {
     std::size_t got = 0;
     error = disk_->ReadAt(from, chunk.data(), chunk.size(), at, &got);
     if (error != DiskError::kNone || got == 0) break;
-    for (std::size_t done = 0; error == DiskError::kNone && done < got;) {
-      std::size_t put = 0;
-      error = disk_->WriteAt(to, chunk.data() + done, got - done, at + done, &put);
-      if (error == DiskError::kNone && put == 0) error = DiskError::kDiskFull;
-      done += put;
-    }
+    error = WriteAll(*disk_, to, std::string_view(chunk.data(), got), at);
     at += got;
   }
   if (error == DiskError::kNone) error = disk_->Truncate(to, at);

@@ -1,6 +1,6 @@
 #pragma once
 // A file rewritten whole, the way a lock file works: Begin makes the temporary file
-// "<target>.KVTMP" beside the target, or takes over the one a killed writer left, and holds
+// "<target>.KVTMP" (or the suffix given) beside the target, or takes over the one a killed writer left, and holds
 // a lock on it whole, which makes writers of the target take turns; the caller writes the
 // new content through Handle(); Commit puts it on the medium and in the target's place in
 // one step; RollBack removes it, so the old file stays whole.
@@ -24,7 +24,10 @@ enum class ReplacementStep { kNone, kOpen, kLock, kRemove, kWrite, kRename };
 class Replacement {
  public:
   Replacement() = default;
-  explicit Replacement(Disk& disk) : disk_(&disk) {}
+  // The run's files and KORVANEL.CFG are written as "<target>.KVTMP", which check and the
+  // sysop's guide know as a run's leftover; the tools' own outputs (the viewer's page, the door
+  // map) as "<target>.KVNEW", the name their manuals give, so neither is taken for the other.
+  explicit Replacement(Disk& disk, std::string_view suffix = kTemporarySuffix) : disk_(&disk), suffix_(suffix) {}
   Replacement(Replacement&& other) noexcept { *this = std::move(other); }
   Replacement& operator=(Replacement&& other) noexcept;
   Replacement(const Replacement&) = delete;
@@ -65,6 +68,7 @@ class Replacement {
   void CloseFile();
 
   Disk* disk_ = nullptr;
+  std::string_view suffix_ = kTemporarySuffix;
   std::string temporaryPath_;
   std::string targetPath_;
   FileHandle file_ = kNoFile;

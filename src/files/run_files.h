@@ -12,6 +12,8 @@ inline constexpr std::string_view kDatabaseFileName = "KORVANEL.DAT";
 inline constexpr std::string_view kErrorLogFileName = "ERROR.LOG";
 // A file replaced whole is first written beside itself under its name and this.
 inline constexpr std::string_view kTemporarySuffix = ".KVTMP";
+// The same for the tools' own outputs, files no run writes (see Replacement).
+inline constexpr std::string_view kToolTemporarySuffix = ".KVNEW";
 
 // The run's path to `name` in the program directory: the directory as the command tail gave
 // it, a backslash and the name ("C:\BBS\KV" gives "C:\BBS\KV\KORVANEL.CFG").

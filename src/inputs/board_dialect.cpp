@@ -79,6 +79,7 @@ constexpr DialectTable WithAtColours(DialectTable table) {
   table.teal = AtMacroText<kPcb, 0, 0x3>();
   table.clearScreenMacro = kClearScreenMacro;
   table.codeStarts = "@";
+  table.callerCodeBytes = "@";
   table.colourMacro = AtMacro<kPcb>;
   table.colourMacroAt = AtMacroAt<kPcb>;
   table.colourCodeAt = AtCodeAt<kPcb>;
@@ -174,7 +175,10 @@ std::size_t CsiLength(std::string_view text) {
 // Mystic's display codes (wiki.mysticbbs.com, "Display Codes", colour codes): "|00" to
 // "|15" set the foreground, PC colour numbers; "|16" to "|23" the background 0-7 and
 // "|24" to "|31" the backgrounds 8-15, which blink unless iCE colours are on. "|CL"
-// clears the screen, "|PA" waits for a key; codes are case sensitive.
+// clears the screen, "|PA" waits for a key; codes are case sensitive. Mystic's display of
+// a file (bbs_io.pas, OutFile and ParseMCI) counts its line ends and pauses by itself at
+// every screenful, "|PO" turns that off until the file ends, and a code of "|24" to "|31"
+// is taken and dropped without a colour.
 
 void AppendPipeCode(std::string& out, int number) {
   out += '|';
@@ -222,7 +226,9 @@ std::optional<MacroColours> PipeMacroAt(std::string_view text) {
 // ANSI order (0 black, 1 red, ... 7 white), I blinks, N goes back to normal (light grey on
 // black, nothing high or blinking). "@CLS@", "@PAUSE@" and "@POFF@" are its @-codes
 // (wiki.synchro.net/custom:atcodes) for clearing the screen, waiting for a key and
-// turning the screen pause off.
+// turning the screen pause off. "@POFF@" toggles (atcodes.cpp: sys_status ^= SS_PAUSEOFF),
+// and the board puts the pause back as it was when the file ends (putmsg), so it is
+// written once per file.
 
 constexpr std::string_view kCtrlALetters = "KBGCRMYW";  // by PC colour 0-7
 
@@ -295,7 +301,9 @@ constexpr DialectTable kWildcat = WithAtColours<false>({.name = "Wildcat",
                                                         .compiledTime = "10.23am",
                                                         .colourForm = "@ + background + foreground + @, such as @0B@"});
 // The board pages by itself and shows no macros: no page break, no pause-off prefix. The
-// SAUCE record at the end names the file's width and lines for ANSI viewers.
+// SAUCE record at the end names the file's width and lines for ANSI viewers. Boards that
+// show .ans files read pipe codes in them too (WWIV's "|[J" clears the screen), so a
+// caller's "|" is a blank as well as "@".
 constexpr DialectTable kAnsi = {.name = "ANSI",
                             .typeName = "ANSI",
                             .optionName = "ansi",
@@ -309,6 +317,7 @@ constexpr DialectTable kAnsi = {.name = "ANSI",
                             .compiledTime = "10:23am",
                             .clearScreenMacro = "\x1B[2J\x1B[H",
                             .endsWithSauce = true,
+                            .callerCodeBytes = "@|",
                             .codeStarts = "\x1B",
                             .colourForm = "ESC [ 0 ; 1 (bright) ; 5 (blink) ; 3x ; 4x m, such as ESC[0;1;36;40m",
                             .colourMacro = SgrMacro,
@@ -327,6 +336,9 @@ constexpr DialectTable kMystic = {.name = "Mystic",
                               .makerName = kCreditMaker,
                               .compiledTime = "10:23am",
                               .clearScreenMacro = "|CL",
+                              .filePauseOff = "|PO",
+                              .callerCodeBytes = "@|",
+                              .showsBrightBackgrounds = false,
                               .codeStarts = "|",
                               .colourForm = "|00-|15 foreground + |16-|31 background, such as |11|16",
                               .colourMacro = PipeMacro,
@@ -337,7 +349,7 @@ constexpr DialectTable kSynchronet = {.name = "Synchronet",
                                   .typeName = "SYNCHRONET",
                                   .optionName = "synchronet",
                                   .pageBreakMacro = "@PAUSE@",
-                                  .creditPrefix = "@POFF@",
+                                  .creditPrefix = "",
                                   .resetMacro = "\x01N\x01W\x01H",
                                   .red = "\x01N\x01R\x01H",
                                   .cyan = "\x01N\x01" "C\x01H",
@@ -345,6 +357,8 @@ constexpr DialectTable kSynchronet = {.name = "Synchronet",
                                   .makerName = kCreditMaker,
                                   .compiledTime = "10:23am",
                                   .clearScreenMacro = kClearScreenMacro,
+                                  .filePauseOff = "@POFF@",
+                                  .callerCodeBytes = "@|",
                                   .codeStarts = "\x01@",
                                   .colourForm = "Ctrl-A N + Ctrl-A letter (+ Ctrl-A H, background digit, Ctrl-A I), "
                                                 "such as ^AN^AC^AH",
@@ -352,6 +366,25 @@ constexpr DialectTable kSynchronet = {.name = "Synchronet",
                                   .colourMacroAt = CtrlAMacroAt,
                                   .colourCodeAt = CtrlACodeAt,
                                   .hiddenCodeAt = CtrlACodeLength};
+// WWIV shows an .ans file line by line up to the line that holds 0x1A, that line whole
+// (common/printfile.cpp), so a SAUCE record would show as text: the ANSI menu without it.
+constexpr DialectTable WithoutSauce(DialectTable table) {
+  table.name = "WWIV";
+  table.typeName = "WWIV";
+  table.optionName = "wwiv";
+  table.endsWithSauce = false;
+  return table;
+}
+constexpr DialectTable kWwiv = WithoutSauce(kAnsi);
+
+// The menu's door row compares each byte of a caller's name with at most two code bytes.
+constexpr bool CallerCodeBytesFit() {
+  for (const DialectTable* table : {&kPcBoard, &kWildcat, &kAnsi, &kMystic, &kSynchronet, &kWwiv}) {
+    if (table->callerCodeBytes.empty() || table->callerCodeBytes.size() > 2) return false;
+  }
+  return true;
+}
+static_assert(CallerCodeBytesFit());
 
 }  // namespace
 
@@ -362,6 +395,7 @@ const DialectTable& DialectOf(BoardDialect dialect) {
     case BoardDialect::kAnsi: return kAnsi;
     case BoardDialect::kMystic: return kMystic;
     case BoardDialect::kSynchronet: return kSynchronet;
+    case BoardDialect::kWwiv: return kWwiv;
   }
   return kWildcat;
 }
@@ -400,6 +434,25 @@ std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view
 
 std::string ColourMacro(BoardDialect dialect, int background, int foreground) {
   return DialectOf(dialect).colourMacro(background, foreground);
+}
+
+bool LeavesBrightBackground(BoardDialect dialect, std::string_view text) {
+  const DialectTable& board = DialectOf(dialect);
+  MacroColours colours{0, 7, 0};
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<MacroColours> code = board.colourCodeAt(text.substr(at), colours);
+    if (!code) {
+      ++at;
+      continue;
+    }
+    colours = *code;
+    at += code->bytes;
+  }
+  return (colours.background & 8) != 0;
+}
+
+bool SameColourCodes(BoardDialect a, BoardDialect b) {
+  return DialectOf(a).colourMacroAt == DialectOf(b).colourMacroAt;
 }
 
 }  // namespace kv

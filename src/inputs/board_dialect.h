@@ -12,11 +12,11 @@
 
 namespace kv {
 
-enum class BoardDialect { kPcBoard, kWildcat, kAnsi, kMystic, kSynchronet };
+enum class BoardDialect { kPcBoard, kWildcat, kAnsi, kMystic, kSynchronet, kWwiv };
 
 inline constexpr BoardDialect kBoardDialects[] = {BoardDialect::kPcBoard, BoardDialect::kWildcat,
-                                                  BoardDialect::kAnsi, BoardDialect::kMystic,
-                                                  BoardDialect::kSynchronet};
+                                                  BoardDialect::kAnsi,    BoardDialect::kMystic,
+                                                  BoardDialect::kSynchronet, BoardDialect::kWwiv};
 
 // PC colours 0 to 15 (blue-green-red order, as the console and the PCBoard macros number
 // them); `bytes` is how long the code or macro they were read from is.
@@ -37,7 +37,16 @@ struct DialectTable {
   std::string_view makerName{};              // in the first credit line
   std::string_view compiledTime{};           // in the second
   std::string_view clearScreenMacro{};       // opens the menu file
+  // Right after the screen clear, once: turns the board's own screen pausing off for the
+  // rest of the file, so that only the page breaks pause; may be empty.
+  std::string_view filePauseOff{};
   bool endsWithSauce = false;              // the menu ends with 0x1A and a SAUCE record
+  // One or two bytes of a caller's name that the board would read as the start of a code;
+  // the menu writes them as blanks, as it writes control bytes. The database keeps the name
+  // whole.
+  std::string_view callerCodeBytes{};
+  // False where the board drops a code for a background of 8 to 15 without a colour.
+  bool showsBrightBackgrounds = true;
   std::string_view codeStarts{};             // the bytes any code of the board starts with
   std::string_view colourForm{};             // how a colour macro is written, for people
   // The colour macro Korvanel writes for the colours (each taken modulo 16).
@@ -56,12 +65,12 @@ struct DialectTable {
 const DialectTable& DialectOf(BoardDialect dialect);
 
 // The dialect line 1 of KORVANEL.CFG selects, once upper-cased: exactly "PCB", "ANSI",
-// "MYSTIC" or "SYNCHRONET"; anything else, an empty line too, is Wildcat.
+// "MYSTIC", "SYNCHRONET" or "WWIV"; anything else, an empty line too, is Wildcat.
 BoardDialect DialectOfBoardType(std::string_view upperCasedLine);
 
 // The dialect whose option name is exactly `name`.
 std::optional<BoardDialect> DialectByOption(std::string_view name);
-// Every option name, as "pcb, wildcat, ansi, mystic or synchronet".
+// Every option name, as "pcb, wildcat, ansi, mystic, synchronet or wwiv".
 std::string DialectOptionNames(std::string_view lastJoin = " or ");
 
 // The credit lines' words every board shares: "Korvanel v" + version + " - " + the board's
@@ -87,5 +96,12 @@ std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view
 
 // The macro for the colours (each taken modulo 16), digits in capitals.
 std::string ColourMacro(BoardDialect dialect, int background, int foreground);
+
+// Whether the board, reading text code by code from light grey on black, is left with a
+// background of 8 to 15 at its end: the colour line's text would be shown on it.
+bool LeavesBrightBackground(BoardDialect dialect, std::string_view text);
+
+// Whether two boards write and read their colours alike (ANSI and WWIV do).
+bool SameColourCodes(BoardDialect a, BoardDialect b);
 
 }  // namespace kv

@@ -64,7 +64,7 @@ TEST(BoardDialect, EveryBoardsMacrosReadBackAsTheirColours) {
         EXPECT_EQ(read->background, background);
         EXPECT_EQ(read->foreground, foreground);
         for (BoardDialect other : kBoardDialects) {
-          if (other != dialect) {
+          if (other != dialect && !SameColourCodes(other, dialect)) {
             EXPECT_FALSE(ColourMacroAt(other, macro)) << table.name;
           }
         }
@@ -152,10 +152,10 @@ TEST(BoardDialect, BoardTypeSelectsExactly) {
       {"MYSTIC", BoardDialect::kMystic},     {"SYNCHRONET", BoardDialect::kSynchronet},
       {"WILDCAT", BoardDialect::kWildcat},   {"", BoardDialect::kWildcat},
       {" ANSI", BoardDialect::kWildcat},     {"MYSTIC BBS", BoardDialect::kWildcat},
-      {"SBBS", BoardDialect::kWildcat},
+      {"SBBS", BoardDialect::kWildcat},      {"WWIV", BoardDialect::kWwiv},
   };
   for (const auto& c : cases) EXPECT_EQ(DialectOfBoardType(c.line), c.dialect) << c.line;
-  EXPECT_EQ(DialectOptionNames(), "pcb, wildcat, ansi, mystic or synchronet");
+  EXPECT_EQ(DialectOptionNames(), "pcb, wildcat, ansi, mystic, synchronet or wwiv");
 }
 
 }  // namespace

@@ -59,32 +59,54 @@ std::string Either(const std::vector<std::string>& lines, std::size_t preferred,
   return first.empty() ? Line(lines, other) : first;
 }
 
+// The one table of the drop files known by name, in the order the tools list them.
+struct KnownDropFile {
+  DropFile file;
+  std::string_view name;  // upper case; "x" in DORINFOx.DEF stands for the node's mark
+};
+constexpr KnownDropFile kKnownDropFiles[] = {
+    {DropFile::kDoor32Sys, "DOOR32.SYS"}, {DropFile::kDoorSys, "DOOR.SYS"},       {DropFile::kDorinfo, "DORINFOx.DEF"},
+    {DropFile::kChainTxt, "CHAIN.TXT"},   {DropFile::kPcboardSys, "PCBOARD.SYS"},
+};
+
+bool IsNodeMark(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
+
+// DORINFO1.DEF to DORINFO9.DEF for nodes 1 to 9, DORINFO0.DEF for node 10, letters beyond,
+// and two digits or letters where the board counts the nodes in hex (DORINFO10.DEF, node 16).
+bool IsDorinfoName(std::string_view upperName) {
+  constexpr std::string_view kFront = "DORINFO", kBack = ".DEF";
+  if (!upperName.starts_with(kFront) || !upperName.ends_with(kBack)) return false;
+  if (upperName.size() < kFront.size() + kBack.size()) return false;
+  const std::string_view mark = upperName.substr(kFront.size(), upperName.size() - kFront.size() - kBack.size());
+  return (mark.size() == 1 || mark.size() == 2) && IsNodeMark(mark.front()) && IsNodeMark(mark.back());
+}
+
 }  // namespace
 
 DropFile DropFileNamed(std::string_view callerPath) {
-  std::string name(LastComponent(callerPath));
+  std::string_view last = LastComponent(callerPath);
+  // The file the system opens: DOS and Windows drop the blanks and dots that end a name
+  // ("DOOR32.SYS " is DOOR32.SYS), and so does the Linux mapping.
+  if (last.find_first_not_of('.') != std::string_view::npos) last = last.substr(0, last.find_last_not_of(". ") + 1);
+  std::string name(last);
   MakeAsciiUpper(name);
-  if (name == "PCBOARD.SYS") return DropFile::kPcboardSys;
-  if (name == "DOOR32.SYS") return DropFile::kDoor32Sys;
-  if (name == "DOOR.SYS") return DropFile::kDoorSys;
-  if (name == "CHAIN.TXT") return DropFile::kChainTxt;
-  // DORINFO1.DEF to DORINFO9.DEF for nodes 1 to 9, DORINFO0.DEF for node 10 and letters
-  // beyond: one digit or letter.
-  const bool nodeMark = name.size() == 12 && ((name[7] >= '0' && name[7] <= '9') || (name[7] >= 'A' && name[7] <= 'Z'));
-  if (nodeMark && name.starts_with("DORINFO") && name.ends_with(".DEF")) return DropFile::kDorinfo;
+  for (const KnownDropFile& known : kKnownDropFiles) {
+    if (known.file == DropFile::kDorinfo ? IsDorinfoName(name) : name == known.name) return known.file;
+  }
   return DropFile::kUnknown;
 }
 
 std::string_view DropFileName(DropFile file) {
-  switch (file) {
-    case DropFile::kPcboardSys: return "PCBOARD.SYS";
-    case DropFile::kDoor32Sys: return "DOOR32.SYS";
-    case DropFile::kDoorSys: return "DOOR.SYS";
-    case DropFile::kDorinfo: return "DORINFOx.DEF";
-    case DropFile::kChainTxt: return "CHAIN.TXT";
-    case DropFile::kUnknown: break;
+  for (const KnownDropFile& known : kKnownDropFiles) {
+    if (known.file == file) return known.name;
   }
   return "";
+}
+
+std::vector<DropFile> KnownDropFiles() {
+  std::vector<DropFile> files;
+  for (const KnownDropFile& known : kKnownDropFiles) files.push_back(known.file);
+  return files;
 }
 
 std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDialect dialect, NameChoice choice) {
@@ -100,10 +122,13 @@ std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDi
     case DropFile::kDoorSys: {
       // GAP's DOOR.SYS (as wiki.synchro.net/ref:door.sys lays it out): line 10 the full
       // name; the 52-line form adds the alias as line 36. The 31-line form ends before it.
+      // Synchronet's line 36 is its 8-byte chat handle, cut from the alias; its line 10 is
+      // the name it shows itself (the alias, or the real name where the program asks for it).
       const std::vector<std::string> lines = ReadLines(files, callerPath, 36);
       const std::string& fullName = Line(lines, 10);
-      if (realName || lines.size() < 36 || lines[35].empty()) return fullName;
-      return lines[35];
+      const std::string alias = lines.size() >= 36 ? lines[35] : std::string();
+      if (realName || dialect == BoardDialect::kSynchronet) return fullName.empty() ? alias : fullName;
+      return alias.empty() ? fullName : alias;
     }
     case DropFile::kDorinfo: {
       // RBBS's DORINFOx.DEF (13 lines, wiki.synchro.net/ref:dorinfo1.def): line 7 the

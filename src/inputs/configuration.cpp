@@ -41,10 +41,10 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
     }
   }
   files.Close(kRecordChannel);
-  MakeAsciiUpper(config.lines[0]);
+  MakeAsciiUpper(config.lines[kBoardTypeLine - 1]);
   // Exactly "PCB" selects PCBoard, and so on; anything else, an empty line too, is Wildcat.
-  config.dialect = DialectOfBoardType(config.lines[0]);
-  config.realNames = IsRealNamesLine(config.lines[2]);
+  config.dialect = DialectOfBoardType(config.Line(kBoardTypeLine));
+  config.realNames = IsRealNamesLine(config.Line(kNamesLine));
   return config;
 }
 

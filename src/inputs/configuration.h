@@ -1,21 +1,16 @@
 #pragma once
-// KORVANEL.CFG: 15 lines in the program directory. Line 1 picks the board's dialect,
-// line 2 is the menu file's path, line 3 "REAL NAMES" lists callers by their real names,
-// lines 4 to 15 are the menu's colour macros.
+// KORVANEL.CFG read as a run reads it: its 15 lines (laid out in configuration_format.h),
+// the board's dialect line 1 picks, and whether line 3 asks for real names.
 
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "inputs/board_dialect.h"
+#include "inputs/configuration_format.h"
 #include "files/channels.h"
 
 namespace kv {
-
-inline constexpr int kConfigLineCount = 15;
-
-// Line 3 that lists callers by their real names (any letter case, blanks around it).
-inline constexpr std::string_view kRealNamesLine = "REAL NAMES";
 
 using ConfigLines = std::array<std::string, kConfigLineCount>;  // [0] is line 1
 
@@ -26,6 +21,7 @@ struct Configuration {
   bool realNames = false;
 
   const std::string& Line(int number) const { return lines[number - 1]; }
+  const std::string& Colour(ColourRole role) const { return Line(ColourLine(role)); }
 };
 
 // Reads the 15 lines from programDirectory + "\KORVANEL.CFG".

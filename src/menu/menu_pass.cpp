@@ -23,6 +23,15 @@ void PadShortText(std::string& text) {
   text.resize(kDoorRecordText, '\0');
 }
 
+// A colour line that leaves a bright background written as blink: the SAUCE record then
+// asks for iCE colours, so that viewers draw the background rather than blinking.
+bool BrightBackgrounds(const Configuration& config) {
+  for (int line = kFirstColourLine; line <= kConfigLineCount; ++line) {
+    if (LeavesBrightBackground(config.dialect, config.Line(line))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void GenerateMenu(Channels& files, const Configuration& config, std::string_view programDirectory,
@@ -37,7 +46,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   files.Protect(ProgramFilePath(programDirectory, kErrorLogFileName));
   // Written aside and put in place whole: a reader sees the old menu or the new one. The
   // open waits for another node's pass, so the file holds one whole pass.
-  files.Open(kMenuChannel, config.Line(2), OpenMode::kReplace);
+  files.Open(kMenuChannel, config.Line(kMenuPathLine), OpenMode::kReplace);
   // The doors are read in large blocks only now, after the wait for the lock, so the
   // pass lists them as they are when it holds the menu, not as they were before.
   files.SetReadAhead(kRecordChannel, kDatabaseReadAhead);
@@ -51,6 +60,7 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
   std::string out;
   out.reserve(kMenuBuffer);
   out += dialect.clearScreenMacro;
+  out += dialect.filePauseOff;
   std::uint64_t doorCounter = 0;
   int rowsOnPage = 0;
   bool pageFull = false;
@@ -91,7 +101,9 @@ void GenerateMenu(Channels& files, const Configuration& config, std::string_view
     layout.WriteTableBottom(out);
     ++lines;
   }
-  if (dialect.endsWithSauce) out += SauceRecord(bytesWritten + out.size(), lines, clock.Now());
+  if (dialect.endsWithSauce) {
+    out += SauceRecord(bytesWritten + out.size(), lines, clock.Now(), BrightBackgrounds(config));
+  }
   files.Write(kMenuChannel, out);
   files.Close(kRecordChannel);
   files.Close(kMenuChannel);

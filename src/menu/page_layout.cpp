@@ -26,23 +26,22 @@ std::string Frame(char left, char joint, char right) {
 }
 
 std::string FrameLine(const Configuration& config, const std::string& frame) {
-  return config.Line(4) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
+  return config.Colour(ColourRole::kFrame) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
 }
 
-// The last user came from a caller: "@" would start a board macro and control bytes a
-// terminal sequence in every caller's menu, so both show as blanks.
-struct CallerTextTable {
-  char byte[256];
-  constexpr CallerTextTable() : byte() {
-    for (int b = 0; b < 256; ++b) byte[b] = (b == '@' || b < 0x20 || b == 0x7F) ? ' ' : static_cast<char>(b);
-  }
-};
-constexpr CallerTextTable kCallerText;
+// The last user came from a caller: a byte the board reads as the start of a code (the
+// dialect table's) and control bytes, a terminal sequence, would reach every caller's
+// menu, so they show as blanks: one of the board's code bytes `a` and `b`, or a control byte.
+constexpr bool Blanked(char c, char a, char b) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return c == a || c == b || u < 0x20 || u == 0x7F;
+}
 
-void AppendCallerText(std::string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  out.append(text);
-  for (std::size_t i = start; i < out.size(); ++i) out[i] = kCallerText.byte[static_cast<unsigned char>(out[i])];
+// The usual 22 bytes, in place: a loop of a known length the compiler does many bytes at a
+// time, with one compare for the boards that have one code byte (PCBoard, Wildcat).
+template <bool kTwoCodeBytes, std::size_t kBytes>
+void BlankInPlace(char (&bytes)[kBytes], char a, char b) {
+  for (char& c : bytes) c = Blanked(c, a, kTwoCodeBytes ? b : a) ? ' ' : c;
 }
 
 void AppendRightAligned(std::string& out, std::string_view text, std::size_t width) {
@@ -55,8 +54,11 @@ void AppendRightAligned(std::string& out, std::string_view text, std::size_t wid
 
 PageLayout::PageLayout(const Configuration& config) {
   const DialectTable& d = DialectOf(config.dialect);
+  // The table gives one or two bytes; the second defaults to the first.
+  codeByte_[0] = d.callerCodeBytes.empty() ? '\0' : d.callerCodeBytes.front();
+  codeByte_[1] = d.callerCodeBytes.size() > 1 ? d.callerCodeBytes[1] : codeByte_[0];
   const std::string reset(d.resetMacro);
-  const std::string& frame = config.Line(4);
+  const std::string& frame = config.Colour(ColourRole::kFrame);
   const std::string bar = frame + std::string(kBar);
 
   header_ = std::string(d.creditPrefix) + std::string(d.red) + std::string(kCreditProgram) + std::string(kVersion) +
@@ -66,7 +68,10 @@ PageLayout::PageLayout(const Configuration& config) {
   header_ += FrameLine(config, Frame('\xDA', '\xC2', '\xBF'));
   const std::string_view headings[] = {"Door", "Description              ", "Last User              ",
                                        "Popularity", "Last Access"};
-  for (int column = 0; column < 5; ++column) header_ += bar + config.Line(5 + column) + std::string(headings[column]);
+  for (int column = 0; column < 5; ++column) {
+    const int line = ColourLine(ColourRole::kDoorHeading) + column;
+    header_ += bar + config.Line(line) + std::string(headings[column]);
+  }
   header_ += bar + reset + std::string(kCrLf);
   header_ += FrameLine(config, Frame('\xC3', '\xC5', '\xB4'));
 
@@ -74,12 +79,12 @@ PageLayout::PageLayout(const Configuration& config) {
   // A board that pages by itself gets no page-break line at all.
   if (!d.pageBreakMacro.empty()) pageBreak_ = std::string(d.pageBreakMacro) + std::string(kCrLf);
 
-  rowPieces_ = {bar + config.Line(10),
-                bar + config.Line(11),
-                bar + config.Line(12),
-                " " + bar + config.Line(13) + "    ",
-                bar + config.Line(14),
-                " " + config.Line(15),
+  rowPieces_ = {bar + config.Colour(ColourRole::kDoorNumber),
+                bar + config.Colour(ColourRole::kDescription),
+                bar + config.Colour(ColourRole::kLastUser),
+                " " + bar + config.Colour(ColourRole::kPopularity) + "    ",
+                bar + config.Colour(ColourRole::kAccessTime),
+                " " + config.Colour(ColourRole::kAccessDate),
                 bar + reset + std::string(kCrLf)};
   const std::size_t widths[] = {4, kDescriptionBytes, kLastUserBytes, 6, 5, 5};
   for (std::size_t field = 0; field < 6; ++field) {
@@ -111,9 +116,13 @@ void PageLayout::WriteDoorRow(std::string& out, std::uint64_t doorNumber, const 
   std::memcpy(row + fieldAt_[0] + 4 - door.size(), door.data(), door.size());
   std::memcpy(row + fieldAt_[1], record.description.data(), kDescriptionBytes);
   // Cleaned in a local copy, which the compiler can do many bytes at a time.
-  unsigned char user[kLastUserBytes];
+  char user[kLastUserBytes];
   std::memcpy(user, record.lastUser.data(), kLastUserBytes);
-  for (unsigned char& c : user) c = (c == '@' || c < 0x20 || c == 0x7F) ? ' ' : c;
+  if (codeByte_[0] == codeByte_[1]) {
+    BlankInPlace<false>(user, codeByte_[0], codeByte_[1]);
+  } else {
+    BlankInPlace<true>(user, codeByte_[0], codeByte_[1]);
+  }
   std::memcpy(row + fieldAt_[2], user, kLastUserBytes);
   const std::string& popularity = record.popularityText;
   std::memcpy(row + fieldAt_[3] + 6 - popularity.size(), popularity.data(), popularity.size());
@@ -128,7 +137,9 @@ void PageLayout::WriteDoorRowByPieces(std::string& out, std::string_view door, c
   out += rowPieces_[1];
   out += record.description;
   out += rowPieces_[2];
-  AppendCallerText(out, record.lastUser);
+  const std::size_t user = out.size();
+  out.append(record.lastUser);
+  WriteCallerText(out.data() + user, record.lastUser);
   out += rowPieces_[3];
   AppendRightAligned(out, record.popularityText, 6);
   out += rowPieces_[4];
@@ -136,6 +147,12 @@ void PageLayout::WriteDoorRowByPieces(std::string& out, std::string_view door, c
   out += rowPieces_[5];
   out += record.accessDate;
   out += rowPieces_[6];
+}
+
+void PageLayout::WriteCallerText(char* to, std::string_view text) const {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    to[i] = Blanked(text[i], codeByte_[0], codeByte_[1]) ? ' ' : text[i];
+  }
 }
 
 void PageLayout::WriteTableBottom(std::string& out) const { out += bottom_; }

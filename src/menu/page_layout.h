@@ -32,6 +32,9 @@ class PageLayout {
   std::string bottom_;
   std::string pageBreak_;
   void WriteDoorRowByPieces(std::string& out, std::string_view door, const DoorRecord& record) const;
+  // The caller's text as the menu shows it, written over `to`.
+  void WriteCallerText(char* to, std::string_view text) const;
+  std::array<char, 2> codeByte_{};  // a caller's bytes written as blanks, besides control bytes
 
   // What stands before each of the row's six fields, and after the last.
   std::array<std::string, 7> rowPieces_;

@@ -73,6 +73,21 @@ TEST(PageLayout, CallerTextCannotCarryMacrosOrControlBytes) {
   }
 }
 
+// A "|" starts a pipe code on every board but PCBoard and Wildcat: a blank there, in a name
+// of the usual 22 bytes and in one cut short alike.
+TEST(PageLayout, CallersPipeIsABlankWhereTheBoardReadsPipeCodes) {
+  for (BoardDialect dialect : kBoardDialects) {
+    const bool pipeCodes = dialect != BoardDialect::kPcBoard && dialect != BoardDialect::kWildcat;
+    for (std::string name : {"A|CL|PA @ x" + std::string(11, ' '), "A|CL|PA @ x" + std::string(10, ' ')}) {
+      std::string out;
+      PageLayout(Config(dialect)).WriteDoorRow(out, 1, Record(name));
+      // The name, then the row's blank before the column bar.
+      const std::string shown = (pipeCodes ? "A CL PA   x" : "A|CL|PA   x") + std::string(name.size() - 11, ' ') + " ";
+      EXPECT_NE(out.find(shown + "\xB3"), std::string::npos) << DialectOf(dialect).name << ": " << out;
+    }
+  }
+}
+
 TEST(PageLayout, DialectsDifferInCreditLinesResetAndPageBreak) {
   std::string pcb, wildcat;
   PageLayout(Config(BoardDialect::kPcBoard)).WritePageHeader(pcb);

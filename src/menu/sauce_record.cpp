@@ -21,10 +21,11 @@ void AppendText(std::string& out, std::string_view text, std::size_t width) {
 // The layout of SAUCE 00 (ACiD's "Standard Architecture for Universal Comment Extensions",
 // www.acid.org/info/sauce/sauce.htm): ID "SAUCE", version "00", title 35, author 20, group
 // 20, date 8 (CCYYMMDD), file size 4, data type 1 (1: character), file type 1 (1: ANSi),
-// TInfo1 2 (width), TInfo2 2 (lines), TInfo3 2, TInfo4 2, comments 1, flags 1 (0: blink,
-// no iCE colours), TInfoS 22 (font name, zeros: the default). Text fields are filled with
-// blanks, numbers too large for their field are 0 ("not given").
-std::string SauceRecord(std::uint64_t fileSize, std::uint64_t lines, const ClockReading& date) {
+// TInfo1 2 (width), TInfo2 2 (lines), TInfo3 2, TInfo4 2, comments 1, flags 1 (bit 0, the
+// iCE colours: blink shows as a bright background; 0: blink), TInfoS 22 (font name, zeros:
+// the default). Text fields are filled with blanks, numbers too large for their field are 0
+// ("not given").
+std::string SauceRecord(std::uint64_t fileSize, std::uint64_t lines, const ClockReading& date, bool iceColours) {
   std::string out = "\x1A";
   out += "SAUCE00";
   AppendText(out, "Doors", 35);
@@ -41,7 +42,7 @@ std::string SauceRecord(std::uint64_t fileSize, std::uint64_t lines, const Clock
   AppendNumber(out, 0, 2);
   AppendNumber(out, 0, 2);
   AppendNumber(out, 0, 1);
-  AppendNumber(out, 0, 1);
+  AppendNumber(out, iceColours ? 1 : 0, 1);
   out.append(22, '\0');
   return out;
 }

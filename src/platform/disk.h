@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,9 @@ class Disk {
   virtual DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) = 0;
 };
 
-// The process-wide implementation for this system.
+// This system's Disk. Each program's main makes the one it runs on and hands it down.
+std::unique_ptr<Disk> MakeSystemDisk();
+// One for the whole process, for the tests and the platform's own reads (/etc/passwd).
 Disk& RealDisk();
 
 }  // namespace kv

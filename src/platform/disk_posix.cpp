@@ -245,9 +245,11 @@ class PosixDisk final : public Disk {
 
 void ForgetProcessUser() { processUser.store(-1, std::memory_order_relaxed); }
 
+std::unique_ptr<Disk> MakeSystemDisk() { return std::make_unique<PosixDisk>(); }
+
 Disk& RealDisk() {
-  static PosixDisk disk;
-  return disk;
+  static const std::unique_ptr<Disk> disk = MakeSystemDisk();
+  return *disk;
 }
 
 }  // namespace kv

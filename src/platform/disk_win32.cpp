@@ -370,9 +370,11 @@ class Win32Disk final : public Disk {
 
 }  // namespace
 
+std::unique_ptr<Disk> MakeSystemDisk() { return std::make_unique<Win32Disk>(); }
+
 Disk& RealDisk() {
-  static Win32Disk disk;
-  return disk;
+  static const std::unique_ptr<Disk> disk = MakeSystemDisk();
+  return *disk;
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
-// The system's users, for korvanel-setup: files given to the board's user (init --owner), and
-// the checks run as that user (check --as). POSIX has them; on Windows FindUser says why not.
+// The system's users: the rule every program keeps when root runs it on a board, the board
+// directory init --owner makes for the board's user, and the checks run as that user (check
+// --as). POSIX has them; on Windows FindUser says why not.
 
 #include <cstdint>
 #include <functional>
@@ -29,9 +30,29 @@ std::string CurrentUserName();
 // Whether this process already runs as `user`.
 bool IsCurrentUser(const SystemUser& user);
 
-// Gives a file or directory (not a link's target: the link itself is never followed for a
-// file of the run) to the user and the user's group.
-DiskError GiveToUser(const std::string& hostPath, const SystemUser& user);
+// Makes the directory, and its missing parents, for `user`: each component is reached without
+// following a link that is not root's own, and only the directory itself, when this call made
+// it, is given to the user and the user's group (by its open descriptor, so nothing swapped in
+// meanwhile is given away). `made` says whether it was made.
+DiskError MakeDirectoryFor(const std::string& hostPath, const SystemUser& user, bool* made);
+
+// Becomes `user` for good: groups, group, then user. False, with the reason in `why`, when the
+// process cannot.
+bool BecomeUser(const SystemUser& user, std::string* why);
+
+// Whether the process runs with every user's rights (root), which the rule below is about.
+bool RunsAsRoot();
+
+// The rule of every program that root may run on a board: when the process runs as root and
+// the board's files belong to another user, the whole job is done as that user, so nothing the
+// board's user can plant (a link, a menu path, a directory swapped mid-run) leads root outside
+// the board. Called before any file of the board is opened. The owner is that of the program
+// directory (kProgramDirectory; a directory that is itself a symbolic link is refused, not
+// followed), or of a file and else of its directory (kFile: korvanel-view's menu). Nothing
+// changes when the process is not root, or the path is root's or not there. False, with the
+// reason in `why` (starting with the path), when the program must stop instead.
+enum class BoardPath { kProgramDirectory, kFile };
+bool ActAsBoardOwner(const std::string& hostPath, BoardPath what, std::string* why);
 
 // Runs `work` in a child process that has become `user` (groups, group, then user, so it
 // cannot come back) and returns the child's exit status; -1, with the reason in `why`, when

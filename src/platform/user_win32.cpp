@@ -13,7 +13,21 @@ std::string CurrentUserName() { return "this user"; }
 
 bool IsCurrentUser(const SystemUser&) { return true; }
 
-DiskError GiveToUser(const std::string&, const SystemUser&) { return DiskError::kOther; }
+DiskError MakeDirectoryFor(const std::string&, const SystemUser&, bool* made) {
+  *made = false;
+  return DiskError::kOther;
+}
+
+bool BecomeUser(const SystemUser&, std::string* why) {
+  *why = "Windows programs cannot become another user";
+  return false;
+}
+
+bool RunsAsRoot() { return false; }
+
+// Windows has no user that acts with every user's rights: a program holds only the rights of
+// the account it runs as, so there is nothing to give up.
+bool ActAsBoardOwner(const std::string&, BoardPath, std::string*) { return true; }
 
 int RunAsUser(const SystemUser&, const std::function<int()>& work, std::string*) { return work(); }
 

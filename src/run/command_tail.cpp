@@ -13,12 +13,15 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string TakeCommandTail(std::string_view commandLine) {
+std::string TailAsTyped(std::string_view commandLine) {
   std::size_t start = commandLine.find_first_not_of(' ');
   if (start == std::string_view::npos) return "";
   std::string_view rest = commandLine.substr(start);
-  rest = rest.substr(0, rest.find_first_of(std::string_view("\r\0", 2)));
-  std::string tail(rest);
+  return std::string(rest.substr(0, rest.find_first_of(std::string_view("\r\0", 2))));
+}
+
+std::string TakeCommandTail(std::string_view commandLine) {
+  std::string tail = TailAsTyped(commandLine);
   MakeAsciiUpper(tail);
   return tail;
 }

@@ -15,6 +15,9 @@ std::string JoinArguments(const std::vector<std::string>& arguments);
 // The tail as Korvanel takes it: leading blanks dropped, cut at the first CR or NUL,
 // a-z upper-cased; trailing blanks kept.
 std::string TakeCommandTail(std::string_view commandLine);
+// The same tail with the board's own letter case: byte for byte the same length, the same
+// blanks, so it splits into the same fields, as the board spelled them.
+std::string TailAsTyped(std::string_view commandLine);
 
 struct CommandTail {
   std::string doorNumberText;

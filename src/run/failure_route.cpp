@@ -95,7 +95,10 @@ int ReportFailure(int code, const FailureContext& context) {
     line += " (" + firstPath + (firstPath.empty() || context.cause.empty() ? "" : ": ") + std::string(context.cause) + ")";
   }
   // Paths come from the command tail and the configuration: shown as the console shows text.
-  context.standardOutput.Put("\r\n" + context.console.Shown(line) + "\r\n");
+  const std::string shown = context.console.Shown(line);
+  context.standardOutput.Put("\r\n" + shown + "\r\n");
+  // The board may send standard output to /dev/null or to the caller: the system keeps it.
+  if (context.systemLog != nullptr) context.systemLog->Error(shown);
   return 255;
 }
 

@@ -7,6 +7,7 @@
 #include "files/channels.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/system_log.h"
 
 namespace kv {
 
@@ -17,11 +18,12 @@ struct FailureContext {
   ByteSink& standardOutput;
   std::string_view programDirectory;
   std::string_view cause = {};  // the Failure's own
+  SystemLog* systemLog = nullptr;  // also gets the line of a failure ERROR.LOG could not take
 };
 
 // Reports `code` and closes every file; returns the exit status: 0, or 255 when the route
 // itself fails (then standard output gets one plain line naming that failure, then the one
-// it was reporting: its code and file).
+// it was reporting: its code and file; the system log, if any, gets the same line).
 int ReportFailure(int code, const FailureContext& context);
 
 // A record in ERROR.LOG of something the run did that the sysop should know of, though it

@@ -1,5 +1,6 @@
 // Korvanel: records a door's use in KORVANEL.DAT and rewrites the board's doors menu.
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "platform/console.h"
 #include "platform/disk.h"
 #include "platform/process.h"
+#include "platform/system_log.h"
+#include "platform/user.h"
 #include "run/command_tail.h"
 #include "run/run_sequence.h"
 
@@ -15,15 +18,29 @@ int main(int argc, char** argv) {
   kv::PrepareProcess();
   kv::FdSink standardOutput(1);
   try {
-    std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
-    kv::Channels files(kv::RealDisk());
     const std::string line = kv::JoinArguments(kv::ProgramArguments(argc, argv, kv::ArgumentBytes::kCodePage437));
-    int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput);
+    std::unique_ptr<kv::Console> console = kv::MakeProcessConsole(standardOutput);
+    const std::unique_ptr<kv::Disk> disk = kv::MakeSystemDisk();
+    kv::Channels files(*disk);
+    // A try-out run as root on a board leaves nothing of root's behind and follows none of the
+    // board user's links: the run is the program directory's owner's, before any file is opened.
+    if (const std::optional<kv::CommandTail> fields = kv::SplitCommandTail(kv::TakeCommandTail(line))) {
+      std::string why;
+      if (!kv::ActAsBoardOwner(files.HostPathOf(fields->programDirectory),
+                               kv::BoardPath::kProgramDirectory, &why)) {
+        const std::string refusal = "Korvanel will not run as root here: " + why;
+        standardOutput.Put("\r\n" + refusal + "\r\n");
+        kv::RealSystemLog().Error(refusal);
+        return 255;
+      }
+    }
+    int status = kv::RunKorvanel(line, *console, files, kv::RealClock(), standardOutput, &kv::RealSystemLog());
     console->Flush();
     return status;
   } catch (const std::bad_alloc&) {
     // Storage ran out before the failure route could take over: say so, end quietly.
     standardOutput.Put("\r\nOut of memory while starting Korvanel\r\n");
+    kv::RealSystemLog().Error("Out of memory while starting Korvanel");
     return 255;
   }
 }

@@ -43,7 +43,7 @@ Swapped SwappedFields(Channels& files, const CommandTail& fields) {
 }  // namespace
 
 int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock,
-                ByteSink& standardOutput) {
+                ByteSink& standardOutput, SystemLog* systemLog) {
   const std::string tail = TakeCommandTail(commandLine);
   CommandTail fields;
   int code = 0;
@@ -59,6 +59,14 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
     }
     fields = std::move(*split);
     logDirectory = fields.programDirectory;
+    // Linux tells letter case apart: the files are looked up as the board spelled them
+    // first, so a stale DOOR32.SYS beside the board's door32.sys is never the one read.
+    if (const std::optional<CommandTail> typed = SplitCommandTail(TailAsTyped(commandLine))) {
+      files.SpellAs(fields.programDirectory, typed->programDirectory);
+      files.SpellAs(fields.callerInfoPath, typed->callerInfoPath);
+      // A door number that may be the program directory given first (looked at below).
+      if (IsWholeNumber(fields.programDirectory)) files.SpellAs(fields.doorNumberText, typed->doorNumberText);
+    }
 
     ShowBanner(console);
     StatusLine(console, status::kReadingUserInformation);
@@ -69,9 +77,9 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
         return ReadConfiguration(files, fields.programDirectory);
       } catch (const Failure& failure) {
         if (swapped == Swapped::kNo || failure.code != code::kPathNotFound) throw;
-        throw Failure{failure.code, "the first field is the door number and the second the program directory: swap them, "
-                                        "KORVANEL " + fields.programDirectory + " " + fields.doorNumberText + " " +
-                                        fields.callerInfoPath};
+        throw Failure{failure.code,
+                      "the first field is the door number and the second the program directory: swap them, "
+                      "KORVANEL " + fields.programDirectory + " " + fields.doorNumberText + " " + fields.callerInfoPath};
       }
     }();
     const std::string callerName = ReadCallerName(files, fields.callerInfoPath, config.dialect,
@@ -107,7 +115,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
   } catch (const std::length_error&) {
     code = code::kOutOfStringSpace;
   }
-  return ReportFailure(code, {console, files, clock, standardOutput, logDirectory, cause});
+  return ReportFailure(code, {console, files, clock, standardOutput, logDirectory, cause, systemLog});
 }
 
 }  // namespace kv

@@ -9,7 +9,7 @@ Config Config::For(Dialect dialect, const Bytes& menuPath) {
   return config;
 }
 
-Board::Board(Dialect d) : dialect(d) {}
+Board::Board(Dialect d) : dialect(d) { runOptions.frozenTime = kDefaultTime; }
 
 void Board::WriteCaller(const Bytes& name) const {
   if (dialect == Dialect::PCBoard) {
@@ -20,15 +20,10 @@ void Board::WriteCaller(const Bytes& name) const {
 }
 
 RunResult Board::Run(const std::string& doorText, const std::string& frozenTime, bool dropPrivileges) const {
-  return RunArgs({doorText, "kv", CallerArg()}, frozenTime, dropPrivileges);
-}
-
-RunResult Board::RunArgs(const std::vector<std::string>& args, const std::string& frozenTime,
-                         bool dropPrivileges) const {
-  RunOptions options;
+  RunOptions options = runOptions;
   options.frozenTime = frozenTime;
   options.dropPrivileges = dropPrivileges;
-  return BoardTree::RunArgs(args, options);
+  return RunArgs({doorText, "kv", CallerArg()}, options);
 }
 
 Bytes PcboardSys(const Bytes& name) {

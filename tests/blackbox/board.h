@@ -99,8 +99,6 @@ class Board : public kv::support::BoardTree {
 
   RunResult Run(const std::string& doorText, const std::string& frozenTime = kDefaultTime,
                 bool dropPrivileges = false) const;
-  RunResult RunArgs(const std::vector<std::string>& args, const std::string& frozenTime = kDefaultTime,
-                    bool dropPrivileges = false) const;
 };
 
 // A PCBOARD.SYS record of 144 bytes with `name` (filled with blanks to 22) at offset 84.

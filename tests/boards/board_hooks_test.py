@@ -12,7 +12,9 @@ Talisman's launch script given a node and a socket number. A stand-in door recor
 arguments and writes one line. Every row checks that the door ran with its own arguments
 and saw its drop file, that the use was counted once, and that the caller's side got the
 door's line and no byte of Korvanel's. The row "enigma-old" runs the recipe the README once
-gave (Korvanel as the door's cmd) and passes only when those checks catch it.
+gave (Korvanel as the door's cmd) and passes only when those checks catch it. The "import-"
+rows give korvanel-setup import-board a board door list naming the stand-in door and run
+the hook it prints, added to that door's own entry, the same way.
 Exit status 0 passed, 1 failed, 77 skipped.
 """
 import csv
@@ -237,6 +239,84 @@ def row_talisman(examples, korvanel, setup, root):
     return board.verdicts([drop], caller, DOOR_LINE.replace(b"\n", b"\r\n"))
 
 
+def imported_hook(board, board_name, list_file):
+    """import-board on the board's door list: the door gets number 1, and the hook it prints."""
+    printed = board.tool("import-board", board.program, list_file, "--from", board_name)
+    board.door = 1
+    return printed
+
+
+def row_import_synchronet(examples, korvanel, setup, root):
+    """import-board's printed clean-up line, added to a door the board already lists."""
+    board = Board(root, "sbbs", 0, korvanel, setup)
+    xtrn = os.path.join(board.top, "ctrl", "xtrn.ini")
+    os.makedirs(os.path.dirname(xtrn))
+    with open(xtrn, "w", encoding="utf-8") as out:
+        out.write(f"[prog:GAMES:TAVERN]\n\tname=Ye Olde Tavern\n\tcmd={board.door_program} %f\n\tclean_cmd=\n"
+                  f"\tstartup_dir={os.path.dirname(board.door_program)}\n")
+    clean = re.search(r"^\tclean_cmd=(.*)$", imported_hook(board, "synchronet", xtrn), re.MULTILINE).group(1)
+    drop = board.drop_file("node1/DOOR32.SYS", door32_sys(1))
+
+    def command(line):
+        line = line.replace("%f", drop)
+        return ["/bin/sh", "-c", line] if re.search(r'[<>|;"]', line) else line.split(" ")
+
+    _, door_out = run_on_pipe(command(f"{board.door_program} %f"), cwd=os.path.dirname(board.door_program))
+    _, clean_out = run_on_pipe(command(clean), cwd=os.path.dirname(board.door_program))
+    return board.verdicts([drop], door_out + clean_out, DOOR_LINE)
+
+
+def row_import_wwiv(examples, korvanel, setup, root):
+    """import-board's printed chain line, Korvanel before the chain's own command line."""
+    board = Board(root, "wwiv", 0, korvanel, setup)
+    chains = os.path.join(board.top, "data", "chains.json")
+    os.makedirs(os.path.dirname(chains))
+    with open(chains, "w", encoding="utf-8") as out:
+        json.dump({"chains": [{"filename": f"{board.door_program} %C", "description": "Ye Olde Tavern",
+                               "exec_mode": "STDIO", "usage": 0}]}, out, indent=4)
+    printed = imported_hook(board, "wwiv", chains)
+    line = re.search(r"its command line becomes\n(.*)$", printed, re.MULTILINE).group(1)
+    chain = board.drop_file("e/1/temp/chain.txt", chain_txt())
+    _, caller = run_on_terminal(["/bin/bash", "-c", line.replace("%C", chain)])
+    return board.verdicts([chain], caller, DOOR_LINE.replace(b"\n", b"\r\n"))
+
+
+def row_import_enigma(examples, korvanel, setup, root):
+    """import-board's printed preCmd and preCmdArgs, added to the door's menu entry."""
+    board = Board(root, "enigma", 0, korvanel, setup)
+    menu = os.path.join(board.top, "menu.json")  # as hjson-cli -j writes a menu file
+    door = {"cmd": board.door_program, "args": ["{dropFilePath}"]}
+    with open(menu, "w", encoding="utf-8") as out:
+        json.dump({"menus": {"doorTavern": {"desc": "Ye Olde Tavern", "module": "abracadabra",
+                                            "config": {"name": "Tavern", "dropFileType": "DOOR32", **door}}}}, out)
+    printed = imported_hook(board, "enigma", menu)
+    entry = dict(door, **{key: hjson_value(printed, key) for key in ("preCmd", "preCmdArgs")})
+    drop = board.drop_file("drop/node1/door32.sys", door32_sys(1))
+    unread, caller = enigma_run(board, entry, drop)
+    checks = board.verdicts([drop], caller, DOOR_LINE.replace(b"\n", b"\r\n"))
+    checks.append(("the pre-command's own terminal got nothing to hold it up", unread == b"",
+                   f"{len(unread)} bytes: {unread[:160]!r}"))
+    return checks
+
+
+def row_import_vision3(examples, korvanel, setup, root):
+    """import-board's printed cleanup_command and cleanup_args: ViSiON/3 runs the door on the
+    caller's terminal, then the clean-up with {DROPFILE} filled in, while the drop file is there."""
+    board = Board(root, "vision3", 0, korvanel, setup)
+    doors = os.path.join(board.top, "configs", "doors.json")
+    os.makedirs(os.path.dirname(doors))
+    with open(doors, "w", encoding="utf-8") as out:
+        json.dump([{"code": "TAVERN", "name": "Ye Olde Tavern", "commands": [board.door_program, "{DROPFILE}"],
+                    "dropfile_type": "DOOR.SYS"}], out, indent=2)
+    printed = imported_hook(board, "vision3", doors)
+    entry = json.loads("{" + printed.split("add to its entry\n", 1)[1] + "}")
+    drop = board.drop_file("node1/door32.sys", door32_sys(1))
+    fill = lambda args: [a.replace("{DROPFILE}", drop) for a in args]
+    _, caller = run_on_terminal(fill([board.door_program, "{DROPFILE}"]))
+    _, cleanup = run_on_terminal([entry["cleanup_command"], *fill(entry["cleanup_args"])])
+    return board.verdicts([drop], caller + cleanup, DOOR_LINE.replace(b"\n", b"\r\n"))
+
+
 def quoted_blocks(path, marker, opening, closing):
     """(example file, text) for each block after a marker line naming an example file."""
     lines = open(path, encoding="utf-8").read().split("\n")
@@ -276,13 +356,34 @@ def row_docs(source):
     return checks
 
 
+def row_add_names_wiring(examples, korvanel, setup, root):
+    """add at a terminal names the wiring command; on a pipe its output stays the number alone."""
+    program = os.path.join(root, "kv")
+    subprocess.run([setup, "init", program, "--board", "ansi", "--menu", os.path.join(root, "DOORS.ANS")],
+                   stdout=subprocess.DEVNULL, check=True)
+    _, shown = run_on_terminal([setup, "add", program, "Ye Olde Tavern"])
+    piped = subprocess.run([setup, "add", program, "Chess"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           check=False)
+    hint = (f"korvanel-setup: the board's wiring for door 1: korvanel-setup wiring {program} 1 --for BOARD "
+            "(enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat)\r\n").encode()
+    return [("add at a terminal prints the number, then names korvanel-setup wiring", shown == b"1\r\n" + hint,
+             f"the terminal showed {shown!r}"),
+            ("add on a pipe prints the number alone and nothing on stderr",
+             (piped.stdout, piped.stderr) == (b"2\n", b""), f"stdout {piped.stdout!r}, stderr {piped.stderr!r}")]
+
+
 ROWS = {
+    "add-names-wiring": row_add_names_wiring,
     "enigma": row_enigma,
     "enigma-old": row_enigma_old,
     "synchronet": row_synchronet,
     "mystic": row_mystic,
     "wwiv": row_wwiv,
     "talisman": row_talisman,
+    "import-synchronet": row_import_synchronet,
+    "import-wwiv": row_import_wwiv,
+    "import-enigma": row_import_enigma,
+    "import-vision3": row_import_vision3,
 }
 
 

@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <thread>
+
+#include <sys/syscall.h>
 
 #include "platform/lock_rules.h"
 #include "support/menu_model.h"
@@ -43,6 +47,47 @@ const char* WindowsHolderBinary() {
   return nullptr;
 #endif
 }
+
+namespace {
+
+// The number of the system call the process is in, or -1 when it runs, has ended or the
+// system does not tell.
+long SyscallOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return in >> number ? number : -1;
+}
+
+bool Ended(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+}
+
+bool WaitUntilIn(const Started& started, std::initializer_list<long> syscalls, int windowsPauseMs) {
+  if (kv::support::ProgramsForWindows()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(windowsPauseMs));
+    return true;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kv::kLockWaitMs);
+  while (std::chrono::steady_clock::now() < deadline && !Ended(started.pid)) {
+    const long now = SyscallOf(started.pid);
+    for (long wanted : syscalls) {
+      if (now == wanted) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));  // how often to look, not a verdict
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WaitUntilWaitingForALock(const Started& started) {
+  return WaitUntilIn(started, {SYS_clock_nanosleep, SYS_nanosleep}, 400);
+}
+
+bool WaitUntilStalledWriting(const Started& started) { return WaitUntilIn(started, {SYS_write, SYS_writev}, 300); }
 
 long long ProgramLockStart(long long start) {
   return kv::support::ProgramsForWindows() ? static_cast<long long>(kv::kWindowsLockBase) + start : start;

@@ -51,6 +51,14 @@ using kv::support::StartKorvanel;
 // mandatory. Wine sees the advisory locks of Linux processes, so a test holds a lock there.
 long long ProgramLockStart(long long start);
 
+// The moments a test waits for, told by the system call a started run is in (Linux's
+// /proc/<pid>/syscall), not guessed by a pause: the run is in its lock wait (it polls, and
+// sleeps between tries), or stalled writing to a console nobody reads. False when the run
+// ended first or never got there within a lock wait of its own. A Windows program's waits
+// are Wine's, out of sight from here: for those a pause still stands in.
+bool WaitUntilWaitingForALock(const Started& started);
+bool WaitUntilStalledWriting(const Started& started);
+
 #define REQUIRE_UNPRIVILEGED_RUNS()                                                             \
   do {                                                                                          \
     if (!::kv::support::CanDropPrivileges())                                                    \
@@ -71,7 +79,7 @@ using kv::support::DoorText;
 using kv::support::Database;
 using kv::support::HeaderText;
 // Length word, text, zero fill to 56.
-inline Bytes Slot(const Bytes& text) { return kv::support::SlotBytes(text); }
+using kv::support::SlotBytes;
 // `count` doors "Door number N", no two alike, none deleted.
 std::vector<Door> NumberedDoors(unsigned count);
 

@@ -6,9 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -71,9 +69,9 @@ TEST_P(LockHeldAMoment, TheRunWaitsChangingNothingThenGoesOn) {
   options.cwd = board.tree.Root();
   const Started started = StartKorvanel({"1", "kv", "userinfo.dat"}, options);
 
-  // Whether or not the run has reached the lock yet, the file must be as it was: the slot
-  // not written, the menu not emptied, the log not cut or appended to.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // While the run waits for the lock, the file must be as it was: the slot not written, the
+  // menu not emptied, the log not cut or appended to.
+  EXPECT_TRUE(WaitUntilWaitingForALock(started)) << "the run never waited for the lock";
   EXPECT_BYTES(guardedBefore, board.tree.ReadIfAny(holder.guarded));
   lock.Release();
   const RunResult run = Finish(started);
@@ -109,7 +107,7 @@ TEST(MenuLockHeldAMoment, ThePassListsTheDoorsAsTheyAreWhenItGetsTheLock) {
   RunOptions options;
   options.cwd = board.tree.Root();
   const Started started = StartKorvanel({"1", "kv", "userinfo.dat"}, options);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_TRUE(WaitUntilWaitingForALock(started)) << "the run never waited for the menu's lock";
 
   // Meanwhile another node records a use of door 2, under the lock of its slot.
   Door other = board.doors[1];
@@ -117,7 +115,7 @@ TEST(MenuLockHeldAMoment, ThePassListsTheDoorsAsTheyAreWhenItGetsTheLock) {
   other.popularity += 1;
   {
     HeldLock slotLock(board.tree.Path("kv/KORVANEL.DAT"), 2 * 56, 56);
-    const Bytes slot = Slot(DoorText(other));
+    const Bytes slot = SlotBytes(DoorText(other));
     ASSERT_EQ(::pwrite(slotLock.fd(), slot.data(), slot.size(), 2 * 56), 56);
   }
   menuLock.Release();

@@ -1,15 +1,13 @@
 // No run hangs, and no stalled run blocks another node: a console nobody reads holds no
 // lock, a FIFO or a device where a file should be is refused at once, and a file of NUL
 // bytes without end is given up on. Each run here has a watchdog: one that is still going
-// after a few seconds is killed and fails the test.
+// long after it should have ended is killed and fails the test.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +17,10 @@
 namespace hd {
 namespace {
 
-constexpr int kWatchdogSeconds = 5;
+// A safety net, not a measure of speed: the verdicts are the runs' bytes and codes (a run that
+// waited for a stalled node's lock would end with code 70), and a run still going after this
+// long is one that blocks for good, on any machine however loaded.
+constexpr int kWatchdogSeconds = 45;
 
 unsigned Popularity(const Bytes& database, unsigned door) {
   const Bytes digits = database.substr(door * 56 + 2 + 47, 3);
@@ -56,13 +57,10 @@ TEST(StalledConsole, HoldsNoLockAnotherNodeWaitsFor) {
   stalled.stdoutFd = pipeFds[1];
   const Started a = StartKorvanel({"1", "kv", "userinfo.dat"}, stalled);
   ::close(pipeFds[1]);
-  // Wait until A has filled the pipe, then give it a moment to reach its next write.
-  for (int waited = 0; waited < 5000; ++waited) {
-    int queued = 0;
-    if (::ioctl(pipeFds[0], FIONREAD, &queued) == 0 && queued >= 4096) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A has filled the pipe and is stalled in its next write.
+  ASSERT_TRUE(WaitUntilStalledWriting(a)) << "node A never stalled on its console";
+  int queued = 0;
+  EXPECT_TRUE(::ioctl(pipeFds[0], FIONREAD, &queued) == 0 && queued == 4096) << queued << " bytes in the pipe";
 
   RunOptions watched;
   watched.timeoutSeconds = kWatchdogSeconds;

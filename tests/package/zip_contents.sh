@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Windows zip of a Windows build tree holds the three programs, README.txt, the man pages
-# as text and the two example boards, and nothing else; the documentation speaks Windows
+# as text and the example boards of examples/boards.txt, and nothing else; the documentation
+# speaks Windows
 # (CR LF, .exe and Windows paths in the examples); unpacked, the programs run on its boards.
 #   zip_contents.sh WINDOWS_TREE WINE_RUN EXAMPLES_DIR
 set -euo pipefail
 tree=$1 wine_run=$2 examples=$3
+boards=$(awk '!/^#/ && NF { print $2 }' "$examples/boards.txt")
 command -v cpack >/dev/null || { echo "SKIP: cpack is not installed"; exit 77; }
 if ! grep -q '^KORVANEL_GROFF:FILEPATH=/' "$tree/CMakeCache.txt"; then
   echo "SKIP: groff was not found when the tree was configured, so the zip has no man pages"; exit 77
@@ -21,7 +23,7 @@ top=$(basename "$zip" .zip)
            docs/korvanel.txt docs/korvanel-setup.txt docs/korvanel-view.txt; do
     echo "$top/$f"
   done
-  (cd "$examples" && find pcboard wildcat ansi mystic synchronet -type f ! -name '.*') | sed "s|^|$top/examples/|"
+  (cd "$examples" && find $boards -type f ! -name '.*') | sed "s|^|$top/examples/|"
 } | sort >"$out/expected"
 if ! diff -u "$out/expected" "$out/files"; then
   echo "FAIL: $(basename "$zip") holds other files than the programs, their man pages and the example boards"
@@ -34,9 +36,7 @@ root=$out/unpacked/$top
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-diff -r -x '.*' "$examples/pcboard" "$root/examples/pcboard" || fail "the PCBoard example differs from examples/pcboard"
-diff -r -x '.*' "$examples/wildcat" "$root/examples/wildcat" || fail "the Wildcat example differs from examples/wildcat"
-for board in ansi mystic synchronet; do
+for board in $boards; do
   diff -r -x '.*' "$examples/$board" "$root/examples/$board" || fail "the $board example differs from examples/$board"
 done
 for page in korvanel korvanel-setup korvanel-view; do
@@ -57,10 +57,22 @@ for page in korvanel korvanel-setup korvanel-view; do
   grep -q "$page.exe " <<<"$examples" || fail "docs/$page.txt: its examples do not run $page.exe"
   grep -q '/srv/\|/bbs/\|| less' <<<"$examples" && fail "docs/$page.txt: its examples keep a Unix path or pager"
 done
-# README.txt: the README's Windows part, every line CR LF.
+# The board codes the pages quote are still in them.
+grep -q '@MORE@.*@POFF@\|@POFF@.*@MORE@' <(tr -d '\r' <"$root/docs/korvanel-view.txt" | tr '\n' ' ') ||
+  fail "docs/korvanel-view.txt has lost the board codes @MORE@ and @POFF@"
+# README.txt: a Windows sysop's guide, every line CR LF: the steps that make a board, the
+# example boards it holds, and nothing of the Linux build.
 readme=$root/README.txt
 head -1 "$readme" | grep -q "^Korvanel .* on Windows"$'\r'"\$" || fail "README.txt does not start with its title"
-grep -q 'korvanel-setup.exe\|korvanel.exe' "$readme" || fail "README.txt does not speak of the Windows programs"
+for step in 'korvanel-setup.exe init ' 'korvanel-setup.exe add ' 'korvanel-setup.exe check ' 'korvanel.exe ' \
+            'korvanel-setup.exe wiring ' 'chcp 65001'; do
+  grep -qF "$step" "$readme" || fail "README.txt has no \"$step\""
+done
+for board in "$root"/examples/*/; do
+  board=$(basename "$board")
+  grep -qw "$board" "$readme" || fail "README.txt does not name the example board $board"
+done
+grep -qiw 'wine\|mingw\|cross-built\|cmake' "$readme" && fail "README.txt speaks of building on Linux"
 if [[ $(tr -cd '\n' <"$readme" | wc -c) != $(grep -c $'\r$' "$readme") ]]; then
   fail "README.txt has a line that does not end in CR LF"
 fi

@@ -21,12 +21,14 @@ Started StartKorvanel(const std::vector<std::string>& args, const RunOptions& op
 // korvanel run from the tree's root unless `options` name another directory.
 struct BoardTree {
   BoardTree() { tree.MakeDir("kv"); }
-  RunResult RunArgs(const std::vector<std::string>& args, RunOptions options = {}) const {
+  RunResult RunArgs(const std::vector<std::string>& args) const { return RunArgs(args, runOptions); }
+  RunResult RunArgs(const std::vector<std::string>& args, RunOptions options) const {
     if (options.cwd.empty()) options.cwd = tree.Root();
     return RunKorvanel(args, options);
   }
 
   ScratchTree tree;
+  RunOptions runOptions;  // what a run of this tree is given when a test names nothing else
 };
 
 }  // namespace kv::support

@@ -33,7 +33,8 @@ struct MenuRow {
   Bytes date;         // MM-DD
 };
 
-// The row a door shows: fields as stored, the last user with "@" and control bytes blanked.
+// The row a door shows: fields as stored, the last user with "@" and control bytes blanked
+// (the boards that read pipe codes blank its "|" too: MenuModel::DoorRow).
 MenuRow RowOf(unsigned number, const Door& door);
 // The row of a door whose text is short of 54 bytes (or lies past the end of the file).
 MenuRow EmptyRow(unsigned number);
@@ -51,14 +52,18 @@ class MenuModel {
   // "@CLS@" (or the board's screen clear), then pages of 16 rows; an empty list still gives
   // one page. An ANSI menu ends with its SAUCE record, dated sauceDate.
   Bytes Whole(const std::vector<MenuRow>& rows) const;
-  // 0x1A and the SAUCE record of an ANSI menu of `fileSize` bytes and `lines` lines.
+  // 0x1A and the SAUCE record of an ANSI menu of `fileSize` bytes and `lines` lines; its
+  // iCE flag set when a colour line leaves a bright background (blink).
   Bytes Sauce(std::size_t fileSize, std::size_t lines) const;
 
   Bytes sauceDate = "20240314";  // CCYYMMDD: the tests' frozen clock
 
  private:
-  // The boards as line 1 selects them: exactly PCB, ANSI, MYSTIC, SYNCHRONET; else Wildcat.
-  enum class Board { kPcb, kWildcat, kAnsi, kMystic, kSynchronet };
+  // The boards as line 1 selects them: exactly PCB, ANSI, MYSTIC, SYNCHRONET, WWIV; else
+  // Wildcat.
+  enum class Board { kPcb, kWildcat, kAnsi, kMystic, kSynchronet, kWwiv };
+  bool AnsiCodes() const { return board_ == Board::kAnsi || board_ == Board::kWwiv; }
+  bool IceColours() const;
   const Bytes& L(int n) const { return config_.Line(n); }
   Bytes Reset() const;
   Config config_;

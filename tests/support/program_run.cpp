@@ -87,6 +87,24 @@ bool CanDropPrivileges() {
   return OnPath("setpriv") && ::getpwnam("nobody") != nullptr && ::getgrnam("nogroup") != nullptr;
 }
 
+unsigned NobodyUid() {
+  const struct passwd* user = ::getpwnam("nobody");
+  return user != nullptr ? user->pw_uid : 65534;
+}
+
+unsigned NobodyGid() {
+  const struct group* group = ::getgrnam("nogroup");
+  return group != nullptr ? group->gr_gid : 65534;
+}
+
+RunResult RunShellAsNobody(const std::string& script, const std::string& cwd) {
+  RunOptions options;
+  options.launcher = {};
+  options.cwd = cwd;
+  options.dropPrivileges = true;
+  return RunProgram("/bin/sh", {"-ec", script}, options);
+}
+
 bool CanWriteProtect() {
   static const bool can = [] {
     if (!OnPath("unshare") || !OnPath("mount")) return false;

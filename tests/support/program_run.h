@@ -92,6 +92,13 @@ bool HaveFaketime();
 bool CanDropPrivileges();  // not root (permissions apply anyway), or setpriv with nobody/nogroup
 bool CanWriteProtect();    // unshare may make a mount namespace and bind mounts in it
 
+// The ids RunOptions::dropPrivileges runs as: nobody and nogroup.
+unsigned NobodyUid();
+unsigned NobodyGid();
+// `script` run by /bin/sh -e as nobody (when we are root) in `cwd`: the board's user making
+// what it plants (links, files of its own) for a test of what root then does.
+RunResult RunShellAsNobody(const std::string& script, const std::string& cwd);
+
 }  // namespace kv::support
 
 // A test whose condition cannot be made for the Windows programs skips with its reason.

@@ -79,6 +79,7 @@ if [[ $mode == boards ]]; then
   call ansi 3 door32.sys
   call mystic 7 DOOR32.SYS
   call synchronet 19 DOOR.SYS
+  call wwiv 3 chain.txt
   call pcboard 7 NOSUCH.SYS  # a failure: ERROR.LOG and the failure screen
 else
   nodes=6

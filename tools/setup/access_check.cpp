@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "files/error_codes.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "files/run_files.h"
 #include "setup_error.h"
@@ -25,12 +26,13 @@ std::string Why(DiskError error) { return std::string(DescribeDiskError(error));
 // Line 2 as the run reads it, or nothing when the configuration cannot be read (check
 // reports that on its own).
 std::optional<std::string> MenuLine(const BoardPaths& paths) {
-  Channels files(RealDisk());
+  Disk& disk = *paths.disk;
+  Channels files(disk);
   try {
     const Configuration config = ReadConfiguration(files, paths.directory);
     files.CloseAll();
-    if (config.Line(2).empty()) return std::nullopt;
-    return config.Line(2);
+    if (config.Line(kMenuPathLine).empty()) return std::nullopt;
+    return config.Line(kMenuPathLine);
   } catch (const Failure&) {
     files.CloseAll();
     return std::nullopt;
@@ -38,10 +40,11 @@ std::optional<std::string> MenuLine(const BoardPaths& paths) {
 }
 
 void CheckDatabaseAccess(const BoardPaths& paths, const std::string& user, CheckReport& database) {
-  if (!Exists(paths.database)) return;
-  const DiskError error = ProbeOpen(RealDisk(), HostPathOf(paths.database), Access::kReadWrite);
+  Disk& disk = *paths.disk;
+  if (!Exists(disk, paths.database)) return;
+  const DiskError error = ProbeOpen(disk, HostPathOf(disk, paths.database), Access::kReadWrite);
   if (error == DiskError::kNone) {
-    if (const DiskError locking = ProbeLock(RealDisk(), HostPathOf(paths.database)); locking != DiskError::kNone) {
+    if (const DiskError locking = ProbeLock(disk, HostPathOf(disk, paths.database)); locking != DiskError::kNone) {
       database.problems.push_back(
           "its file system refuses the byte-range locks every run takes (" + Why(locking) +
           "): a run stops with " + ErrorNumber(ErrorCodeFor(locking, FileOp::kWrite)) +
@@ -56,16 +59,17 @@ void CheckDatabaseAccess(const BoardPaths& paths, const std::string& user, Check
 }
 
 std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::string& user) {
+  Disk& disk = *paths.disk;
   const std::optional<std::string> menu = MenuLine(paths);
   if (!menu) return std::nullopt;
   CheckReport report;
   report.path = Cp437ToUtf8(*menu);
-  const std::string host = MapDosPath(RealDisk(), *menu);
+  const std::string host = MapDosPath(disk, *menu);
   const std::string directory = ParentOf(host).empty() ? "." : ParentOf(host);
-  if (!IsDirectoryPath(directory)) return std::nullopt;  // the configuration's check says so
-  const std::optional<FileInfo> old = InfoOf(host);
+  if (!IsDirectoryPath(disk, directory)) return std::nullopt;  // the configuration's check says so
+  const std::optional<FileInfo> old = InfoOf(disk, host);
   if (old && old->kind == FileKind::kRegular) {
-    const DiskError error = ProbeOpen(RealDisk(), host, Access::kWrite);
+    const DiskError error = ProbeOpen(disk, host, Access::kWrite);
     if (error != DiskError::kNone) {
       report.problems.push_back("user " + user + " cannot write it (" + Why(error) +
                                 "): a run as " + user + " stops with " +
@@ -73,8 +77,8 @@ std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::s
     }
   }
   const std::string temporary = host + std::string(kTemporarySuffix);
-  const bool leftover = InfoOf(temporary).has_value();
-  const DiskError error = ProbeNewFile(RealDisk(), temporary);
+  const bool leftover = InfoOf(disk, temporary).has_value();
+  const DiskError error = ProbeNewFile(disk, temporary);
   if (error == DiskError::kIsDirectory) {
     report.problems.push_back(Quoted(temporary) + " is a directory, where Korvanel makes the new menu before it " +
                               "renames it over the old one (remove it)");
@@ -96,19 +100,20 @@ std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::s
 }
 
 std::optional<CheckReport> CheckLogAccess(const BoardPaths& paths, const std::string& user) {
+  Disk& disk = *paths.disk;
   CheckReport report;
   report.path = paths.errorLog;
-  const std::string host = HostPathOf(paths.errorLog);
+  const std::string host = HostPathOf(disk, paths.errorLog);
   const std::string consequence = ": every failure of a run as " + user +
                                   " would go unlogged and end with exit status 255";
-  if (InfoOf(host)) {
-    const DiskError error = ProbeOpen(RealDisk(), host, Access::kReadWrite);
+  if (InfoOf(disk, host)) {
+    const DiskError error = ProbeOpen(disk, host, Access::kReadWrite);
     if (error != DiskError::kNone) {
       report.problems.push_back("user " + user + " cannot append to it (" + Why(error) + ")" + consequence);
     }
-  } else if (IsDirectoryPath(HostPathOf(paths.directory))) {
+  } else if (IsDirectoryPath(disk, HostPathOf(disk, paths.directory))) {
     // A name of its own: a run making ERROR.LOG now must not find it taken away.
-    const DiskError error = ProbeNewFile(RealDisk(), host + ".KVCHECK");
+    const DiskError error = ProbeNewFile(disk, host + ".KVCHECK");
     if (error != DiskError::kNone) {
       report.problems.push_back("user " + user + " cannot create it in the program directory (" + Why(error) + ")" +
                                 consequence);

@@ -2,12 +2,17 @@
 
 #include <array>
 
+#include "errors/failure.h"
+#include "files/channels.h"
+#include "inputs/configuration_format.h"
+#include "setup_error.h"
+
 namespace kv::setup {
 namespace {
 
-// Foreground colours of lines 4 to 15, all on black: a light blue frame, yellow headings,
-// and a colour of its own for each column of the door rows.
-constexpr std::array<int, 12> kForegrounds = {
+// Foreground colours of lines 4 to 15, one for each ColourRole in its order, all on black:
+// a light blue frame, yellow headings, and a colour of its own for each column of the door rows.
+constexpr std::array<int, kColourRoleCount> kForegrounds = {
     0x9,                           // frame
     0xE, 0xE, 0xE, 0xE, 0xE,       // headings
     0xF,                           // door number
@@ -24,9 +29,21 @@ std::string ConfigurationText(BoardDialect dialect, std::string_view menuPath) {
   std::string text;
   text.append(DialectOf(dialect).typeName).append(kLineEnd);
   text.append(menuPath).append(kLineEnd);
-  text.append(kLineEnd);  // line 3 is never read
+  text.append(kLineEnd);  // line 3: callers by their handles
   for (int foreground : kForegrounds) text.append(ColourMacro(dialect, 0, foreground)).append(kLineEnd);
   return text;
+}
+
+void ReplaceConfiguration(const BoardPaths& paths, const std::string& text) {
+  Channels files(*paths.disk);
+  try {
+    files.Open(kRecordChannel, paths.configuration, OpenMode::kReplace);
+    files.Write(kRecordChannel, text);
+    files.Close(kRecordChannel);
+  } catch (const Failure& failure) {
+    files.CloseAll();
+    RefuseFileFailure(paths.configuration, "cannot write", failure.code);
+  }
 }
 
 }  // namespace kv::setup

@@ -1,6 +1,7 @@
 #include "board_options.h"
 
 #include "platform/ascii_case.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "platform/tool_paths.h"
 #include "setup_error.h"

@@ -7,13 +7,18 @@
 #include "platform/ascii_case.h"
 #include "platform/disk.h"
 #include "platform/dos_path.h"
-#include "platform/file_system.h"
 #include "files/run_files.h"
+#include "files/tool_files.h"
+#include "platform/file_system.h"
 #include "platform/tool_paths.h"
+#include "platform/user.h"
 #include "setup_error.h"
 
 namespace kv::setup {
 namespace {
+
+// Written by korvanel-setup alone; Korvanel's runs never open it.
+constexpr std::string_view kBoardDoorsFileName = "KORVANEL.MAP";
 
 std::string Join(std::string_view directory, std::string_view name) {
   std::string path(directory);
@@ -28,16 +33,16 @@ struct FileId {
   FileIdentity identity;
 };
 
-FileId IdOf(const std::string& hostPath) {
-  const std::optional<FileInfo> info = InfoOf(hostPath);
+FileId IdOf(Disk& disk, const std::string& hostPath) {
+  const std::optional<FileInfo> info = InfoOf(disk, hostPath);
   if (!info) return {};
   return {true, info->kind == FileKind::kDirectory, info->identity};
 }
 
 bool SameId(const FileId& a, const FileId& b) { return a.exists && b.exists && a.identity == b.identity; }
 
-bool SameDirectory(const std::string& a, const std::string& b) {
-  const FileId idA = IdOf(a), idB = IdOf(b);
+bool SameDirectory(Disk& disk, const std::string& a, const std::string& b) {
+  const FileId idA = IdOf(disk, a), idB = IdOf(disk, b);
   if (idA.exists && idB.exists) return SameId(idA, idB);
   // A directory that may not exist yet: compared by its spelling made absolute.
   return TidyAbsolutePath(a) == TidyAbsolutePath(b);
@@ -45,10 +50,10 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 // The same file, or, while either is still to be created, the same name in the same
 // directory: Korvanel's case-insensitive lookup would then find the one for the other.
-bool SameFile(const std::string& a, const std::string& b) {
-  const FileId idA = IdOf(a), idB = IdOf(b);
+bool SameFileOrName(Disk& disk, const std::string& a, const std::string& b) {
+  const FileId idA = IdOf(disk, a), idB = IdOf(disk, b);
   if (idA.exists && idB.exists) return SameId(idA, idB);
-  return EqualIgnoringAsciiCase(NameOf(a), NameOf(b)) && SameDirectory(ParentOf(a), ParentOf(b));
+  return EqualIgnoringAsciiCase(NameOf(a), NameOf(b)) && SameDirectory(disk, ParentOf(a), ParentOf(b));
 }
 
 // Whether `directory` is `created` or one of the parents init creates along with it.
@@ -63,16 +68,22 @@ bool WillBeCreated(const std::string& directory, const std::string& created) {
 
 }  // namespace
 
-BoardPaths PathsOf(std::string_view directory) {
+BoardPaths PathsOf(Disk& disk, std::string_view directory) {
   return {std::string(directory), Join(directory, kDatabaseFileName), Join(directory, kConfigurationFileName),
-          Join(directory, kErrorLogFileName)};
+          Join(directory, kErrorLogFileName), Join(directory, kBoardDoorsFileName), &disk};
 }
 
-std::string HostPathOf(std::string_view path) { return MapDosPath(RealDisk(), path); }
+std::string HostPathOf(Disk& disk, std::string_view path) { return MapDosPath(disk, path); }
 
-bool Exists(std::string_view path) { return InfoOf(HostPathOf(path)).has_value(); }
+void ActAsOwnerOfBoard(Disk& disk, std::string_view directory) {
+  if (!RunsAsRoot()) return;
+  std::string why;
+  if (!ActAsBoardOwner(HostPathOf(disk, directory), BoardPath::kProgramDirectory, &why)) Refuse(why);
+}
 
-bool IsDirectory(std::string_view path) { return IsDirectoryPath(HostPathOf(path)); }
+bool Exists(Disk& disk, std::string_view path) { return InfoOf(disk, HostPathOf(disk, path)).has_value(); }
+
+bool IsDirectory(Disk& disk, std::string_view path) { return IsDirectoryPath(disk, HostPathOf(disk, path)); }
 
 std::optional<std::string> ProgramDirectoryProblem(std::string_view directory) {
   const std::string absolute = AbsolutePath(std::string(directory));
@@ -106,14 +117,15 @@ std::string AbsoluteMenuPath(const std::string& base, std::string_view dosPath) 
 
 std::optional<std::string> MenuTargetProblem(const BoardPaths& paths, std::string_view menuPath,
                                              const std::string& shown, const std::string& toBeCreated) {
-  const std::string host = MapDosPath(RealDisk(), menuPath);
+  Disk& disk = *paths.disk;
+  const std::string host = MapDosPath(disk, menuPath);
   const std::string directory = ParentOf(host);
-  const FileId directoryId = IdOf(directory);
+  const FileId directoryId = IdOf(disk, directory);
   if ((!directoryId.exists || !directoryId.directory) && !WillBeCreated(directory, toBeCreated)) {
     return "the menu file's directory " + Quoted(directory.empty() ? "." : directory) +
            " does not exist (Korvanel stops with " + ErrorNumber(code::kPathNotFound) + ")";
   }
-  if (IdOf(host).directory) {
+  if (IdOf(disk, host).directory) {
     return Quoted(shown) + " is a directory, not a file (Korvanel stops with " +
            ErrorNumber(code::kPathFileAccessError) + ")";
   }
@@ -128,7 +140,7 @@ std::optional<std::string> MenuTargetProblem(const BoardPaths& paths, std::strin
       {paths.errorLog, kErrorLogFileName, "every run would write the menu over the error log"},
   }};
   for (const Own& file : own) {
-    if (SameFile(host, MapDosPath(RealDisk(), file.path))) {
+    if (SameFileOrName(disk, host, MapDosPath(disk, file.path))) {
       return Quoted(shown) + " is " + std::string(file.name) + " of the program directory (" +
              std::string(file.consequence) + ")";
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/disk.h"
+
 namespace kv::setup {
 
 struct BoardPaths {
@@ -13,16 +15,23 @@ struct BoardPaths {
   std::string database;       // directory + "/KORVANEL.DAT"
   std::string configuration;  // directory + "/KORVANEL.CFG"
   std::string errorLog;       // directory + "/ERROR.LOG"
+  std::string boardDoors;     // directory + "/KORVANEL.MAP": import-board's board keys
+  Disk* disk = nullptr;       // where they lie: the disk main handed down
 };
 
-BoardPaths PathsOf(std::string_view directory);
+BoardPaths PathsOf(Disk& disk, std::string_view directory);
 
 // The Linux path Korvanel would use for `path` (separators, drive letter, letter case).
-std::string HostPathOf(std::string_view path);
+std::string HostPathOf(Disk& disk, std::string_view path);
+
+// Root's side of the rule every program keeps (platform/user.h): run as root on a board of
+// another user, the command goes on as that user, or is refused when the program directory is
+// a link root must not follow.
+void ActAsOwnerOfBoard(Disk& disk, std::string_view directory);
 
 // Whether a file or directory exists under the path, looked up as Korvanel would.
-bool Exists(std::string_view path);
-bool IsDirectory(std::string_view path);
+bool Exists(Disk& disk, std::string_view path);
+bool IsDirectory(Disk& disk, std::string_view path);
 
 // Why the board could never hand `directory` to Korvanel, or nothing: Korvanel gets one
 // command line, cut at its first two blanks and ended by a carriage return, so the

@@ -12,11 +12,14 @@
 #include <optional>
 #include <string_view>
 
+#include "board_door_map.h"
 #include "command_line.h"
+#include "door_database.h"
 #include "doordb/database_format.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "files/channels.h"
+#include "platform/ascii_case.h"
 #include "platform/disk.h"
 #include "files/run_files.h"
 #include "platform/user.h"
@@ -223,10 +226,10 @@ std::string CheckReport::Summary() const {
   return summary;
 }
 
-CheckReport CheckFile(const std::string& path, const std::function<void(CheckReport&)>& check) {
+CheckReport CheckFile(Disk& disk, const std::string& path, const std::function<void(CheckReport&)>& check) {
   CheckReport report;
   report.path = path;
-  if (!Exists(path)) {
+  if (!Exists(disk, path)) {
     report.problems.push_back("no such file (create it with korvanel-setup init)");
     return report;
   }
@@ -241,16 +244,17 @@ CheckReport CheckFile(const std::string& path, const std::function<void(CheckRep
 CheckReport CheckDatabase(const BoardPaths& paths) { return CheckDatabaseFile(paths, paths.database); }
 
 CheckReport CheckDatabaseFile(const BoardPaths& paths, const std::string& path) {
-  return CheckFile(path, [&](CheckReport& report) {
-    Channels files(RealDisk());
+  Disk& disk = *paths.disk;
+  return CheckFile(disk, path, [&](CheckReport& report) {
+    Channels files(disk);
     files.Open(kRecordChannel, path, OpenMode::kRead);
     DatabaseChecker(files, paths, report).Run();
     files.Close(kRecordChannel);
   });
 }
 
-std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
-  const std::string name = NameOf(MapDosPath(RealDisk(), menuPath));
+std::optional<std::string> TemporaryMenuNameProblem(Disk& disk, std::string_view menuPath) {
+  const std::string name = NameOf(MapDosPath(disk, menuPath));
   if (name.size() + kTemporarySuffix.size() <= kMaxFileNameBytes) return std::nullopt;
   return "the menu's file name is " + std::to_string(name.size()) + " bytes long, so the name every run writes " +
          "the menu under first, with " + std::string(kTemporarySuffix) + " after it, is " +
@@ -262,16 +266,75 @@ std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath) {
 
 namespace {
 
-int CheckBoard(const BoardPaths& paths, const std::string& user) {
-  std::vector<CheckReport> reports;
-  if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
-    reports.push_back({paths.directory, {*problem}, {}, ""});
+// Two names of the program directory that only letter case tells apart: Linux keeps both,
+// and a run reads only one of them.
+std::vector<std::string> NamesAlikeButForCase(Disk& disk, const std::string& directory) {
+  std::vector<std::string> names;
+  if (disk.ListDirectory(HostPathOf(disk, directory), &names) != DiskError::kNone) return {};
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string upperA = AsciiUpper(a), upperB = AsciiUpper(b);
+    return upperA != upperB ? upperA < upperB : a < b;
+  });
+  std::vector<std::string> warnings;
+  for (std::size_t first = 0, next; first < names.size(); first = next) {
+    for (next = first + 1; next < names.size() && EqualIgnoringAsciiCase(names[first], names[next]);) ++next;
+    if (next - first < 2) continue;
+    std::string alike;
+    for (std::size_t i = first; i < next; ++i) alike += (i == first ? "" : i + 1 == next ? " and " : ", ") + names[i];
+    warnings.push_back(alike + " differ only in letter case: a run opens the one spelled as it names the file "
+                       "(KORVANEL.CFG, KORVANEL.DAT and ERROR.LOG in capitals), so a change to another reaches "
+                       "no run; keep one");
   }
+  return warnings;
+}
+
+// KORVANEL.MAP, when import-board made one: every door it maps must be a door of the
+// database, or a second import would take the number for a door it is not.
+std::optional<CheckReport> CheckBoardDoors(const BoardPaths& paths) {
+  Disk& disk = *paths.disk;
+  if (!Exists(disk, paths.boardDoors)) return std::nullopt;
+  CheckReport report;
+  report.path = paths.boardDoors;
+  try {
+    const std::optional<BoardDoorMap> map = ReadBoardDoorMap(disk, paths.boardDoors);
+    if (!map) return std::nullopt;
+    DoorDatabase database(paths, Access::kReadOnly);
+    const auto count = static_cast<std::int64_t>(database.ReadHeader().doorCount);
+    database.Close();
+    for (const MappedDoor& door : map->doors) {
+      if (door.door >= count) {
+        report.problems.push_back("maps door " + std::to_string(door.door) + " (" + Quoted(door.key) + "), which " +
+                                  paths.database + " does not have (its doors end at " + std::to_string(count - 1) +
+                                  "; an import-board that was stopped is finished by running it again)");
+      }
+    }
+    report.facts = std::to_string(map->doors.size()) + " doors of a " +
+                   std::string(DoorListBoardName(map->board)) + " board";
+  } catch (const SetupError& error) {
+    // The database's own problems are reported with it; the map's are named here.
+    if (error.message.rfind(paths.boardDoors, 0) == 0) {
+      report.problems.push_back(error.message.substr(paths.boardDoors.size() + 2));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return report;
+}
+
+int CheckBoard(const BoardPaths& paths, const std::string& user) {
+  Disk& disk = *paths.disk;
+  std::vector<CheckReport> reports;
+  CheckReport directory{paths.directory, {}, NamesAlikeButForCase(disk, paths.directory), ""};
+  if (std::optional<std::string> problem = ProgramDirectoryProblem(paths.directory)) {
+    directory.problems.push_back(*problem);
+  }
+  if (!directory.problems.empty() || !directory.warnings.empty()) reports.push_back(std::move(directory));
   CheckReport database = CheckDatabase(paths);
   std::vector<CheckReport> access;
   CheckRunAccess(paths, user, access, database);
   reports.push_back(std::move(database));
   reports.push_back(CheckConfiguration(paths));
+  if (std::optional<CheckReport> boardDoors = CheckBoardDoors(paths)) reports.push_back(std::move(*boardDoors));
   for (CheckReport& report : access) reports.push_back(std::move(report));
   bool clean = true;
   for (const CheckReport& report : reports) {
@@ -293,8 +356,8 @@ int CheckBoard(const BoardPaths& paths, const std::string& user) {
 
 // --as USER: the same checks in a child process that has become that user, as the board
 // runs Korvanel. korvanel-setup runs one thread, so the child may go on with its code.
-int RunCheck(const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
+int RunCheck(Disk& disk, const Arguments& args) {
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const std::string* as = args.Value("--as");
   if (as == nullptr) return CheckBoard(paths, CurrentUserName());
   std::string why;

@@ -25,7 +25,7 @@ struct CheckReport {
 
 // The report of `path`: "no such file" when it is missing, "cannot read" when the file
 // layer fails, and otherwise what `check` finds.
-CheckReport CheckFile(const std::string& path, const std::function<void(CheckReport&)>& check);
+CheckReport CheckFile(Disk& disk, const std::string& path, const std::function<void(CheckReport&)>& check);
 
 // Every slot of KORVANEL.DAT.
 CheckReport CheckDatabase(const BoardPaths& paths);
@@ -35,7 +35,7 @@ CheckReport CheckDatabaseFile(const BoardPaths& paths, const std::string& path);
 // Why the copy every run writes the menu into first, the menu's name and .KVTMP beside it,
 // cannot be made under the menu path of configuration line 2: a name past what a file name
 // may be. Nothing when it can.
-std::optional<std::string> TemporaryMenuNameProblem(std::string_view menuPath);
+std::optional<std::string> TemporaryMenuNameProblem(Disk& disk, std::string_view menuPath);
 
 // KORVANEL.CFG the way Korvanel reads it: 15 lines by its line rules, CR LF line ends, a
 // board type, a menu path whose directory exists, colour macros of the dialect. A relative

@@ -8,6 +8,7 @@
 #include "board_paths.h"
 #include "command_line.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -17,8 +18,8 @@ namespace {
 // Directories looked into for KORVANEL.DAT at most: a board's directory holds a few.
 constexpr std::size_t kLookedInto = 200;
 
-bool HoldsDatabase(const std::string& directory) {
-  return IsDirectory(directory) && Exists(PathsOf(directory).database);
+bool HoldsDatabase(Disk& disk, const std::string& directory) {
+  return IsDirectory(disk, directory) && Exists(disk, PathsOf(disk, directory).database);
 }
 
 std::string Shown(const std::string& argument) {
@@ -37,14 +38,14 @@ std::string CommandWith(const CommandSpec& command, const std::vector<std::strin
 
 }  // namespace
 
-void RefuseMisplacedDirectory(const CommandSpec& command, const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
-  if (command.name == "init" || Exists(paths.database)) return;
+void RefuseMisplacedDirectory(Disk& disk, const CommandSpec& command, const Arguments& args) {
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
+  if (command.name == "init" || Exists(disk, paths.database)) return;
   std::string missing = paths.database;
   missing += ": no such file";
   // Another argument is a Korvanel directory: DIR comes first.
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
-    if (!HoldsDatabase(args.positional[i])) continue;
+    if (!HoldsDatabase(disk, args.positional[i])) continue;
     std::vector<std::string> swapped = args.positional;
     std::swap(swapped[0], swapped[i]);
     Refuse(missing + ", but " + args.positional[i] + " holds a board's KORVANEL.DAT: DIR comes first (" +
@@ -52,8 +53,8 @@ void RefuseMisplacedDirectory(const CommandSpec& command, const Arguments& args)
   }
   // The board's directory given for Korvanel's: one below holds the database.
   std::vector<std::string> names;
-  if (!IsDirectory(paths.directory) ||
-      RealDisk().ListDirectory(HostPathOf(paths.directory), &names) != DiskError::kNone) {
+  if (!IsDirectory(disk, paths.directory) ||
+      disk.ListDirectory(HostPathOf(disk, paths.directory), &names) != DiskError::kNone) {
     return;
   }
   std::sort(names.begin(), names.end());
@@ -62,7 +63,7 @@ void RefuseMisplacedDirectory(const CommandSpec& command, const Arguments& args)
     std::string below = paths.directory;
     if (below.back() != '/' && below.back() != '\\') below += '/';
     below += name;
-    if (!HoldsDatabase(below)) continue;
+    if (!HoldsDatabase(disk, below)) continue;
     std::vector<std::string> meant = args.positional;
     meant[0] = below;
     Refuse(missing + ", but " + below + " holds a board's KORVANEL.DAT: is that the Korvanel directory meant? (" +

@@ -32,7 +32,7 @@ struct CommandSpec {
   std::size_t positionals;    // DIR included
   std::vector<std::string_view> valueOptions;
   std::vector<std::string_view> flagOptions;
-  int (*run)(const Arguments&);
+  int (*run)(Disk&, const Arguments&);
 };
 
 const CommandSpec* FindCommand(std::string_view name);
@@ -63,22 +63,23 @@ std::int64_t DoorNumberArgument(std::string_view text);
 // Refuses a DIR without KORVANEL.DAT (for every command but init) when what was probably
 // meant is plain: another argument is a board's Korvanel directory (the order swapped), or a
 // directory in DIR is (the board's directory given for Korvanel's). Nothing when neither.
-void RefuseMisplacedDirectory(const CommandSpec& command, const Arguments& args);
+void RefuseMisplacedDirectory(Disk& disk, const CommandSpec& command, const Arguments& args);
 
-// The commands; each returns the exit status, or throws SetupError.
-int RunInit(const Arguments& args);
-int RunConfig(const Arguments& args);
-int RunAdd(const Arguments& args);
-int RunDescribe(const Arguments& args);
-int RunDelete(const Arguments& args);
-int RunUndelete(const Arguments& args);
-int RunReset(const Arguments& args);
-int RunImport(const Arguments& args);
-int RunRestore(const Arguments& args);
-int RunMenu(const Arguments& args);
-int RunList(const Arguments& args);
-int RunCheck(const Arguments& args);
-int RunWiring(const Arguments& args);
+// The commands, on the disk main hands down; each returns the exit status, or throws SetupError.
+int RunInit(Disk& disk, const Arguments& args);
+int RunConfig(Disk& disk, const Arguments& args);
+int RunAdd(Disk& disk, const Arguments& args);
+int RunDescribe(Disk& disk, const Arguments& args);
+int RunDelete(Disk& disk, const Arguments& args);
+int RunUndelete(Disk& disk, const Arguments& args);
+int RunReset(Disk& disk, const Arguments& args);
+int RunImport(Disk& disk, const Arguments& args);
+int RunImportBoard(Disk& disk, const Arguments& args);
+int RunRestore(Disk& disk, const Arguments& args);
+int RunMenu(Disk& disk, const Arguments& args);
+int RunList(Disk& disk, const Arguments& args);
+int RunCheck(Disk& disk, const Arguments& args);
+int RunWiring(Disk& disk, const Arguments& args);
 
 // The menu pass of a Korvanel run, without the run: the board's menu file rewritten from
 // KORVANEL.DAT, under the same lock and with the same bytes, and no door's use counted.

@@ -16,16 +16,12 @@
 #include "files/channels.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
 namespace kv::setup {
 namespace {
-
-constexpr std::array<std::string_view, 12> kColourRoles = {
-    "frame",        "heading \"Door\"", "heading \"Description\"", "heading \"Last User\"",
-    "heading \"Popularity\"", "heading \"Last Access\"", "door number", "description",
-    "last user",    "popularity",      "access time",             "access date"};
 
 std::string LineEndTally(std::size_t count, std::size_t lines) {
   std::string tally = "(";
@@ -78,9 +74,9 @@ struct ConfigFile {
   bool lineTooLong = false;  // the reading stopped at a line with no end in its first MiB
 };
 
-ConfigFile ReadConfigFile(const std::string& path) {
+ConfigFile ReadConfigFile(Disk& disk, const std::string& path) {
   ConfigFile file;
-  Channels files(RealDisk());
+  Channels files(disk);
   files.Open(kRecordChannel, path, OpenMode::kRead);
   TextLineReader reader(files, kRecordChannel);
   try {
@@ -98,8 +94,7 @@ ConfigFile ReadConfigFile(const std::string& path) {
 
 std::string KnownDropFileNames() {
   std::string names;
-  for (DropFile file : {DropFile::kDoor32Sys, DropFile::kDoorSys, DropFile::kDorinfo, DropFile::kChainTxt,
-                        DropFile::kPcboardSys}) {
+  for (DropFile file : KnownDropFiles()) {
     if (!names.empty()) names += ", ";
     names += DropFileName(file);
   }
@@ -112,7 +107,7 @@ std::string BoardSoftwareHint(std::string_view type) {
     std::string_view word, board, write;
   } kSoftware[] = {
       {"SBBS", "Synchronet", "SYNCHRONET"}, {"ENIGMA", "ENiGMA", "ANSI"},    {"TALISMAN", "Talisman", "ANSI"},
-      {"VISION", "ViSiON/3", "ANSI"},       {"WWIV", "WWIV", "ANSI"},        {"ICYBOARD", "IcyBoard", "PCB"},
+      {"VISION", "ViSiON/3", "ANSI"},       {"WWIV", "WWIV", "WWIV"},        {"ICYBOARD", "IcyBoard", "PCB"},
   };
   for (const auto& software : kSoftware) {
     if (type.find(software.word) != std::string_view::npos) {
@@ -139,16 +134,23 @@ class ConfigChecker {
     const bool runTogether = std::any_of(file.lines.begin(), file.lines.end(),
                                          [](const std::string& line) { return line.find('\n') != std::string::npos; });
     if (file.lines.empty() || runTogether) return;
-    const BoardDialect dialect = CheckBoardType(file.lines[0]);
-    if (file.lines.size() >= 2) CheckMenuPath(file.lines[1]);
-    for (std::size_t i = 3; i < file.lines.size(); ++i) {
+    const BoardDialect dialect = CheckBoardType(file.lines[kBoardTypeLine - 1]);
+    if (file.lines.size() >= kMenuPathLine) CheckMenuPath(file.lines[kMenuPathLine - 1]);
+    for (std::size_t i = kFirstColourLine - 1; i < file.lines.size(); ++i) {
+      const std::string_view role = ColourRoleName(RoleOfColourLine(static_cast<int>(i) + 1));
+      const std::string line = "line " + std::to_string(i + 1) + " (" + std::string(role) + " colour): ";
       if (std::optional<std::string> problem = ColourLineProblem(dialect, file.lines[i])) {
-        Problem("line " + std::to_string(i + 1) + " (" + std::string(kColourRoles[i - 3]) + " colour): " + *problem);
+        Problem(line + *problem);
+      } else if (!DialectOf(dialect).showsBrightBackgrounds && LeavesBrightBackground(dialect, file.lines[i])) {
+        report_.warnings.push_back(line + QuotedCp437(file.lines[i]) + " sets a background of 8 to 15, which " +
+                                   std::string(DialectOf(dialect).name) +
+                                   " drops without a colour: this part keeps the background before it (use a "
+                                   "background of 0 to 7, such as " + ColourMacro(dialect, 0, 0xB) + ")");
       }
     }
     WarnOfAnotherBoardsFiles(dialect, file.lines);
     report_.facts = std::string(DialectOf(dialect).name);
-    if (file.lines.size() >= 2) report_.facts += ", menu " + Cp437ToUtf8(file.lines[1]);
+    if (file.lines.size() >= kMenuPathLine) report_.facts += ", menu " + Cp437ToUtf8(file.lines[kMenuPathLine - 1]);
     if (dialect != BoardDialect::kPcBoard && dialect != BoardDialect::kWildcat) {
       // These boards write drop files PCBoard and Wildcat never did; Korvanel knows them by name.
       report_.facts += "; caller files read by name: " + KnownDropFileNames() + ", any other by its first line";
@@ -163,7 +165,8 @@ class ConfigChecker {
   void WarnOfAnotherBoardsFiles(BoardDialect dialect, const std::vector<std::string>& lines) {
     if (lines.size() < kConfigLineCount) return;
     for (BoardDialect other : kBoardDialects) {
-      if (other == dialect) continue;
+      // A board that writes its colours alike (ANSI, WWIV) is told by line 1 alone.
+      if (other == dialect || SameColourCodes(other, dialect)) continue;
       const bool allOther = std::all_of(lines.begin() + 3, lines.end(), [&](const std::string& line) {
         const std::optional<MacroColours> macro = ColourMacroAt(other, line);
         return macro && macro->bytes == line.size();
@@ -179,7 +182,7 @@ class ConfigChecker {
     }
   }
 
-  // Korvanel knows "PCB", "ANSI", "MYSTIC", "SYNCHRONET" and takes everything else for
+  // Korvanel knows "PCB", "ANSI", "MYSTIC", "SYNCHRONET", "WWIV" and takes everything else for
   // Wildcat, so a type that is none of these nor a Wildcat name is reported. The macros are
   // then checked for the board it seems to mean: a "PCBOARD" line is a PCBoard whose macros
   // are most likely right.
@@ -231,7 +234,7 @@ class ConfigChecker {
     }
     if (std::optional<std::string> problem = MenuTargetProblem(paths_, menu, Cp437ToUtf8(menu))) {
       Problem("line 2: " + *problem);
-    } else if (std::optional<std::string> tooLong = TemporaryMenuNameProblem(menu)) {
+    } else if (std::optional<std::string> tooLong = TemporaryMenuNameProblem(*paths_.disk, menu)) {
       Problem("line 2: " + *tooLong);
     }
   }
@@ -243,8 +246,9 @@ class ConfigChecker {
 }  // namespace
 
 CheckReport CheckConfiguration(const BoardPaths& paths) {
-  return CheckFile(paths.configuration, [&](CheckReport& report) {
-    ConfigChecker(paths, report).Run(ReadConfigFile(paths.configuration));
+  Disk& disk = *paths.disk;
+  return CheckFile(disk, paths.configuration, [&](CheckReport& report) {
+    ConfigChecker(paths, report).Run(ReadConfigFile(disk, paths.configuration));
   });
 }
 

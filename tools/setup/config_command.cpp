@@ -21,13 +21,13 @@
 #include "files/channels.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
 namespace kv::setup {
 namespace {
 
-constexpr std::size_t kBoardLine = 1, kMenuLine = 2, kNamesLine = 3, kFirstColourLine = 4;
 
 // The file cut into lines at any line end (CR LF, CR or LF alone), up to an end-of-file mark.
 struct SplitFile {
@@ -189,18 +189,6 @@ class ConfigEdit {
   std::vector<std::string> changes_;
 };
 
-void WriteWhole(const BoardPaths& paths, const std::string& text) {
-  Channels files(RealDisk());
-  try {
-    files.Open(kRecordChannel, paths.configuration, OpenMode::kReplace);
-    files.Write(kRecordChannel, text);
-    files.Close(kRecordChannel);
-  } catch (const Failure& failure) {
-    files.CloseAll();
-    RefuseFileFailure(paths.configuration, "cannot write", failure.code);
-  }
-}
-
 // Every line but the unused ones a menu pass reads: the board's codes, the menu's path,
 // the names it lists, the colours.
 bool ChangesTheMenu(const std::vector<std::string>& before, const std::vector<std::string>& after) {
@@ -226,8 +214,8 @@ void RebuildAfterConfig(const BoardPaths& paths, bool asked, bool quiet) {
 
 }  // namespace
 
-int RunConfig(const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
+int RunConfig(Disk& disk, const Arguments& args) {
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const std::optional<BoardDialect> board = BoardOption(args);
   const std::optional<std::string> menuGiven = MenuOption(args);
   std::vector<ColourChange> colours;
@@ -236,20 +224,20 @@ int RunConfig(const Arguments& args) {
   RefuseUnusableProgramDirectory(paths);
 
   const std::string& path = paths.configuration;
-  if (IsDirectory(path)) Refuse(path + ": is a directory");
-  if (!Exists(path)) Refuse(path + ": no such file (korvanel-setup init creates it)");
+  if (IsDirectory(disk, path)) Refuse(path + ": is a directory");
+  if (!Exists(disk, path)) Refuse(path + ": no such file (korvanel-setup init creates it)");
   std::string bytes;
-  if (const DiskError error = ReadWholeFile(HostPathOf(path), &bytes); error != DiskError::kNone) {
+  if (const DiskError error = ReadWholeFile(disk, HostPathOf(disk, path), &bytes); error != DiskError::kNone) {
     Refuse(path + ": cannot read: " + std::string(DescribeDiskError(error)));
   }
   ConfigEdit edit(SplitLines(bytes));
-  if (!edit.HasLine(kBoardLine) && !board) Refuse(path + ": holds no board type (line 1): give --board");
-  if (!edit.HasLine(kMenuLine) && !menuGiven) Refuse(path + ": holds no menu path (line 2): give --menu PATH");
+  if (!edit.HasLine(kBoardTypeLine) && !board) Refuse(path + ": holds no board type (line 1): give --board");
+  if (!edit.HasLine(kMenuPathLine) && !menuGiven) Refuse(path + ": holds no menu path (line 2): give --menu PATH");
   bool relative = false;
   const std::optional<std::string> menu =
       menuGiven ? std::optional<std::string>(StoredMenuPath(*menuGiven, paths, &relative)) : std::nullopt;
 
-  const BoardDialect before = edit.HasLine(kBoardLine) ? DialectOfTypeLine(edit.Line(kBoardLine)) : *board;
+  const BoardDialect before = edit.HasLine(kBoardTypeLine) ? DialectOfTypeLine(edit.Line(kBoardTypeLine)) : *board;
   const BoardDialect after = board.value_or(before);
   for (const ColourChange& change : colours) {
     if (std::optional<std::string> problem = ColourLineProblem(after, change.macro)) {
@@ -259,8 +247,8 @@ int RunConfig(const Arguments& args) {
 
   edit.RepairLineEnds();
   edit.Complete(after);
-  if (board) edit.Set(kBoardLine, std::string(DialectOf(*board).typeName), "board type");
-  if (menu) edit.Set(kMenuLine, *menu, "menu");
+  if (board) edit.Set(kBoardTypeLine, std::string(DialectOf(*board).typeName), "board type");
+  if (menu) edit.Set(kMenuPathLine, *menu, "menu");
   if (args.Has("--real-names")) edit.Set(kNamesLine, std::string(kRealNamesLine), "caller names");
   if (args.Has("--handles")) edit.Set(kNamesLine, "", "caller names");
   if (after != before) edit.ConvertColours(before, after, colours);
@@ -277,7 +265,7 @@ int RunConfig(const Arguments& args) {
     return 0;
   }
   const std::vector<std::string> oldLines = SplitLines(bytes).lines;
-  WriteWhole(paths, edit.Text());
+  ReplaceConfiguration(paths, edit.Text());
   if (!quiet) {
     if (relative) std::cout << RelativeMenuNote(*menuGiven, *menu) << '\n';
     for (const std::string& change : edit.changes()) std::cout << path << ": " << change << '\n';

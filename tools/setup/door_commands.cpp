@@ -34,6 +34,18 @@ std::string DescriptionOf(std::int64_t door, std::string_view text) {
   return Quoted(ListingOf(door, text).description);
 }
 
+// A description typed in a UTF-8 batch file reaches the tool garbled: cmd.exe reads the
+// file in the OEM code page. It is stored as given, since it may be meant, with a warning.
+void WarnIfMisread(const Arguments& args, std::int64_t door, std::string_view typed, std::string_view stored) {
+  if (const std::optional<std::string> meant = MisreadUtf8Meaning(stored)) {
+    std::cerr << "korvanel-setup: warning: door " << door << ": description " << Quoted(typed) << " looks like "
+              << Quoted(*meant) << " in UTF-8 read as code page 437, as cmd.exe reads a .bat file saved in "
+              << "UTF-8; it is stored as given. To mend it, put chcp 65001 in the .bat before this line (or "
+              << "save the .bat in the OEM code page) and run: korvanel-setup describe " << args.positional[0] << ' '
+              << door << ' ' << Quoted(*meant) << '\n';
+  }
+}
+
 // The one line of a command that changed door N, then the menu when asked for.
 void Done(const Arguments& args, const BoardPaths& paths, const std::string& line) {
   const bool quiet = args.Has("-q");
@@ -43,9 +55,9 @@ void Done(const Arguments& args, const BoardPaths& paths, const std::string& lin
 
 }  // namespace
 
-int RunAdd(const Arguments& args) {
+int RunAdd(Disk& disk, const Arguments& args) {
   const std::string description = DescriptionField(args.positional[1]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   database.LockSlot(kHeaderSlot);
@@ -65,6 +77,7 @@ int RunAdd(const Arguments& args) {
   database.Close();
   // The number is the whole output, so a script can take it; the menu is rebuilt quietly.
   std::cout << door << '\n';
+  WarnIfMisread(args, door, args.positional[1], description);
   RebuildMenuAfterChange(paths, args.Has("--menu"), /*quiet=*/true);
   // For the sysop at a terminal only: a script reads the number alone, and stderr stays quiet.
   if (IsTerminal(StandardStream::kError)) {
@@ -75,10 +88,10 @@ int RunAdd(const Arguments& args) {
   return 0;
 }
 
-int RunDescribe(const Arguments& args) {
+int RunDescribe(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string description = DescriptionField(args.positional[2]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
@@ -86,14 +99,15 @@ int RunDescribe(const Arguments& args) {
   const std::string now = Redescribed(old, description);
   database.WriteText(SlotOfDoor(door), now);
   database.Close();
+  WarnIfMisread(args, door, args.positional[2], description);
   Done(args, paths, "door " + std::to_string(door) + ": " + DescriptionOf(door, old) + " is now " +
                         DescriptionOf(door, now));
   return 0;
 }
 
-int RunDelete(const Arguments& args) {
+int RunDelete(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
@@ -105,10 +119,10 @@ int RunDelete(const Arguments& args) {
   return 0;
 }
 
-int RunUndelete(const Arguments& args) {
+int RunUndelete(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string description = DescriptionField(args.positional[2]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);
@@ -116,13 +130,14 @@ int RunUndelete(const Arguments& args) {
   const std::string now = Redescribed(old, description);
   database.WriteText(SlotOfDoor(door), now);
   database.Close();
+  WarnIfMisread(args, door, args.positional[2], description);
   Done(args, paths, "door " + std::to_string(door) + " is back as " + DescriptionOf(door, now));
   return 0;
 }
 
-int RunReset(const Arguments& args) {
+int RunReset(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   const std::string old = LockAndReadDoor(database, door);

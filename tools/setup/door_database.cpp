@@ -14,9 +14,10 @@ constexpr int kChannel = kRecordChannel;
 }  // namespace
 
 DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access)
-    : path_(paths.database), files_(RealDisk()) {
+    : path_(paths.database), files_(*paths.disk) {
+  Disk& disk = *paths.disk;
   // Opening for record access would create a missing file; a missing database is an error here.
-  if (!Exists(path_)) {
+  if (!Exists(disk, path_)) {
     Refuse(path_ + ": no such file (create the board's database with korvanel-setup init)");
   }
   try {

@@ -30,6 +30,20 @@ int DaysIn(int month, int year) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+// UTF-8 read in an OEM code page other than 437 (850, 852, 866 ...) gives characters 437 may
+// lack ("Café" read as 850 is "Caf├®"); in all of them the lead byte of an accented Latin
+// letter, 0xC3, is "├".
+bool LooksLikeUtf8ReadAsOem(std::string_view utf8) {
+  constexpr std::string_view kLeadByteGlyph = "\u251C";
+  for (std::size_t at = utf8.find(kLeadByteGlyph); at != std::string_view::npos;
+       at = utf8.find(kLeadByteGlyph, at + 1)) {
+    std::size_t next = at + kLeadByteGlyph.size();
+    const std::optional<char32_t> after = NextUtf8(utf8, next);
+    if (after && *after >= 0x80) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
@@ -54,7 +68,10 @@ std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
     const std::optional<unsigned char> byte = UnicodeToCp437(*codePoint);
     if (!byte) {
       Refuse(subject + ": " + Quoted(utf8.substr(start, pos - start)) + " (" + CodePointName(*codePoint) +
-             ") has no code page 437 byte");
+             ") has no code page 437 byte" +
+             (LooksLikeUtf8ReadAsOem(utf8) ? "; it looks like UTF-8 read in an OEM code page, as cmd.exe reads "
+                                             "a .bat file saved in UTF-8: put chcp 65001 in the .bat before this line"
+                                           : ""));
     }
     stored += static_cast<char>(*byte);
   }
@@ -71,6 +88,19 @@ std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
   }
   stored.resize(kDescriptionBytes, ' ');
   return stored;
+}
+
+std::optional<std::string> MisreadUtf8Meaning(std::string_view stored) {
+  bool beyondAscii = false;
+  for (std::size_t pos = 0; pos < stored.size();) {
+    const std::optional<char32_t> codePoint = NextUtf8(stored, pos);
+    if (!codePoint || !UnicodeToCp437(*codePoint)) return std::nullopt;
+    beyondAscii = beyondAscii || *codePoint >= 0x80;
+  }
+  if (!beyondAscii) return std::nullopt;
+  std::string meant(stored);
+  meant.erase(meant.find_last_not_of(' ') + 1);
+  return meant;
 }
 
 std::string Redescribed(std::string_view oldText, std::string_view description) {

@@ -22,6 +22,12 @@ enum class DeletedMarker { kRefused, kKept };
 // door from the menu (unless kKept: the description of a door that is deleted).
 std::string DescriptionField(std::string_view utf8, DeletedMarker marker = DeletedMarker::kRefused);
 
+// What a stored description probably meant when it is UTF-8 read as code page 437 on its way
+// in, as cmd.exe reads a batch file saved in UTF-8: "Caf├⌐" for "Café". That is, its bytes
+// are themselves UTF-8 with at least one character beyond ASCII, every one of which code page
+// 437 has (box and shade characters typed on purpose almost never are). Nothing otherwise.
+std::optional<std::string> MisreadUtf8Meaning(std::string_view stored);
+
 // The old record with a new description; a record that is not a full 54 bytes is rebuilt.
 std::string Redescribed(std::string_view oldText, std::string_view description);
 

@@ -21,6 +21,7 @@
 #include "doordb/database_format.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -231,8 +232,8 @@ constexpr std::uint64_t kMaxCsvBytes = 16 << 20;
 
 // Only a regular file, and only up to the bound: a FIFO would wait for a writer and a
 // device such as /dev/zero never end.
-std::string ReadInput(const std::string& name) {
-  RegularFileRead read = ReadRegularFile(name, kMaxCsvBytes);
+std::string ReadInput(Disk& disk, const std::string& name) {
+  RegularFileRead read = ReadRegularFile(disk, name, kMaxCsvBytes);
   using Refusal = RegularFileRead::Refusal;
   if (read.refusal == Refusal::kNotRegular) {
     Refuse(name + ": not a regular file but " +
@@ -283,11 +284,11 @@ std::string DoorsNamed(const std::vector<std::int64_t>& doors) {
 
 }  // namespace
 
-int RunImport(const Arguments& args) {
+int RunImport(Disk& disk, const Arguments& args) {
   const std::string& name = args.positional[1];
-  const std::vector<ImportedDoor> doors = ReadDoors(ReadInput(name), name);
+  const std::vector<ImportedDoor> doors = ReadDoors(ReadInput(disk, name), name);
 
-  const BoardPaths paths = PathsOf(args.positional[0]);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   if (args.Has("--menu")) CheckMenuCanBeRebuilt(paths);
   DoorDatabase database(paths, Access::kReadWrite);
   database.LockAll();

@@ -4,15 +4,18 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "board_door_map.h"
 #include "command_line.h"
 #include "csv_columns.h"
 #include "door_database.h"
 #include "door_text.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "platform/text_output.h"
 #include "setup_error.h"
@@ -68,7 +71,24 @@ class TableLine {
   std::size_t used_ = 0;
 };
 
-void AppendTableLine(std::string& out, TableLine& line, const DoorListing& door) {
+// The board's key of each door import-board made, when the board has a KORVANEL.MAP.
+using BoardKeys = std::map<std::int64_t, std::string>;
+
+BoardKeys BoardKeysOf(const BoardPaths& paths) {
+  Disk& disk = *paths.disk;
+  BoardKeys keys;
+  if (std::optional<BoardDoorMap> map = ReadBoardDoorMap(disk, paths.boardDoors)) {
+    for (const MappedDoor& door : map->doors) keys[door.door] = door.key;
+  }
+  return keys;
+}
+
+const std::string* KeyOf(const BoardKeys& keys, std::int64_t door) {
+  const auto found = keys.find(door);
+  return found == keys.end() ? nullptr : &found->second;
+}
+
+void AppendTableLine(std::string& out, TableLine& line, const DoorListing& door, const std::string* boardKey) {
   const std::string_view access = !door.complete              ? std::string_view("?")
                                   : door.lastAccess.empty() ? std::string_view("never")
                                                             : std::string_view(door.lastAccess);
@@ -82,25 +102,29 @@ void AppendTableLine(std::string& out, TableLine& line, const DoorListing& door)
   line.Blanks(2);
   line.Padded(access, 11);
   line.Blanks(2);
-  if (door.deleted) line.Put("yes");
+  line.Padded(door.deleted ? "yes" : "", 7);
+  if (boardKey) {
+    line.Blanks(2);
+    line.Put(*boardKey);
+  }
   line.EndInto(out);
 }
 
-std::string TableHead() {
+std::string TableHead(bool withKeys) {
   std::string head = "Door  " + Padded("Description", 25) + "  " + Padded("Last user", 22) +
-                     "  Popularity  Last access  Deleted";
+                     "  Popularity  Last access  Deleted" + (withKeys ? "  Board key" : "");
   head.erase(head.find_last_not_of(' ') + 1);
   return head + "\n";
 }
 
 // The table, made line by line as the doors are read (a large board lists thousands) and
 // written only once every door has been read, so a refusal on the way prints no table.
-int ListTable(DoorDatabase& database, const Header& header) {
-  std::string out = TableHead();
+int ListTable(DoorDatabase& database, const Header& header, const BoardKeys& keys) {
+  std::string out = TableHead(!keys.empty());
   out.reserve(static_cast<std::size_t>(header.doorCount) * 96);
   TableLine line;
   for (std::int64_t door = 1; door < static_cast<std::int64_t>(header.doorCount); ++door) {
-    AppendTableLine(out, line, ListingOf(door, database.ReadText(SlotOfDoor(door))));
+    AppendTableLine(out, line, ListingOf(door, database.ReadText(SlotOfDoor(door))), KeyOf(keys, door));
   }
   database.Close();
   std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -172,7 +196,8 @@ std::string JsonString(const std::string& text) {
   return json + "\"";
 }
 
-void PrintJson(const std::vector<DoorListing>& doors, const std::optional<ClockReading>& latest) {
+void PrintJson(const std::vector<DoorListing>& doors, const std::optional<ClockReading>& latest,
+               const BoardKeys& keys) {
   if (doors.empty()) {
     std::cout << "[]\n";
     return;
@@ -186,27 +211,31 @@ void PrintJson(const std::vector<DoorListing>& doors, const std::optional<ClockR
               << ", \"popularity\": " << (door.complete ? std::to_string(door.popularity) : "null")
               << ", \"last_access\": " << (door.lastAccess.empty() ? "null" : JsonString(door.lastAccess))
               << ", \"last_access_iso\": " << (iso.empty() ? "null" : JsonString(iso))
-              << ", \"deleted\": " << (door.deleted ? "true" : "false") << "}" << (i + 1 < doors.size() ? "," : "")
+              << ", \"deleted\": " << (door.deleted ? "true" : "false");
+    if (const std::string* key = KeyOf(keys, door.door)) std::cout << ", \"board_key\": " << JsonString(*key);
+    std::cout << "}" << (i + 1 < doors.size() ? "," : "")
               << '\n';
   }
   std::cout << "]\n";
 }
 
 // When the database last changed: no door's last use can be later.
-std::optional<ClockReading> ModificationTime(const std::string& path) {
-  const std::optional<FileInfo> info = InfoOf(HostPathOf(path));
+std::optional<ClockReading> ModificationTime(Disk& disk, const std::string& path) {
+  const std::optional<FileInfo> info = InfoOf(disk, HostPathOf(disk, path));
   return info ? LocalReadingOf(info->modified) : RealClock().Now();
 }
 
 }  // namespace
 
-int RunList(const Arguments& args) {
+int RunList(Disk& disk, const Arguments& args) {
   if (args.Has("--csv") + args.Has("--excel") + args.Has("--json") > 1) {
     UsageError("list takes one of --csv, --excel and --json");
   }
-  DoorDatabase database(PathsOf(args.positional[0]), Access::kReadOnly);
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
+  DoorDatabase database(paths, Access::kReadOnly);
   const Header header = database.ReadHeader();
-  if (!args.Has("--csv") && !args.Has("--excel") && !args.Has("--json")) return ListTable(database, header);
+  const BoardKeys keys = BoardKeysOf(paths);
+  if (!args.Has("--csv") && !args.Has("--excel") && !args.Has("--json")) return ListTable(database, header, keys);
   std::vector<DoorListing> doors;
   for (std::int64_t door = 1; door < static_cast<std::int64_t>(header.doorCount); ++door) {
     doors.push_back(ListingOf(door, database.ReadText(SlotOfDoor(door))));
@@ -215,7 +244,7 @@ int RunList(const Arguments& args) {
   if (args.Has("--csv") || args.Has("--excel")) {
     PrintCsv(doors, args.Has("--excel") ? kExcelCsv : kPlainCsv);
   } else {
-    PrintJson(doors, ModificationTime(database.path()));
+    PrintJson(doors, ModificationTime(disk, database.path()), keys);
   }
   return 0;
 }

@@ -2,12 +2,15 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board_paths.h"
 #include "command_line.h"
 #include "korvanel_version.h"
+#include "platform/disk.h"
 #include "platform/process.h"
 #include "platform/text_output.h"
 #include "setup_error.h"
@@ -30,8 +33,12 @@ int main(int argc, char** argv) {
       command = FindCommand(args[0]);
       if (command == nullptr) UsageError("unknown command \"" + std::string(args[0]) + "\"");
       const Arguments parsed = ParseArguments(*command, std::span(args).subspan(1));
-      RefuseMisplacedDirectory(*command, parsed);
-      status = command->run(parsed);
+      const std::unique_ptr<kv::Disk> disk = kv::MakeSystemDisk();
+      // init makes the board and gives it away; check --as becomes the user in a child of its own.
+      const bool owns = command->name == "init" || (command->name == "check" && parsed.Value("--as") != nullptr);
+      if (!owns) ActAsOwnerOfBoard(*disk, parsed.positional[0]);
+      RefuseMisplacedDirectory(*disk, *command, parsed);
+      status = command->run(*disk, parsed);
     }
   } catch (const SetupError& error) {
     std::cout.flush();

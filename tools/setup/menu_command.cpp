@@ -19,6 +19,7 @@
 #include "files/access_probe.h"
 #include "platform/disk.h"
 #include "platform/dos_path.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "files/run_files.h"
 #include "setup_error.h"
@@ -39,7 +40,7 @@ Configuration PassConfiguration(const BoardPaths& paths, Channels& files) {
   // The pass opens the database for writing, which would create a missing one.
   DoorDatabase(paths, Access::kReadOnly).ReadHeader();
   Configuration config = ReadConfiguration(files, paths.directory);
-  const std::string& menu = config.Line(2);
+  const std::string& menu = config.Line(kMenuPathLine);
   if (menu.empty()) {
     Refuse(paths.configuration + ": line 2: no menu file path (Korvanel stops with " +
            ErrorNumber(code::kBadFileNameOrNumber) + ")");
@@ -53,22 +54,23 @@ Configuration PassConfiguration(const BoardPaths& paths, Channels& files) {
 constexpr std::string_view kNothingChanged = " (--menu could not rebuild the menu, so nothing was changed)";
 
 void CheckMenuPass(const BoardPaths& paths) {
-  Channels files(RealDisk());
+  Disk& disk = *paths.disk;
+  Channels files(disk);
   try {
     const Configuration config = PassConfiguration(paths, files);
     files.CloseAll();
-    const std::string menu = Cp437ToUtf8(config.Line(2));
-    const std::string host = MapDosPath(RealDisk(), config.Line(2));
-    const std::optional<FileInfo> old = InfoOf(host);
+    const std::string menu = Cp437ToUtf8(config.Line(kMenuPathLine));
+    const std::string host = MapDosPath(disk, config.Line(kMenuPathLine));
+    const std::optional<FileInfo> old = InfoOf(disk, host);
     if (old && old->kind != FileKind::kRegular) return;  // a device is written in place
     // The pass makes its new menu at the temporary name, or, where the directory takes no
     // new file, writes the old one over: one of them must be possible.
-    const DiskError made = ProbeNewFile(RealDisk(), host + std::string(kTemporarySuffix));
+    const DiskError made = ProbeNewFile(disk, host + std::string(kTemporarySuffix));
     if (made == DiskError::kIsDirectory) {
       Refuse(menu + std::string(kTemporarySuffix) + ": is a directory, where the new menu is made");
     }
     if (made == DiskError::kNone) return;
-    const DiskError inPlace = old ? ProbeOpen(RealDisk(), host, kv::Access::kWrite) : made;
+    const DiskError inPlace = old ? ProbeOpen(disk, host, kv::Access::kWrite) : made;
     if (inPlace != DiskError::kNone) Refuse(menu + ": cannot write the menu: " + std::string(DescribeDiskError(inPlace)));
   } catch (const Failure& failure) {
     files.CloseAll();
@@ -87,11 +89,12 @@ void CheckMenuCanBeRebuilt(const BoardPaths& paths) {
 }
 
 std::string RebuildMenu(const BoardPaths& paths) {
+  Disk& disk = *paths.disk;
   NoProgress progress;
-  Channels files(RealDisk());
+  Channels files(disk);
   try {
     const Configuration config = PassConfiguration(paths, files);
-    const std::string& menu = config.Line(2);
+    const std::string& menu = config.Line(kMenuPathLine);
     if (IsRelativeMenuPath(menu)) {
       std::cerr << "korvanel-setup: " << paths.configuration << ": warning: line 2: " << QuotedCp437(menu)
                 << " is relative: the menu is written from the current directory, as Korvanel would write it "
@@ -122,8 +125,8 @@ void RebuildMenuAfterChange(const BoardPaths& paths, bool asked, bool quiet) {
   }
 }
 
-int RunMenu(const Arguments& args) {
-  RebuildMenuIfAsked(PathsOf(args.positional[0]), true, args.Has("-q"));
+int RunMenu(Disk& disk, const Arguments& args) {
+  RebuildMenuIfAsked(PathsOf(disk, args.positional[0]), true, args.Has("-q"));
   return 0;
 }
 

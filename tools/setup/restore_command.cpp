@@ -16,6 +16,7 @@
 #include "command_line.h"
 #include "door_database.h"
 #include "doordb/database_format.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
 
@@ -25,8 +26,8 @@ namespace {
 // Slots past the last a door count reaches are never read: a full board is 560,000 bytes.
 constexpr std::uint64_t kMaxDatabaseBytes = static_cast<std::uint64_t>(SlotOfDoor(kMaxDoorCount)) * kSlotBytes;
 
-std::string ReadBackup(const std::string& name) {
-  RegularFileRead read = ReadRegularFile(name, kMaxDatabaseBytes);
+std::string ReadBackup(Disk& disk, const std::string& name) {
+  RegularFileRead read = ReadRegularFile(disk, name, kMaxDatabaseBytes);
   using Refusal = RegularFileRead::Refusal;
   if (read.refusal == Refusal::kNotRegular) Refuse(name + ": not a regular file (restore reads a copy of KORVANEL.DAT)");
   if (read.refusal == Refusal::kTooLarge) {
@@ -74,29 +75,29 @@ std::size_t WriteOver(DoorDatabase& database, const std::string& backup) {
 
 }  // namespace
 
-int RunRestore(const Arguments& args) {
-  const BoardPaths paths = PathsOf(args.positional[0]);
+int RunRestore(Disk& disk, const Arguments& args) {
+  const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const std::string& name = args.positional[1];
-  if (SameFile(HostPathOf(name), HostPathOf(paths.database))) {
+  if (SameFile(disk, HostPathOf(disk, name), HostPathOf(disk, paths.database))) {
     Refuse(name + ": is " + paths.database + " itself; restore takes a copy of it");
   }
-  const std::string backup = ReadBackup(name);
+  const std::string backup = ReadBackup(disk, name);
   CheckBackup(paths, name);
   // What was checked is what is written.
-  if (ReadBackup(name) != backup) Refuse(name + ": changed while it was read; nothing was restored");
+  if (ReadBackup(disk, name) != backup) Refuse(name + ": changed while it was read; nothing was restored");
   const bool quiet = args.Has("-q");
   const bool rebuild = args.Has("--menu");
   if (rebuild) CheckMenuCanBeRebuilt(paths);
 
   std::size_t changed = 0;
-  const std::optional<FileInfo> live = InfoOf(HostPathOf(paths.database));
+  const std::optional<FileInfo> live = InfoOf(disk, HostPathOf(disk, paths.database));
   if (!live || live->size < kSlotBytes) {
     // No run writes a database that is missing or shorter than its header: it is made whole.
-    if (!Exists(paths.configuration)) {
+    if (!Exists(disk, paths.configuration)) {
       Refuse(paths.database + ": no such file, and no " + paths.configuration +
              " beside it: not a board's Korvanel directory (korvanel-setup init makes one)");
     }
-    if (const DiskError error = ReplaceWholeFile(HostPathOf(paths.database), backup); error != DiskError::kNone) {
+    if (const DiskError error = ReplaceWholeFile(disk, HostPathOf(disk, paths.database), backup); error != DiskError::kNone) {
       Refuse(paths.database + ": cannot write: " + std::string(DescribeDiskError(error)));
     }
     changed = SlotsReachedBy(backup.size());

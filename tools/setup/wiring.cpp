@@ -267,6 +267,38 @@ CD @ROOT@\DOORS\TAVERN
 TAVERN.EXE
 )";
 
+constexpr std::string_view kListedSynchronetLinux = R"([@ENTRY@]
+	clean_cmd=@EXE@ @N@ @DIR@ %f >/dev/null 2>&1
+)";
+
+constexpr std::string_view kListedSynchronetWindows = R"([@ENTRY@]
+	clean_cmd=@BAT@ %f
+)";
+
+constexpr std::string_view kListedVision3Linux = R"(door "@ENTRY@": add to its entry
+    "cleanup_command": "/bin/sh",
+    "cleanup_args": ["-c", "exec @JSON_EXE@ @N@ @JSON_DIR@ \"$1\" >/dev/null 2>&1", "korvanel", "{DROPFILE}"]
+)";
+
+constexpr std::string_view kListedVision3Windows = R"(door "@ENTRY@": add to its entry
+    "cleanup_command": "cmd.exe",
+    "cleanup_args": ["/c", "@JSON_BAT@", "{DROPFILE}"]
+)";
+
+constexpr std::string_view kListedEnigmaLinux = R"(menu @ENTRY@: add to its config
+    preCmd: /bin/sh
+    preCmdArgs: [ "-c", "exec @JSON_EXE@ @N@ @JSON_DIR@ \"$1\" >/dev/null 2>&1", "korvanel", "{dropFilePath}" ]
+)";
+
+constexpr std::string_view kListedEnigmaWindows = R"(menu @ENTRY@: add to its config
+    preCmd: cmd.exe
+    preCmdArgs: [ "/c", "@JSON_BAT@", "{dropFilePath}" ]
+)";
+
+constexpr std::string_view kListedWwivLinux = R"(chain "@ENTRY@": its command line becomes
+@EXE@ @N@ @DIR@ %C >/dev/null 2>&1; @ENTRY@
+)";
+
 }  // namespace
 
 std::optional<WiringBoard> ParseWiringBoard(std::string_view name) {
@@ -285,9 +317,19 @@ std::string WiringBoardNames() {
   return names;
 }
 
-std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int door,
-                                                       const std::string& programDirectory,
-                                                       const std::string& korvanelProgram) {
+namespace {
+
+// What a door's wiring is made of: the system the directory names, the batch file or script
+// beside Korvanel, and the texts that stand for @...@ in the templates.
+struct WiringValues {
+  bool windows = false;
+  std::string script;
+  std::vector<std::pair<std::string_view, std::string>> values;
+};
+
+WiringValues ValuesFor(int door, const std::string& programDirectory, const std::string& korvanelProgram,
+                       const std::string& entry = "") {
+  WiringValues wiring;
   const bool windows = IsWindowsDirectory(programDirectory);
   const char separator = windows ? '\\' : '/';
   const std::string dir = WithoutTrailing(programDirectory, separator);
@@ -297,7 +339,9 @@ std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int do
   const std::string number = std::to_string(door);
   const std::string script = dir + separator + "door" + number + (windows ? ".bat" : ".sh");
   const std::string word = windows ? BatchWord(exe) : ShellWord(exe);
-  const std::vector<std::pair<std::string_view, std::string>> values = {
+  wiring.windows = windows;
+  wiring.script = script;
+  wiring.values = {
       {"@N@", number},
       {"@DIR@", windows ? BatchWord(dir) : ShellWord(dir)},
       {"@ROOT@", windows ? BatchWord(root) : ShellWord(root)},
@@ -307,7 +351,20 @@ std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int do
       {"@JSON_EXE@", JsonText(word)},
       {"@JSON_DIR@", JsonText(ShellWord(dir))},
       {"@JSON_BAT@", JsonText(script)},
+      {"@ENTRY@", entry},
   };
+  return wiring;
+}
+
+}  // namespace
+
+std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int door,
+                                                       const std::string& programDirectory,
+                                                       const std::string& korvanelProgram) {
+  const WiringValues wiring = ValuesFor(door, programDirectory, korvanelProgram);
+  const bool windows = wiring.windows;
+  const std::string& script = wiring.script;
+  const auto& values = wiring.values;
   auto own = [&](std::string_view text) { return WiringPart{"", Filled(text, values)}; };
   auto batch = [&](std::string_view text) { return WiringPart{"", WithCrLf(Filled(text, values))}; };
   auto file = [&](WiringPart part) {
@@ -338,12 +395,38 @@ std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int do
   return std::nullopt;
 }
 
+std::optional<std::vector<WiringPart>> ListedDoorWiringParts(ListedDoorBoard board, int door,
+                                                             const std::string& programDirectory,
+                                                             const std::string& entry) {
+  const WiringValues wiring = ValuesFor(door, programDirectory, "", entry);
+  auto own = [&](std::string_view text) { return WiringPart{"", Filled(text, wiring.values)}; };
+  const WiringPart batch{wiring.script, WithCrLf(Filled(kBatchWindows, wiring.values))};
+  switch (board) {
+    case ListedDoorBoard::kSynchronet:
+      if (wiring.windows) return std::vector{own(kListedSynchronetWindows), batch};
+      return std::vector{own(kListedSynchronetLinux)};
+    case ListedDoorBoard::kVision3:
+      if (wiring.windows) return std::vector{own(kListedVision3Windows), batch};
+      return std::vector{own(kListedVision3Linux)};
+    case ListedDoorBoard::kEnigma:
+      if (wiring.windows) return std::vector{own(kListedEnigmaWindows), batch};
+      return std::vector{own(kListedEnigmaLinux)};
+    case ListedDoorBoard::kWwiv:
+      if (wiring.windows) return std::nullopt;
+      return std::vector{own(kListedWwivLinux)};
+  }
+  return std::nullopt;
+}
+
 std::string DoorWiring(WiringBoard board, int door, const std::string& programDirectory,
                        const std::string& korvanelProgram) {
   const auto parts = DoorWiringParts(board, door, programDirectory, korvanelProgram);
-  if (!parts) return "";
+  return parts ? WiringText(*parts) : "";
+}
+
+std::string WiringText(const std::vector<WiringPart>& parts) {
   std::string text;
-  for (const WiringPart& part : *parts) {
+  for (const WiringPart& part : parts) {
     if (!part.file.empty()) text += "\n" + part.file + ":\n";
     text += part.text;
   }

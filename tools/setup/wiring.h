@@ -37,9 +37,24 @@ std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int do
                                                        const std::string& programDirectory,
                                                        const std::string& korvanelProgram = "");
 
+// The boards whose own door lists import-board reads, for the hook of a door listed there.
+enum class ListedDoorBoard { kSynchronet, kVision3, kWwiv, kEnigma };
+
+// What to add to the entry of a door the board already lists (import-board): Synchronet's
+// clean_cmd line for the door's section `entry`, ViSiON/3's cleanup_command and cleanup_args
+// for the door coded `entry`, ENiGMA½'s preCmd and preCmdArgs for the menu `entry`, the
+// WWIV chain's new command line (Korvanel before `entry`, the chain's own line); the batch
+// file it names on Windows as a part of its own. Nothing for WWIV on Windows.
+std::optional<std::vector<WiringPart>> ListedDoorWiringParts(ListedDoorBoard board, int door,
+                                                             const std::string& programDirectory,
+                                                             const std::string& entry);
+
 // The parts as one text to print: the board's own text, then each file under a line
 // naming where it goes. Empty when there is no wiring (see DoorWiringParts).
 std::string DoorWiring(WiringBoard board, int door, const std::string& programDirectory,
                        const std::string& korvanelProgram = "");
+
+// Parts as DoorWiring prints them: the board's own text, then each file under a line naming it.
+std::string WiringText(const std::vector<WiringPart>& parts);
 
 }  // namespace kv::setup

@@ -5,6 +5,7 @@
 
 #include "board_paths.h"
 #include "command_line.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "files/run_files.h"
 #include "setup_error.h"
@@ -21,7 +22,7 @@ bool NamedForWindows(const std::string& directory) {
 
 }  // namespace
 
-int RunWiring(const Arguments& args) {
+int RunWiring(Disk& disk, const Arguments& args) {
   const std::int64_t door = DoorNumberArgument(args.positional[1]);
   const std::string* boardName = args.Value("--for");
   if (boardName == nullptr) UsageError("wiring needs --for BOARD (" + WiringBoardNames() + ")");
@@ -40,7 +41,7 @@ int RunWiring(const Arguments& args) {
     if (windows) Refuse("WWIV's chains are wired here for Linux: give DIR as a Linux path");
     Refuse("PCBoard and Wildcat start their doors from DOS batch files: give DIR as the board names it (C:\\PCB\\KV)");
   }
-  if ((!windows || IsDirectory(directory)) && !Exists(PathsOf(directory).database)) {
+  if ((!windows || IsDirectory(disk, directory)) && !Exists(disk, PathsOf(disk, directory).database)) {
     std::cerr << "korvanel-setup: " << directory << " holds no " << kDatabaseFileName
               << " yet (korvanel-setup init makes it)\n";
   }

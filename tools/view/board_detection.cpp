@@ -20,6 +20,10 @@ std::string_view WithoutScreenClears(std::string_view line) {
 }
 
 bool StartsWithCreditLine(std::string_view line, const DialectTable& dialect) {
+  // The first line has the board's pause-off once after the screen clear.
+  if (!dialect.filePauseOff.empty() && StartsWithMacro(line, dialect.filePauseOff)) {
+    line.remove_prefix(dialect.filePauseOff.size());
+  }
   if (!StartsWithMacro(line, dialect.creditPrefix)) return false;
   line.remove_prefix(dialect.creditPrefix.size());
   if (!line.starts_with(dialect.red)) return false;
@@ -48,11 +52,17 @@ std::optional<BoardDialect> FirstLineThat(std::string_view bytes, Decide decides
 }  // namespace
 
 std::optional<BoardDialect> DetectBoard(std::string_view bytes) {
-  const auto creditLine = [](std::string_view line) -> std::optional<BoardDialect> {
+  // Boards that write the same credit line (ANSI and WWIV) are told by the SAUCE record.
+  const bool sauce = EndsWithSauce(bytes);
+  const auto creditLine = [sauce](std::string_view line) -> std::optional<BoardDialect> {
+    std::optional<BoardDialect> found;
     for (BoardDialect board : kBoardDialects) {
-      if (StartsWithCreditLine(line, DialectOf(board))) return board;
+      if (!StartsWithCreditLine(line, DialectOf(board))) continue;
+      if (!found || (DialectOf(board).endsWithSauce == sauce && DialectOf(*found).endsWithSauce != sauce)) {
+        found = board;
+      }
     }
-    return std::nullopt;
+    return found;
   };
   const auto pauseOff = [](std::string_view line) -> std::optional<BoardDialect> {
     for (BoardDialect board : kBoardDialects) {

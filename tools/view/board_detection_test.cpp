@@ -40,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"AfterEndOfFileMark", "Doors\r\n\x1a@POFF@x", std::nullopt},
         DetectionCase{"Empty", "", std::nullopt},
         // The other boards: their credit line, its light red included, tells them apart.
-        DetectionCase{"AnsiCreditLine", "\x1B[2J\x1B[H\x1B[0;1;31;40mKorvanel v2.3 - x\r\n", BoardDialect::kAnsi},
+        // ANSI and WWIV share the credit line: only the ANSI menu ends with a SAUCE record.
+        DetectionCase{"AnsiCreditLine",
+                      "\x1B[2J\x1B[H\x1B[0;1;31;40mKorvanel v2.3 - x\r\n\x1a" "SAUCE00" + std::string(121, ' '),
+                      BoardDialect::kAnsi},
+        DetectionCase{"WwivCreditLineWithoutSauce", "\x1B[2J\x1B[H\x1B[0;1;31;40mKorvanel v2.3 - x\r\n",
+                      BoardDialect::kWwiv},
+        // Mystic and Synchronet turn the board's pausing off once, before the first credit line.
+        DetectionCase{"MysticWithPauseOff", "|CL|PO|12|16Korvanel v2.3 - x\r\n", BoardDialect::kMystic},
         DetectionCase{"MysticCreditLine", "|CL|12|16Korvanel v2.3 - x\r\n", BoardDialect::kMystic},
         DetectionCase{"SynchronetNotPcboard", "@CLS@@POFF@\x01N\x01R\x01HKorvanel v2.3\r\n",
                       BoardDialect::kSynchronet},

@@ -2,6 +2,7 @@
 
 #include "platform/disk.h"
 #include "platform/dos_path.h"
+#include "files/tool_files.h"
 #include "platform/file_system.h"
 
 namespace kv::view {
@@ -23,28 +24,31 @@ std::string ReasonOf(const RegularFileRead& read) {
 
 }  // namespace
 
-FileResult ReadWholeFile(const std::string& path) {
+FileResult ReadWholeFile(Disk& disk, const std::string& path) {
   FileResult result;
   result.path = path;
-  RegularFileRead read = ReadRegularFile(path, kMaxMenuBytes);
+  RegularFileRead read = ReadRegularFile(disk, path, kMaxMenuBytes);
   // The name as written first, then looked up letter case aside, as the other programs do.
   if (read.error == DiskError::kNotFound) {
-    const std::string found = MapDosPath(RealDisk(), path);
+    const std::string found = MapDosPath(disk, path);
     if (found != path) {
-      read = ReadRegularFile(found, kMaxMenuBytes);
+      read = ReadRegularFile(disk, found, kMaxMenuBytes);
       result.path = found;
     }
   }
   if (read.ok()) {
     result.bytes = std::move(read.bytes);
+    result.permissions = read.permissions;
   } else {
     result.error = ReasonOf(read);
   }
   return result;
 }
 
-std::optional<std::string> ReplaceWholeFile(const std::string& path, const std::string& bytes) {
-  const DiskError error = kv::ReplaceWholeFile(path, bytes);
+std::optional<std::string> ReplaceWholeFile(Disk& disk, const std::string& path, const std::string& bytes,
+                                            std::uint32_t from) {
+  // Its owner may always write it again.
+  const DiskError error = kv::ReplaceWholeFile(disk, path, bytes, from | 0200);
   if (error != DiskError::kNone) return std::string(DescribeDiskError(error));
   return std::nullopt;
 }

@@ -62,6 +62,13 @@ const BoardCase kBoards[] = {
       "\x01N\x01M\x01H", "\x01N\x01R\x01H", "\x01N\x01R\x01H"},
      "@PAUSE@",
      "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
+    // The ANSI menu without its SAUCE record, which tells the two apart.
+    {"WWIV", BoardDialect::kWwiv, "examples/wwiv",
+     {"", "", "", "", "\x1B[0;1;34;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m",
+      "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;37;40m", "\x1B[0;1;36;40m", "\x1B[0;1;32;40m",
+      "\x1B[0;1;35;40m", "\x1B[0;1;31;40m", "\x1B[0;1;31;40m"},
+     "",
+     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
 };
 
 // Names the case in test listings instead of dumping its bytes.

@@ -75,6 +75,8 @@ void ScanMenu(std::string_view bytes, BoardDialect board, MenuEvents& events) {
       pos = at + dialect.clearScreenMacro.size();
     } else if (!dialect.creditPrefix.empty() && StartsWithMacro(rest, dialect.creditPrefix)) {
       pos = at + dialect.creditPrefix.size();
+    } else if (!dialect.filePauseOff.empty() && StartsWithMacro(rest, dialect.filePauseOff)) {
+      pos = at + dialect.filePauseOff.size();
     } else if (const std::size_t hidden = dialect.hiddenCodeAt(rest)) {
       pos = at + hidden;
     } else {

@@ -1,10 +1,12 @@
 // korvanel-view: shows a Korvanel doors-menu file as the board's callers see it.
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "korvanel_version.h"
+#include "platform/disk.h"
 #include "platform/process.h"
 #include "platform/text_output.h"
 #include "view/view_command.h"
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  return kv::view::RunView(args, std::cout, std::cerr);
+  const std::unique_ptr<kv::Disk> disk = kv::MakeSystemDisk();
+  return kv::view::RunView(*disk, args, std::cout, std::cerr);
 }

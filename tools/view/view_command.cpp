@@ -7,8 +7,10 @@
 #include "inputs/caller_name.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
-#include "platform/file_system.h"
 #include "files/run_files.h"
+#include "files/tool_files.h"
+#include "platform/file_system.h"
+#include "platform/user.h"
 #include "view/ansi_renderer.h"
 #include "view/board_detection.h"
 #include "view/file_io.h"
@@ -28,9 +30,9 @@ int Complain(std::ostream& err, const std::string& what, const std::string& prob
 
 // Why the HTML must not go to `output`, or nothing: the output is put in the place of the
 // file it names, so the menu being shown or one of Korvanel's own files would be lost.
-std::optional<std::string> OutputProblem(const std::string& output, const std::string& menuRead) {
-  for (const std::string& name : {output, MapDosPath(RealDisk(), output)}) {
-    if (SameFile(name, menuRead)) return "is the menu file shown: the HTML would replace it (name another file)";
+std::optional<std::string> OutputProblem(Disk& disk, const std::string& output, const std::string& menuRead) {
+  for (const std::string& name : {output, MapDosPath(disk, output)}) {
+    if (SameFile(disk, name, menuRead)) return "is the menu file shown: the HTML would replace it (name another file)";
   }
   const std::string file = NameOf(output);
   const std::array<std::string_view, 3> ownFiles = {kDatabaseFileName, kConfigurationFileName, kErrorLogFileName};
@@ -64,8 +66,8 @@ std::string PageCountText(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " page" : " pages");
 }
 
-int View(const Options& options, std::ostream& out, std::ostream& err) {
-  const FileResult file = ReadWholeFile(options.menuPath);
+int View(Disk& disk, const Options& options, std::ostream& out, std::ostream& err) {
+  const FileResult file = ReadWholeFile(disk, options.menuPath);
   if (!file.error.empty()) return Complain(err, options.menuPath, file.error);
   if (file.bytes.empty()) return Complain(err, options.menuPath, "the file is empty");
 
@@ -81,11 +83,11 @@ int View(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   if (options.htmlPath) {
-    if (std::optional<std::string> problem = OutputProblem(*options.htmlPath, file.path)) {
+    if (std::optional<std::string> problem = OutputProblem(disk, *options.htmlPath, file.path)) {
       return Complain(err, *options.htmlPath, *problem);
     }
     const std::string html = RenderHtml(ReadMenu(file.bytes, *board), NameOf(options.menuPath), options.page);
-    if (auto error = ReplaceWholeFile(*options.htmlPath, html)) {
+    if (auto error = ReplaceWholeFile(disk, *options.htmlPath, html, file.permissions)) {
       return Complain(err, *options.htmlPath, *error);
     }
     return kExitOk;
@@ -99,7 +101,7 @@ int View(const Options& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunView(Disk& disk, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const ParsedCommandLine parsed = ParseCommandLine(args);
   if (std::holds_alternative<HelpWanted>(parsed)) {
     out << UsageText();
@@ -110,7 +112,21 @@ int RunView(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
   }
-  return View(std::get<Options>(parsed), out, err);
+  const Options& options = std::get<Options>(parsed);
+  // Root showing a board's menu reads it, and writes the page, as the menu's owner: a link the
+  // board's user put at the menu leads only where that user may read.
+  if (RunsAsRoot()) {
+    FileInfo name;
+    const std::string seen = disk.InfoOfName(options.menuPath, &name) == DiskError::kNone
+                                 ? options.menuPath
+                                 : MapDosPath(disk, options.menuPath);
+    std::string why;
+    if (!ActAsBoardOwner(seen, BoardPath::kFile, &why)) {
+      err << kProgram << ": " << why << '\n';
+      return kExitBadFile;
+    }
+  }
+  return View(disk, options, out, err);
 }
 
 }  // namespace kv::view

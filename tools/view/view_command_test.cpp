@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "support/scratch_tree.h"
@@ -24,9 +25,10 @@ class ViewCommand : public testing::Test {
   int Run(const std::vector<std::string>& args) {
     out_.str("");
     err_.str("");
-    return RunView(args, out_, err_);
+    return RunView(*disk_, args, out_, err_);
   }
 
+  const std::unique_ptr<Disk> disk_ = MakeSystemDisk();
   support::ScratchTree dir_;
   std::ostringstream out_;
   std::ostringstream err_;
@@ -92,7 +94,7 @@ TEST_F(ViewCommand, FileWithoutCreditLinesNeedsTheBoard) {
   EXPECT_EQ(err_.str(), "korvanel-view: " + menu +
                             ": cannot tell the board: no line starts with @POFF@ (PCBoard) or "
                             "@NOPAUSE@ (Wildcat), no Korvanel credit line of another board and no SAUCE "
-                            "record; give --board pcb, wildcat, ansi, mystic or synchronet\n");
+                            "record; give --board pcb, wildcat, ansi, mystic, synchronet or wwiv\n");
   EXPECT_EQ(out_.str(), "");
 
   EXPECT_EQ(Run({menu, "--board=pcb"}), kExitOk);
@@ -107,7 +109,7 @@ TEST_F(ViewCommand, HtmlGoesToTheFileNamedAndNothingToStdout) {
     if (page) args.insert(args.end(), {"--page", std::to_string(*page)});
     ASSERT_EQ(Run(args), kExitOk) << err_.str();
     EXPECT_EQ(out_.str(), "");
-    EXPECT_EQ(ReadWholeFile(html).bytes,
+    EXPECT_EQ(ReadWholeFile(*disk_, html).bytes,
               RenderHtml(ReadMenu(kPcbMenu, BoardDialect::kPcBoard), "DOORS.MNU", page));
   }
 }

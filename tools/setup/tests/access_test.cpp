@@ -59,11 +59,22 @@ TEST(CheckAs, NamesEveryFileTheBoardsUserCannotOpen) {
   EXPECT_EQ(run.out, dir + "/KORVANEL.DAT: 1 problem\n" + dir + "/KORVANEL.CFG: PCBoard, menu " + dir +
                          "/DOORS.MNU, no problems\n" + dir + "/DOORS.MNU: 1 problem\n" + dir + "/ERROR.LOG: 1 problem\n");
 
-  Result init = RunSetup({"init", dir, "--board", "pcb", "--menu", dir + "/DOORS.MNU", "--force", "--drop-doors",
-                          "--owner", "nobody"});
-  ASSERT_EQ(init.status, 0) << init.err;
-  EXPECT_EQ(Lines(init.out).back(), "gave " + dir + ", " + dir + "/KORVANEL.DAT, " + dir + "/KORVANEL.CFG, " + dir +
-                                        " to user nobody");
+  // init --owner takes over no directory it did not make: the sysop gives the board away.
+  const std::vector<std::string> init = {"init", dir, "--board", "pcb", "--menu", dir + "/DOORS.MNU", "--force",
+                                         "--drop-doors", "--owner", "nobody"};
+  Result refused = RunSetup(init);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "korvanel-setup: " + dir + ": the program directory is another user's, and user nobody may "
+                         "not write in it: init --owner gives the board's user only the directories init makes, so "
+                         "name a new directory under it (korvanel-setup init " + dir + "/kv ...), or let a group of "
+                         "nobody's write in it (chgrp GROUP " + dir + " && chmod g+w " + dir + ")\n");
+  for (const std::string& path : {dir, dir + "/KORVANEL.DAT", dir + "/KORVANEL.CFG"}) {
+    ASSERT_EQ(::chown(path.c_str(), kv::support::NobodyUid(), kv::support::NobodyGid()), 0) << path;
+  }
+  Result given = RunSetup(init);
+  ASSERT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(Lines(given.out).back(), "created " + dir + "/KORVANEL.DAT (no doors) and " + dir +
+                                         "/KORVANEL.CFG (PCBoard, menu " + dir + "/DOORS.MNU) as user nobody");
   Result add = RunSetup({"add", dir, "Dragon Hollow"}, /*asNobody=*/true);
   EXPECT_EQ(add.status, 0) << add.err;
   Result clean = RunSetup({"check", dir, "--as", "nobody"});
@@ -141,7 +152,10 @@ TEST(Check, TriesTheMenusReplacementForReal) {
     ASSERT_EQ(::mkdir(menus.c_str(), 0755), 0);
     std::vector<std::string> init = {"init", dir, "--board", "pcb", "--menu", menus + "/DOORS.MNU"};
     // The rest of the board is the user's, so only the case's own obstacle stands in the way.
-    if (c.asNobody) init.insert(init.end(), {"--owner", "nobody"});
+    if (c.asNobody) {
+      init.insert(init.end(), {"--owner", "nobody"});
+      ASSERT_EQ(::chown(menus.c_str(), kv::support::NobodyUid(), kv::support::NobodyGid()), 0);
+    }
     ASSERT_EQ(RunSetup(init).status, 0);
     c.prepare(menus);
     std::vector<std::string> args = {"check", dir};

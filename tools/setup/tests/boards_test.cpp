@@ -1,5 +1,5 @@
-// init and check for the boards of the newer dialects: ANSI, Mystic and Synchronet, each
-// in its own colour codes, the same colours as the PCBoard and Wildcat defaults.
+// init and check for the boards of the newer dialects: ANSI, Mystic, Synchronet and WWIV,
+// each in its own colour codes, the same colours as the PCBoard and Wildcat defaults.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,11 @@ const BoardCase kBoards[] = {
      Lines({"\x01N\x01" "B\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H",
             "\x01N\x01Y\x01H", "\x01N\x01W\x01H", "\x01N\x01" "C\x01H", "\x01N\x01G\x01H", "\x01N\x01M\x01H",
             "\x01N\x01R\x01H", "\x01N\x01R\x01H"})},
+    // WWIV writes the ANSI codes (and no SAUCE record).
+    {"wwiv", "WWIV", "WWIV",
+     Lines({"\x1B[0;1;34;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m",
+            "\x1B[0;1;33;40m", "\x1B[0;1;37;40m", "\x1B[0;1;36;40m", "\x1B[0;1;32;40m", "\x1B[0;1;35;40m",
+            "\x1B[0;1;31;40m", "\x1B[0;1;31;40m"})},
 };
 
 TEST(Boards, InitWritesEachBoardsCodesAndCheckFindsNoProblem) {
@@ -51,6 +56,8 @@ TEST(Boards, InitWritesEachBoardsCodesAndCheckFindsNoProblem) {
                              "PCBOARD.SYS, any other by its first line, no problems\n"),
               std::string::npos)
         << check.out;
+    // Not even that ANSI's colour lines are another board's: WWIV writes the same.
+    EXPECT_EQ(check.err.find("warning"), std::string::npos) << check.err;
   }
 }
 
@@ -106,6 +113,31 @@ TEST(Boards, CheckKnowsEachBoardsColourLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectConfigurationProblems("DOORS.ANS", c.config, c.problems);
+  }
+}
+
+// Mystic reads |24 to |31 (the backgrounds 8 to 15) and drops them without a colour
+// (bbs_io.pas, ParseMCI): check warns of a colour line that leaves one, and passes.
+TEST(Boards, CheckWarnsOfMysticsBrightBackgrounds) {
+  const BoardCase& mystic = kBoards[1];
+  const struct {
+    const char* line;
+    bool warned;
+  } cases[] = {{"|11|24", true}, {"|31|14", true}, {"|11|23", false}, {"|11|16", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempDir temp;
+    ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "mystic", "--menu", temp / "DOORS.ASC"}).status, 0);
+    std::string config = With(mystic, 11, c.line);
+    config.replace(config.find("DIR"), 3, temp.path());
+    config.replace(config.find("DOORS.ANS"), 9, "DOORS.ASC");
+    WriteFile(temp / "KORVANEL.CFG", config);
+    Result run = RunSetup({"check", temp.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string warning = "warning: line 11 (description colour): \"" + std::string(c.line) +
+                                "\" sets a background of 8 to 15, which Mystic drops without a colour: this part "
+                                "keeps the background before it (use a background of 0 to 7, such as |11|16)\n";
+    EXPECT_EQ(run.err.find(warning) != std::string::npos, c.warned) << run.err;
   }
 }
 

@@ -47,12 +47,12 @@ TEST(Check, NamesEveryKindOfDatabaseDamage) {
   };
   const std::vector<Case> cases = {
       {"broken doors",
-       HeaderSlot(4) + FullSlot(DoorText("Fine", "X", {0, 1, 2}, {23, 59, 12, 31})) +
+       HeaderSlot(4) + SlotBytes(DoorText("Fine", "X", {0, 1, 2}, {23, 59, 12, 31})) +
            std::string("\x3c\x00", 2) + std::string(54, ' ') +          // door 2: length word 60
-           FullSlot("Twenty-nine bytes of descript") +                  // door 3: short, not deleted
-           FullSlot(DoorText("Bad digits", "", {0, 120, 0}, {24, 60, 13, 0})) +
-           FullSlot(DoorText("Worse", "", {0, 0, 0}, {150, 0, 0, 32})) +
-           Slot("DELETED"),                                             // door 6: short but deleted: fine
+           SlotBytes("Twenty-nine bytes of descript") +                  // door 3: short, not deleted
+           SlotBytes(DoorText("Bad digits", "", {0, 120, 0}, {24, 60, 13, 0})) +
+           SlotBytes(DoorText("Worse", "", {0, 0, 0}, {150, 0, 0, 32})) +
+           LengthAndText("DELETED"),                                             // door 6: short but deleted: fine
        {"door 2: length word 60 is above 54 (Korvanel stops with error 59)",
         "door 3: the record is 29 bytes, not 54: the menu would show another door's values in its row",
         "door 4: popularity byte 2 is 120, above 99",
@@ -65,13 +65,13 @@ TEST(Check, NamesEveryKindOfDatabaseDamage) {
         "door 5: access day 32 is impossible (1 to 31)",
         "header: the door count is 4 but the highest door is 6: the menu leaves out doors 4 to 6 (the count "
         "should be 7)"}},
-      {"file cut inside a record", HeaderSlot(3) + FullSlot(DoorText("One")) + Slot(DoorText("Cut")).substr(0, 32),
+      {"file cut inside a record", HeaderSlot(3) + SlotBytes(DoorText("One")) + LengthAndText(DoorText("Cut")).substr(0, 32),
        {"door 2: the file ends inside the record, 24 of its 54 bytes missing"}},
-      {"count beyond the file", HeaderSlot(6) + FullSlot(DoorText("One")) + Slot(DoorText("Two")),
+      {"count beyond the file", HeaderSlot(6) + SlotBytes(DoorText("One")) + LengthAndText(DoorText("Two")),
        {"header: the door count is 6 but the highest door is 2: the menu lists doors 3 to 5, which have no "
         "records (the count should be 3)"}},
-      {"count byte above 99", FullSlot(std::string("\x00\x96", 2)), {"header: door count byte 2 is 150, above 99"}},
-      {"header of one byte", FullSlot("\x05") + Slot(DoorText("One")),
+      {"count byte above 99", SlotBytes(std::string("\x00\x96", 2)), {"header: door count byte 2 is 150, above 99"}},
+      {"header of one byte", SlotBytes("\x05") + LengthAndText(DoorText("One")),
        {"header: the text is 1 byte, too short for the door count (Korvanel stops with error 5)"}},
       {"header length word 300", std::string("\x2c\x01", 2) + std::string(54, ' '),
        {"header: length word 300 is above 54 (Korvanel stops with error 59)"}},
@@ -221,6 +221,27 @@ TEST(Check, RelativeMenuPathIsTakenFromTheCurrentDirectory) {
   EXPECT_EQ(WarningsOf(elsewhere.err, temp / "kv/KORVANEL.CFG"), std::vector<std::string>{warning + temp.path() + warningEnd});
 }
 
+// Linux keeps names that differ only in letter case apart, and a run reads one of them: a
+// warning names each group, and the check still passes.
+TEST(Check, NamesInTheProgramDirectoryAlikeButForCase) {
+  TempDir temp;
+  MakeBoard(temp / "kv", {"One"});
+  WriteFile(temp / "kv/korvanel.cfg", "an old copy\r\n");
+  WriteFile(temp / "kv/Korvanel.Cfg", "another\r\n");
+  WriteFile(temp / "kv/error.log", "");
+  WriteFile(temp / "kv/ERROR.LOG", "");
+  WriteFile(temp / "kv/notes.txt", "");
+  Result run = RunSetup({"check", temp / "kv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string why = " differ only in letter case: a run opens the one spelled as it names the file "
+                          "(KORVANEL.CFG, KORVANEL.DAT and ERROR.LOG in capitals), so a change to another reaches "
+                          "no run; keep one";
+  EXPECT_EQ(WarningsOf(run.err, temp / "kv"),
+            (std::vector<std::string>{"ERROR.LOG and error.log" + why,
+                                      "KORVANEL.CFG, Korvanel.Cfg and korvanel.cfg" + why}));
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), temp.path() + "/kv: no problems, 2 warnings");
+}
+
 // A board laid out by hand in a directory the board's command line cannot carry.
 TEST(Check, ProgramDirectoryWithABlank) {
   TempDir temp;
@@ -263,9 +284,9 @@ TEST(Check, MenuLinkedToOneOfKorvanelsFiles) {
 TEST(Check, NamesControlBytesInADescription) {
   TempDir temp;
   ASSERT_EQ(RunSetup({"init", temp.path(), "--board", "pcb", "--menu", temp / "DOORS.MNU"}).status, 0);
-  const std::string bytes = HeaderSlot(5) + FullSlot(DoorText("Fine \x01 glyphs? no")) +
-                            FullSlot(DoorText("\x1b[2JWipe\x07")) + FullSlot(DoorText("Fine")) +
-                            Slot("DELETED" + DoorText("\x1b[5m").substr(7));
+  const std::string bytes = HeaderSlot(5) + SlotBytes(DoorText("Fine \x01 glyphs? no")) +
+                            SlotBytes(DoorText("\x1b[2JWipe\x07")) + SlotBytes(DoorText("Fine")) +
+                            LengthAndText("DELETED" + DoorText("\x1b[5m").substr(7));
   WriteFile(temp / "KORVANEL.DAT", bytes);
   Result run = RunSetup({"check", temp.path()});
   EXPECT_EQ(run.status, 1);

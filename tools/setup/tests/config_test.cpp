@@ -188,7 +188,7 @@ TEST(Config, RefusesWhatInitRefuses) {
     std::string message;  // "%" stands for the board's directory
   };
   const std::vector<Case> cases = {
-      {{"--board", "pcboard"}, 2, "--board is pcb, wildcat, ansi, mystic or synchronet, not \"pcboard\""},
+      {{"--board", "pcboard"}, 2, "--board is pcb, wildcat, ansi, mystic, synchronet or wwiv, not \"pcboard\""},
       {{"--menu", "A\nB"}, 2, "the --menu path holds a line end, an end-of-file mark or a NUL byte"},
       {{"--menu", "%/missing/DOORS.MNU"}, 1,
        "--menu %/missing/DOORS.MNU: the menu file's directory \"%/missing\" does not exist (Korvanel stops with "

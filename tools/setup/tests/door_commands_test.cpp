@@ -23,9 +23,55 @@ TEST(Add, AppendsNeverUsedDoorsAndRaisesTheCount) {
     EXPECT_EQ(run.err, "");
   }
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
-            HeaderSlot(4) + Slot(DoorText("Dragon Hollow")) + Slot(DoorText("Caf\x82 \xb0\xb1\xb2 \xab \xea")) +
-                Slot(DoorText("\x8e\x99\x9a\x84\x94\x81\x82\x8a\x88\x85\x83\x87\xa4\xda\xc4\xbf\xb3\xc0\xd9\xc3\xb4"
+            HeaderSlot(4) + LengthAndText(DoorText("Dragon Hollow")) + LengthAndText(DoorText("Caf\x82 \xb0\xb1\xb2 \xab \xea")) +
+                LengthAndText(DoorText("\x8e\x99\x9a\x84\x94\x81\x82\x8a\x88\x85\x83\x87\xa4\xda\xc4\xbf\xb3\xc0\xd9\xc3\xb4"
                               "\xc2\xc1\xc5\xfe")));
+}
+
+// cmd.exe reads a .bat file in the OEM code page, so "Café" saved in UTF-8 arrives as "Caf├⌐".
+// add, describe and undelete store what they are given and warn, naming the text meant; box
+// and shade characters typed on purpose are no such text.
+TEST(DoorCommands, WarnOfUtf8ReadAsCodePage437) {
+  struct Case {
+    std::vector<std::string> args;  // after DIR
+    std::string warning;            // "" for none
+  };
+  const std::string mend = " in UTF-8 read as code page 437, as cmd.exe reads a .bat file saved in UTF-8; it is "
+                           "stored as given. To mend it, put chcp 65001 in the .bat before this line (or save "
+                           "the .bat in the OEM code page) and run: korvanel-setup describe ";
+  TempDir temp;
+  const std::string dir = temp.path();
+  const std::vector<Case> cases = {
+      {{"add", "Caf├⌐"}, "door 1: description \"Caf├⌐\" looks like \"Café\"" + mend + dir + " 1 \"Café\""},
+      {{"add", "Ni├▒os ├ä├û├£"}, "door 2: description \"Ni├▒os ├ä├û├£\" looks like \"Niños ÄÖÜ\"" + mend + dir +
+                                    " 2 \"Niños ÄÖÜ\""},
+      {{"describe", "1", "Caf├⌐ Noir"}, "door 1: description \"Caf├⌐ Noir\" looks like \"Café Noir\"" + mend +
+                                            dir + " 1 \"Café Noir\""},
+      {{"delete", "2"}, ""},
+      {{"undelete", "2", "├ƒ"}, "door 2: description \"├ƒ\" looks like \"ß\"" + mend + dir + " 2 \"ß\""},
+      // Code page 437 bytes that are UTF-8 only of characters it lacks (─┐ is U+013F), or not
+      // UTF-8 at all, and plain text.
+      {{"add", "╔═╗ ─┐ Box ─┐"}, ""},
+      {{"add", "Café ░▒▓ ├┤"}, ""},
+      {{"describe", "1", "Dragon Hollow"}, ""},
+  };
+  ASSERT_EQ(RunSetup({"init", dir, "--board", "pcb", "--menu", temp / "DOORS.MNU"}).status, 0);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.args[0], dir};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    SCOPED_TRACE(c.args.back());
+    Result run = RunSetup(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.warning.empty() ? "" : "korvanel-setup: warning: " + c.warning + "\n");
+  }
+  // Read in code page 850 it holds a character 437 lacks: refused, saying why it may be so.
+  Result refused = RunSetup({"add", dir, "Caf├®"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "korvanel-setup: description \"Caf├®\": \"®\" (U+00AE) has no code page 437 byte; it "
+                         "looks like UTF-8 read in an OEM code page, as cmd.exe reads a .bat file saved in UTF-8: "
+                         "put chcp 65001 in the .bat before this line\n");
+  // Stored as given (door 2: ├ƒ, not ß): the sysop may have meant it.
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT").substr(2 * 56 + 2, 3), "\xc3\x9f ");
 }
 
 // The new door takes the number past both the header count and the file, so no existing
@@ -37,13 +83,13 @@ TEST(Add, NeverOverwritesASlot) {
     const char* door;
     std::string after;
   };
-  const std::string one = Slot(DoorText("One")), two = Slot(DoorText("Two")), added = Slot(DoorText("Added"));
+  const std::string one = LengthAndText(DoorText("One")), two = LengthAndText(DoorText("Two")), added = LengthAndText(DoorText("Added"));
   const std::vector<Case> cases = {
       {"count below the file", HeaderSlot(2) + one + two, "3\n", HeaderSlot(4) + one + two + added},
       {"count beyond the file", HeaderSlot(4) + one, "4\n",
        HeaderSlot(5) + one + std::string(2 * 56, '\0') + added},
-      {"last slot cut short", HeaderSlot(3) + one + Slot("DELETED"), "3\n",
-       HeaderSlot(4) + one + Slot("DELETED") + std::string(56 - 9, '\0') + added},
+      {"last slot cut short", HeaderSlot(3) + one + LengthAndText("DELETED"), "3\n",
+       HeaderSlot(4) + one + LengthAndText("DELETED") + std::string(56 - 9, '\0') + added},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,7 +111,7 @@ TEST(Add, StopsWhenTheCountWouldPass9999) {
   const std::string full = ReadFile(temp / "KORVANEL.DAT");
   EXPECT_EQ(full.size(), 9999u * 56);
   EXPECT_EQ(full.substr(0, 56), HeaderSlot(9999));
-  EXPECT_EQ(full.substr(9998 * 56), Slot(DoorText("Door 9998")));
+  EXPECT_EQ(full.substr(9998 * 56), LengthAndText(DoorText("Door 9998")));
 
   Result refused = RunSetup({"add", temp.path(), "Door 9999"});
   EXPECT_EQ(refused.status, 1);
@@ -80,9 +126,9 @@ TEST(Add, StopsWhenTheCountWouldPass9999) {
 TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
   TempDir temp;
   const std::string header = HeaderSlot(4);
-  const std::string door1 = Slot(DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
-  const std::string door2 = Slot(DoorText("Star Merchants", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
-  const std::string door3 = Slot(DoorText("Never Used"));
+  const std::string door1 = LengthAndText(DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
+  const std::string door2 = LengthAndText(DoorText("Star Merchants", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
+  const std::string door3 = LengthAndText(DoorText("Never Used"));
   WriteFile(temp / "KORVANEL.DAT", header + door1 + door2 + door3);
 
   struct Step {
@@ -90,11 +136,11 @@ TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
     std::string out;
     std::string file;
   };
-  const std::string described2 = Slot(DoorText("Star Merchants 2200", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
-  const std::string deleted1 = Slot("DELETED" + DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24},
+  const std::string described2 = LengthAndText(DoorText("Star Merchants 2200", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
+  const std::string deleted1 = LengthAndText("DELETED" + DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24},
                                                          {21, 5, 3, 14}).substr(7));
-  const std::string undeleted1 = Slot(DoorText("Ember Returns", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
-  const std::string reset2 = Slot(DoorText("Star Merchants 2200"));
+  const std::string undeleted1 = LengthAndText(DoorText("Ember Returns", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
+  const std::string reset2 = LengthAndText(DoorText("Star Merchants 2200"));
   const std::vector<Step> steps = {
       {{"describe", temp.path(), "2", "Star Merchants 2200"},
        "door 2: \"Star Merchants\" is now \"Star Merchants 2200\"\n", header + door1 + described2 + door3},
@@ -105,9 +151,9 @@ TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
       {{"reset", temp.path(), "02"}, "door 2 \"Star Merchants 2200\": last user, popularity and last access cleared\n",
        header + undeleted1 + reset2 + door3},
       // -q: the same change, nothing said.
-      {{"describe", "-q", temp.path(), "3", "Quiet"}, "", header + undeleted1 + reset2 + Slot(DoorText("Quiet"))},
+      {{"describe", "-q", temp.path(), "3", "Quiet"}, "", header + undeleted1 + reset2 + LengthAndText(DoorText("Quiet"))},
       {{"delete", temp.path(), "3", "--quiet"}, "",
-       header + undeleted1 + reset2 + Slot("DELETED" + DoorText("Quiet").substr(7))},
+       header + undeleted1 + reset2 + LengthAndText("DELETED" + DoorText("Quiet").substr(7))},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.args[0] + " " + step.args[2]);
@@ -156,10 +202,10 @@ TEST(DoorCommands, MenuOptionRebuildsTheMenuAfterTheChange) {
 // it anew, which is how a damaged door is repaired.
 TEST(DoorCommands, DescribeAndUndeleteRebuildShortRecords) {
   TempDir temp;
-  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(3) + FullSlot("Half a record") + Slot("DELETED"));
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(3) + SlotBytes("Half a record") + LengthAndText("DELETED"));
   EXPECT_EQ(RunSetup({"describe", temp.path(), "1", "Whole Again"}).status, 0);
   EXPECT_EQ(RunSetup({"undelete", temp.path(), "2", "Back"}).status, 0);
-  std::string expected = HeaderSlot(3) + Slot(DoorText("Whole Again")) + Slot(DoorText("Back"));
+  std::string expected = HeaderSlot(3) + LengthAndText(DoorText("Whole Again")) + LengthAndText(DoorText("Back"));
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), expected);
 }
 

@@ -11,10 +11,10 @@
 
 namespace kvtest {
 
-// A slot as the file holds it: the little-endian length word and the text.
-inline std::string Slot(std::string_view text) { return kv::support::LengthAndText(text); }
-// The same filled with zero bytes to the full 56, for a slot with another after it.
-inline std::string FullSlot(std::string_view text) { return kv::support::SlotBytes(text); }
+// A slot as the file holds it: the length word and the text (LengthAndText), or the same
+// filled with zero bytes to the full 56 (SlotBytes), for a slot with another after it.
+using kv::support::LengthAndText;
+using kv::support::SlotBytes;
 
 // The 56-byte header slot init writes for door count `count`.
 std::string HeaderSlot(int count);

@@ -82,7 +82,7 @@ TEST(Import, AnEditedFileChangesWhatWasEdited) {
   const std::string door2 = DoorText("Star Merchants", "BOB", {0, 0, 7}, {9, 30, 12, 1});
   const std::string door3 = "DELETED" + DoorText("Old Tavern", "CAROL", {0, 0, 3}, {1, 2, 3, 4}).substr(7);
   const std::string door4 = DoorText("Chess by Modem", "DAVE", {0, 1, 0}, {5, 6, 7, 8});
-  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(5) + FullSlot(door1) + FullSlot(door2) + FullSlot(door3) + Slot(door4));
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(5) + SlotBytes(door1) + SlotBytes(door2) + SlotBytes(door3) + LengthAndText(door4));
   WriteFile(temp / "KORVANEL.CFG", PcBoardConfig(temp / "DOORS.MNU"));
   WriteFile(temp / "edited.csv",
             "\xEF\xBB\xBF" "door,description,last_user,popularity,last_access,deleted\r\n"
@@ -98,12 +98,12 @@ TEST(Import, AnEditedFileChangesWhatWasEdited) {
                          "/edited.csv: 2 added, 4 changed, 0 as they were\n"
                          "rebuilt the menu " + temp.path() + "/DOORS.MNU\n");
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
-            HeaderSlot(7) + FullSlot("DELETED" + door1.substr(7)) +
-                FullSlot(DoorText("Star Merchants, 2200", "BOB", {0, 0, 7}, {9, 30, 12, 1})) +
-                FullSlot(DoorText("Ye Olde Tavern", "CAROL", {0, 0, 3}, {1, 2, 3, 4})) +
-                FullSlot(DoorText("Chess by Modem")) + Slot(DoorText("Caf\x82 \"Solitaire\"")) +
+            HeaderSlot(7) + SlotBytes("DELETED" + door1.substr(7)) +
+                SlotBytes(DoorText("Star Merchants, 2200", "BOB", {0, 0, 7}, {9, 30, 12, 1})) +
+                SlotBytes(DoorText("Ye Olde Tavern", "CAROL", {0, 0, 3}, {1, 2, 3, 4})) +
+                SlotBytes(DoorText("Chess by Modem")) + LengthAndText(DoorText("Caf\x82 \"Solitaire\"")) +
                 // The smiley list shows for a name's byte 1 is byte 1 again.
-                Slot(DoorText("Gold Rush \xb0\xb1\xb2", "\x01" "BOB", {0, 0, 12}, {23, 59, 2, 29})));
+                LengthAndText(DoorText("Gold Rush \xb0\xb1\xb2", "\x01" "BOB", {0, 0, 12}, {23, 59, 2, 29})));
   EXPECT_NE(ReadFile(temp / "DOORS.MNU").find("Star Merchants, 2200"), std::string::npos);
 }
 
@@ -112,13 +112,13 @@ TEST(Import, AnEditedFileChangesWhatWasEdited) {
 TEST(Import, ColumnsLeftOutKeepWhatTheDoorHolds) {
   TempDir temp;
   const std::string door1 = DoorText("Dragon Hollow", "ALICE MARTINS", {0, 0, 42}, {21, 5, 3, 14});
-  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(2) + Slot(door1));
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(2) + LengthAndText(door1));
   WriteFile(temp / "names.csv", "description,door\nDragon Hollow II,1\nNew Door,2\nDELETED,3\n");
   Result run = RunSetup({"import", temp.path(), temp / "names.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
-            HeaderSlot(4) + FullSlot(DoorText("Dragon Hollow II", "ALICE MARTINS", {0, 0, 42}, {21, 5, 3, 14})) +
-                Slot(DoorText("New Door")) + Slot(DoorText("DELETED")));
+            HeaderSlot(4) + SlotBytes(DoorText("Dragon Hollow II", "ALICE MARTINS", {0, 0, 42}, {21, 5, 3, 14})) +
+                LengthAndText(DoorText("New Door")) + LengthAndText(DoorText("DELETED")));
 }
 
 // Export, callers use a door, edit another, import: the door used keeps its new usage, and

@@ -66,7 +66,7 @@ TEST(Init, RefusesAnyExistingFileUnlessForced) {
   }
 }
 
-TEST(Init, ForceStartsBothFilesAgainInPlace) {
+TEST(Init, ForceStartsBothFilesAgain) {
   TempDir temp;
   MakeBoard(temp.path(), {"One", "Two", "Three"});
   WriteFile(temp / "KORVANEL.CFG", std::string(2000, 'x'));  // longer than the new file
@@ -75,6 +75,25 @@ TEST(Init, ForceStartsBothFilesAgainInPlace) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(1));
   EXPECT_EQ(ReadFile(temp / "KORVANEL.CFG"), WildcatConfig(temp / "DOORS.BBS"));
+}
+
+// A second name for each file stands for a node that opened it before init: the database is
+// rewritten in place (every node sees its one file start again), KORVANEL.CFG replaced whole
+// (a run that opened it reads the old lines to the end, never a mix).
+TEST(Init, ForceRewritesTheDatabaseInPlaceAndReplacesTheConfigurationWhole) {
+  TempDir temp;
+  MakeBoard(temp.path(), {"One", "Two"});
+  const std::string oldConfig = std::string(2000, 'x');
+  WriteFile(temp / "KORVANEL.CFG", oldConfig);
+  ASSERT_EQ(::link((temp / "KORVANEL.DAT").c_str(), (temp / "HELD.DAT").c_str()), 0);
+  ASSERT_EQ(::link((temp / "KORVANEL.CFG").c_str(), (temp / "HELD.CFG").c_str()), 0);
+  Result run =
+      RunSetup({"init", temp.path(), "--board", "wildcat", "--menu", temp / "DOORS.BBS", "--force", "--drop-doors"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(temp / "HELD.DAT"), HeaderSlot(1));
+  EXPECT_EQ(ReadFile(temp / "HELD.CFG"), oldConfig);
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.CFG"), WildcatConfig(temp / "DOORS.BBS"));
+  EXPECT_FALSE(FileExists(temp / "KORVANEL.CFG.KVTMP"));
 }
 
 // On Windows the tool's UTF-8 could not name the directory the run would look in: refused
@@ -102,8 +121,8 @@ TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--menu", "M"}, "init needs --board pcb, wildcat, ansi, mystic or synchronet"},
-      {{"--board", "pcboard", "--menu", "M"}, "--board is pcb, wildcat, ansi, mystic or synchronet, not \"pcboard\""},
+      {{"--menu", "M"}, "init needs --board pcb, wildcat, ansi, mystic, synchronet or wwiv"},
+      {{"--board", "pcboard", "--menu", "M"}, "--board is pcb, wildcat, ansi, mystic, synchronet or wwiv, not \"pcboard\""},
       {{"--board", "pcb"}, "init needs --menu PATH, the doors-menu file the board shows"},
       {{"--board", "pcb", "--menu="}, "init needs --menu PATH, the doors-menu file the board shows"},
       {{"--board", "pcb", "--menu", "A\nB"}, "the --menu path holds a line end, an end-of-file mark or a NUL byte"},

@@ -13,12 +13,12 @@ class ListTest : public ::testing::Test {
   void SetUp() override {
     WriteFile(temp_ / "KORVANEL.DAT",
               HeaderSlot(6) +
-                  FullSlot(DoorText("Dragon Hollow", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14})) +
-                  FullSlot("DELETED" + DoorText("Star Merchants 2200", "BOB", {0, 0, 7}, {9, 30, 12, 1}).substr(7)) +
+                  SlotBytes(DoorText("Dragon Hollow", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14})) +
+                  SlotBytes("DELETED" + DoorText("Star Merchants 2200", "BOB", {0, 0, 7}, {9, 30, 12, 1}).substr(7)) +
                   // Code page 437 out as UTF-8; zero bytes, as a missing PCBOARD.SYS leaves them, as blanks.
-                  FullSlot(DoorText("Caf\x82 \"Solitaire\", Inc.", std::string("J\x94RG \0\0", 7))) +
-                  FullSlot("Short") +  // a damaged record: no popularity or stamp to show
-                  Slot(DoorText("Popular", std::string(22, 'X'), {99, 99, 99}, {0, 0, 1, 1})));
+                  SlotBytes(DoorText("Caf\x82 \"Solitaire\", Inc.", std::string("J\x94RG \0\0", 7))) +
+                  SlotBytes("Short") +  // a damaged record: no popularity or stamp to show
+                  LengthAndText(DoorText("Popular", std::string(22, 'X'), {99, 99, 99}, {0, 0, 1, 1})));
     SetLastChange(temp_ / "KORVANEL.DAT", kLastChange);
   }
   // 1994-03-14 22:00:00 UTC: the stamps hold no year, the database's last change gives it.
@@ -109,7 +109,7 @@ TEST(List, JsonDatesTakeTheirYearFromTheLastChange) {
   };
   TempDir temp;
   std::string bytes = HeaderSlot(static_cast<int>(cases.size()) + 1);
-  for (const Case& c : cases) bytes += FullSlot(DoorText("Door", "", {0, 0, 1}, c.stamp));
+  for (const Case& c : cases) bytes += SlotBytes(DoorText("Door", "", {0, 0, 1}, c.stamp));
   WriteFile(temp / "KORVANEL.DAT", bytes);
   SetLastChange(temp / "KORVANEL.DAT", 1740787200);  // 2025-03-01 00:00:00 UTC
   const std::string json = RunSetup({"list", temp.path(), "--json"}).out;
@@ -125,7 +125,7 @@ TEST(List, JsonDatesTakeTheirYearFromTheLastChange) {
 // Only doors below the header count are the board's doors, as in the menu.
 TEST(List, FollowsTheHeaderCount) {
   TempDir temp;
-  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(1) + Slot(DoorText("Beyond the count")));
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(1) + LengthAndText(DoorText("Beyond the count")));
   EXPECT_EQ(RunSetup({"list", temp.path()}).out,
             "Door  Description                Last user               Popularity  Last access  Deleted\n");
   EXPECT_EQ(RunSetup({"list", temp.path(), "--csv"}).out, "door,description,last_user,popularity,last_access,deleted\n");

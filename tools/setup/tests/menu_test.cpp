@@ -145,7 +145,7 @@ TEST(MenuOption, CheckedBeforeTheChangeAndNamedAfterIt) {
   EXPECT_EQ(run.err, "korvanel-setup: /dev/full: Disk full (error 61); the change is stored in " + temp.path() +
                          "/KORVANEL.DAT, the menu was not rebuilt (korvanel-setup menu " + temp.path() +
                          " rebuilds it)\n");
-  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(3) + FullSlot(DoorText("Dragon Hollow")) + Slot(DoorText("Chess")));
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(3) + SlotBytes(DoorText("Dragon Hollow")) + LengthAndText(DoorText("Chess")));
 }
 
 }  // namespace

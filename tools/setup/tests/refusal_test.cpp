@@ -70,8 +70,8 @@ TEST(Refusals, DescriptionsThatCannotBeStored) {
 
 TEST(Refusals, DoorsThatAreNotThereOrNotInTheRightState) {
   TempDir temp;
-  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(5) + Slot(DoorText("Open")) + FullSlot("DELETED") +
-                                       FullSlot("Short record") + Slot(DoorText("Last")));
+  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(5) + LengthAndText(DoorText("Open")) + SlotBytes("DELETED") +
+                                       SlotBytes("Short record") + LengthAndText(DoorText("Last")));
   ExpectRefused(temp.path(), {
       {{"describe", "DIR", "5", "x"}, 1, "DB: no door 5 (its doors are 1 to 4)"},
       {{"delete", "DIR", "9998"}, 1, "DB: no door 9998 (its doors are 1 to 4)"},
@@ -96,7 +96,7 @@ TEST(Refusals, DatabasesThatCannotBeUsed) {
       {"missing", "", "DB: no such file (create the board's database with korvanel-setup init)"},
       {"shorter than a slot", std::string(30, 'x'),
        "DB: only 30 bytes, not even a header record (start it again with korvanel-setup init --force)"},
-      {"count byte above 99", Slot(std::string("\x00\x96", 2) + std::string(52, ' ')),
+      {"count byte above 99", LengthAndText(std::string("\x00\x96", 2) + std::string(52, ' ')),
        "DB: the header record holds no readable door count (korvanel-setup check tells more)"},
       {"header length word 300", std::string("\x2c\x01", 2) + std::string(54, ' '),
        "DB: slot 1 has a length word above 54 (korvanel-setup check tells more)"},
@@ -153,6 +153,9 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "access\n"
             "  import DIR FILE.csv [--usage] [--menu] [-q]  add or change the doors of a CSV file as list "
             "--csv writes it\n"
+            "  import-board DIR FILE --from BOARD [--delete-gone] [--dry-run] [--menu] [-q]\n"
+            "                                               take the doors of the board's own door list (synchronet, "
+            "vision3, wwiv, enigma)\n"
             "  restore DIR FILE [--menu] [-q]               put a backup of KORVANEL.DAT back, safe while nodes "
             "run\n"
             "  menu DIR [-q]                                rebuild the menu file as a run does, counting "
@@ -160,7 +163,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "  list DIR [--csv|--excel|--json]              show every door (--excel: CSV as Excel opens it)\n"
             "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
             "  wiring DIR N --for BOARD [--korvanel PATH]   print how BOARD starts Korvanel beside door N\n"
-            "B, the board: pcb, wildcat, ansi, mystic or synchronet.\n"
+            "B, the board: pcb, wildcat, ansi, mystic, synchronet or wwiv.\n"
             "BOARD, for wiring: enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat.\n"
             "--menu rebuilds the menu right after the change (config: --menu with no PATH after it);\n"
             "-q (--quiet) prints nothing on success.\n"
@@ -227,7 +230,7 @@ TEST(CommandLine, DoubleDashEndsOptions) {
   MakeBoard(temp.path(), {});
   Result run = RunSetup({"add", temp.path(), "--", "--help wanted--"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(2) + Slot(DoorText("--help wanted--")));
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(2) + LengthAndText(DoorText("--help wanted--")));
 }
 
 }  // namespace
