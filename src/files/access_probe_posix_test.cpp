@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/faulty_disk.h"
 #include "support/scratch_tree.h"
@@ -34,6 +35,16 @@ TEST(AccessProbe, NewFileMadeAndRemovedOrWhatIsThere) {
   EXPECT_EQ(ProbeNewFile(RealDisk(), dir / "LEFT.KVTMP"), DiskError::kNone);
   EXPECT_EQ(support::ReadFile(dir / "LEFT.KVTMP"), "a killed run's leftover");
   EXPECT_EQ(ProbeNewFile(RealDisk(), dir / "NODIR/X.KVTMP"), DiskError::kNotFound);
+  // Neither a link, dangling or not, nor a FIFO is followed or opened: the name is taken.
+  ASSERT_EQ(::symlink((dir / "NOWHERE").c_str(), (dir / "DANGLING.KVTMP").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "LEFT.KVTMP").c_str(), (dir / "LINKED.KVTMP").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "FIFO.KVTMP").c_str(), 0666), 0);
+  for (const char* name : {"DANGLING.KVTMP", "LINKED.KVTMP", "FIFO.KVTMP"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ProbeNewFile(RealDisk(), dir / name), DiskError::kExists);
+  }
+  EXPECT_FALSE(support::FileExists(dir / "NOWHERE"));
+  EXPECT_EQ(support::ReadFile(dir / "LEFT.KVTMP"), "a killed run's leftover");
 }
 
 }  // namespace

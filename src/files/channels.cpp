@@ -134,6 +134,19 @@ DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode
   return DiskError::kOther;
 }
 
+// A FIFO or socket could block the run or never end; only writing may go to a device. A
+// directory is left to the open, which names it as such.
+bool Channels::Usable(FileKind kind, OpenMode mode) {
+  return kind == FileKind::kRegular || kind == FileKind::kDirectory ||
+         (kind == FileKind::kCharacterDevice && Writes(mode));
+}
+
+// A file that must be there and is not one the run can use is not found, as if it were missing.
+void Channels::RefuseUnusable(FileKind kind, OpenMode mode, Missing missing) {
+  if (Usable(kind, mode)) return;
+  Fail(missing == Missing::kFail ? code::kFileNotFound : RefusedOpenCode(OpenOp(mode)));
+}
+
 void Channels::CheckNotHeld(const FileIdentity& identity, OpenMode mode, int except) const {
   for (int channel = kRecordChannel; IsChannel(channel); ++channel) {
     const File& held = files_[channel];
@@ -204,17 +217,26 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
   }
   // A file spelled as on disk opens at once; only a failure pays for the case-insensitive
   // lookup, and then every rule of the open (fallbacks, creation) applies to what it found.
+  // Looked at before it is opened, so a FIFO or socket is refused unopened: even an open that
+  // does not block would let a writer waiting on a FIFO through.
   File file;
   const std::string spelled = Spelled(dosPath);
   std::string hostPath = PathMapper::AsWritten(spelled);
+  FileInfo seen;
+  const DiskError looked = disk_.InfoOfPath(hostPath, &seen);
   static constexpr Access kFirstAccess[] = {Access::kRead, Access::kWrite, Access::kReadWrite,
                                             Access::kReadWrite, Access::kWrite};
-  DiskError error = disk_.Open(hostPath, kFirstAccess[static_cast<int>(mode)], Creation::kExisting,
-                               OptionsFor(mode), &file.fd);
+  DiskError error = looked;  // what the open would answer for a name it cannot reach
+  if (looked == DiskError::kNone) {
+    RefuseUnusable(seen.kind, mode, missing);
+    error = disk_.Open(hostPath, kFirstAccess[static_cast<int>(mode)], Creation::kExisting, OptionsFor(mode),
+                       &file.fd);
+  }
   if (error == DiskError::kNone) {
     file.writable = mode != OpenMode::kRead;
   } else if (error == DiskError::kNotFound || error == DiskError::kPathNotFound) {
     hostPath = paths_.Map(spelled);
+    if (disk_.InfoOfPath(hostPath, &seen) == DiskError::kNone) RefuseUnusable(seen.kind, mode, missing);
     error = OpenWithFallbacks(hostPath, mode, missing, file);
   } else if (IsDenial(error) && (mode == OpenMode::kRandom || mode == OpenMode::kAppend)) {
     error = OpenWithFallbacks(hostPath, mode, missing, file);  // the fallbacks of a refused access
@@ -240,10 +262,10 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
     disk_.Close(fd);
     Fail(infoError != DiskError::kNone ? ErrorCodeFor(infoError, OpenOp(mode)) : code::kPathFileAccessError);
   }
-  // A FIFO or socket could block the run or never end; only writing may go to a device.
-  if (info.kind != FileKind::kRegular && !(info.kind == FileKind::kCharacterDevice && Writes(mode))) {
+  // What took the name's place since it was looked at is refused all the same.
+  if (!Usable(info.kind, mode)) {
     disk_.Close(fd);
-    Fail(RefusedOpenCode(OpenOp(mode)));
+    RefuseUnusable(info.kind, mode, missing);
   }
   try {
     CheckNotHeld(info.identity, mode, channel);

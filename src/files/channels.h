@@ -161,6 +161,8 @@ class Channels {
   std::string Spelled(std::string_view dosPath) const;
   [[noreturn]] void FailNotWritable(const File& file) const;
   bool DirectoryMissing(const std::string& hostPath);
+  static bool Usable(FileKind kind, OpenMode mode);
+  static void RefuseUnusable(FileKind kind, OpenMode mode, Missing missing);
   void CheckNotHeld(const FileIdentity& identity, OpenMode mode, int except) const;
   void Flush(File& file);
   void WriteOut(File& file, std::string_view bytes);  // at the sequential write position

@@ -6,6 +6,7 @@
 #include "errors/failure.h"
 #include "files/channels.h"
 #include "support/failure_code.h"
+#include "support/forwarding_disk.h"
 #include "support/scratch_tree.h"
 
 namespace kv {
@@ -49,6 +50,28 @@ TEST(Channels, TheBoardsSpellingComesFirst) {
   EXPECT_EQ(ReadAll(files, dir / "KV\\a.txt"), "kv");
   EXPECT_EQ(ReadAll(files, dir / "KVX/A.TXT"), "KVX");
   EXPECT_EQ(files.CurrentPath(), dir / "KVX/A.TXT");
+}
+
+// A file looked at as regular that is a FIFO by the time it is opened (swapped in between) is
+// refused by what the open gave, with the code of a FIFO seen at once.
+class SwappedForAFifo : public support::ForwardingDisk {
+ public:
+  DiskError InfoOfPath(const std::string& path, FileInfo* info) override {
+    const DiskError error = ForwardingDisk::InfoOfPath(path, info);
+    if (error == DiskError::kNone && info->kind == FileKind::kOther) info->kind = FileKind::kRegular;
+    return error;
+  }
+};
+
+TEST(Channels, AFifoSwappedInAfterTheLookIsRefusedAsOpened) {
+  support::ScratchTree dir;
+  ASSERT_EQ(::mkfifo((dir / "CALLER.SYS").c_str(), 0666), 0);
+  SwappedForAFifo disk;
+  Channels files(disk);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "CALLER.SYS", OpenMode::kRandom, Missing::kFail); }), 53);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "CALLER.SYS", OpenMode::kRead); }), 53);
+  EXPECT_EQ(FailureCode([&] { files.Open(1, dir / "CALLER.SYS", OpenMode::kRandom, Missing::kLeave); }), 75);
+  EXPECT_FALSE(files.IsOpen(1));
 }
 
 }  // namespace

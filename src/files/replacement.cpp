@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 #include "files/write_all.h"
@@ -18,6 +20,10 @@ bool IsOwnLeftover(const FileInfo& info) {
 }
 
 constexpr OpenOptions kNoLinks = {.followLinks = false};
+
+// How long another user's temporary file must have stood unchanged, unlocked, to be taken for
+// a killed run's leftover by a process that may only read it.
+constexpr std::int64_t kLeftoverSeconds = 2;
 
 }  // namespace
 
@@ -51,39 +57,44 @@ DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int
   temporaryPath_ = target + std::string(suffix_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   FileInfo held;
-  for (int madeAnew = 0;;) {
+  for (int vanished = 0;;) {
     FileHandle fd = kNoFile;
     FileInfo info;
     DiskError opened = disk_->Open(temporaryPath_, Access::kWrite, Creation::kAny, kNoLinks, &fd);
     bool own = false;
     if (opened == DiskError::kNone) {
-      own = disk_->Info(fd, &info) == DiskError::kNone && IsOwnLeftover(info);
-      if (!own) {
-        // A file that left its name since it was opened (another writer's, renamed into
-        // place and then replaced: no name at all) is nobody's leftover: look again.
-        FileInfo there;
-        const bool stillThere =
-            disk_->InfoOfName(temporaryPath_, &there) == DiskError::kNone && there.identity == info.identity;
+      if (const DiskError described = disk_->Info(fd, &info); described != DiskError::kNone) {
         disk_->Close(fd);
-        if (!stillThere) {
-          if (std::chrono::steady_clock::now() < deadline) continue;
-          return Failed(ReplacementStep::kLock, DiskError::kLocked);
-        }
+        return Failed(ReplacementStep::kOpen, described);
       }
-    } else {
-      FileInfo there;
-      if (disk_->InfoOfName(temporaryPath_, &there) != DiskError::kNone) {
-        // Nothing at the name to blame: the refusal is the directory's.
-        directoryRefused_ = IsDenial(opened);
-        return Failed(ReplacementStep::kOpen, opened);
-      }
+      own = IsOwnLeftover(info);
+    } else if (disk_->InfoOfName(temporaryPath_, &info) != DiskError::kNone) {
+      // Another user's file refused the open and has gone since (put in place): look again. A
+      // refusal with nothing at the name twice over is the directory's.
+      if (IsDenial(opened) && vanished++ < 2) continue;
+      directoryRefused_ = IsDenial(opened);
+      return Failed(ReplacementStep::kOpen, opened);
     }
     if (!own) {
-      // Removing a link removes the link, not what it leads to.
+      FileHandle turn = kNoFile;
+      const Turn taken = TakeTurnFrom(fd, info, deadline, &turn);
+      if (taken == Turn::kTimedOut) return Failed(ReplacementStep::kLock, DiskError::kLocked);
+      if (taken == Turn::kLeft) {
+        // Put in place or removed by its writer: look again.
+        if (std::chrono::steady_clock::now() < deadline) continue;
+        return Failed(ReplacementStep::kLock, DiskError::kLocked);
+      }
+      // Removing a link removes the link, not what it leads to; a file whose lock is held
+      // here goes before the lock does, so its waiters find the name gone.
       const DiskError removed = disk_->Remove(temporaryPath_);
+      if (turn != kNoFile) disk_->Close(turn);
       if (removed != DiskError::kNone && removed != DiskError::kNotFound) return Failed(ReplacementStep::kRemove, removed);
       opened = disk_->Open(temporaryPath_, Access::kWrite, Creation::kNew, kNoLinks, &fd);
-      if (opened == DiskError::kExists && ++madeAnew < 3) continue;  // another writer made one meanwhile
+      if (opened == DiskError::kExists) {
+        // Another writer made one meanwhile: its turn comes first.
+        if (std::chrono::steady_clock::now() < deadline) continue;
+        return Failed(ReplacementStep::kLock, DiskError::kLocked);
+      }
       if (opened != DiskError::kNone) return Failed(ReplacementStep::kOpen, opened);
       const DiskError described = disk_->Info(fd, &info);
       if (described != DiskError::kNone) {
@@ -122,12 +133,85 @@ DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int
   return DiskError::kNone;
 }
 
+// A file at the temporary name that is not this process's to take over. What a pass makes (a
+// regular file of one name) may be another user's pass writing it now, so it is removed only
+// once this process holds its lock, taken through `fd` where it may write the file; that lock
+// also keeps other removers away. A file it may only read is waited for through a shared lock
+// (which waits for the writer all the same), but two readers could both take one and remove
+// it at once, the second taking away the file the first has just made: so it is removed only
+// when it has stood unchanged for a while (a killed run's leftover, not a pass's new file
+// that its writer has not locked yet), or once the bounded wait is over; so is a file it may
+// not even read, which cannot be asked at all. Anything else is no pass's, and goes at once. `fd` is closed, or the handle holding a lock handed on in `turn`,
+// to be closed after the removal.
+Replacement::Turn Replacement::TakeTurnFrom(FileHandle fd, const FileInfo& info,
+                                            std::chrono::steady_clock::time_point deadline, FileHandle* turn) {
+  // A file that has left its name since it was looked at (renamed into place, or removed: no
+  // name at all) is nobody's leftover, and what is there now is looked at anew.
+  if (info.links == 0 || !NameHolds(info.identity)) {
+    if (fd != kNoFile) disk_->Close(fd);
+    return Turn::kLeft;
+  }
+  if (info.kind != FileKind::kRegular || info.links != 1) {
+    if (fd != kNoFile) disk_->Close(fd);
+    return Turn::kYours;
+  }
+  const auto left = [&] {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::int64_t>(ms.count(), 0));
+  };
+  if (fd != kNoFile) {
+    if (disk_->LockRange(fd, 0, 0, left()) == DiskError::kLocked) {
+      disk_->Close(fd);
+      return Turn::kTimedOut;
+    }
+    // (A file system without locks has no writer to wait for: the own file's lock fails the same.)
+    if (!NameHolds(info.identity)) {
+      disk_->Close(fd);
+      return Turn::kLeft;
+    }
+    *turn = fd;
+    return Turn::kYours;
+  }
+  for (;;) {
+    FileHandle file = kNoFile;
+    FileInfo opened;
+    DiskError locked = DiskError::kAccessDenied;  // not asked: the file could not be read
+    if (disk_->Open(temporaryPath_, Access::kRead, Creation::kExisting, kNoLinks, &file) == DiskError::kNone) {
+      locked = disk_->Info(file, &opened) == DiskError::kNone && opened.identity == info.identity
+                   ? disk_->LockShared(file, left())
+                   : DiskError::kLocked;
+    }
+    const auto closeFile = [&] {
+      if (file != kNoFile) disk_->Close(file);
+    };
+    FileInfo there;
+    if (disk_->InfoOfName(temporaryPath_, &there) != DiskError::kNone || there.identity != info.identity) {
+      closeFile();
+      return Turn::kLeft;
+    }
+    const bool over = std::chrono::steady_clock::now() >= deadline;
+    if (locked == DiskError::kLocked && over) {
+      closeFile();
+      return Turn::kTimedOut;
+    }
+    const std::int64_t unchangedFor = static_cast<std::int64_t>(std::time(nullptr)) - there.modified;
+    if (over || (locked != DiskError::kLocked && unchangedFor >= kLeftoverSeconds)) {
+      *turn = file;
+      return Turn::kYours;
+    }
+    closeFile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool Replacement::NameHolds(const FileIdentity& identity) const {
+  FileInfo there;
+  return disk_->InfoOfName(temporaryPath_, &there) == DiskError::kNone && there.identity == identity;
+}
+
 // Whether the temporary name still holds the file written: another user's run may have
 // removed it and made its own there, which is not this one's to rename or remove.
-bool Replacement::StillAtItsName() const {
-  FileInfo there;
-  return disk_->InfoOfName(temporaryPath_, &there) == DiskError::kNone && there.identity == identity_;
-}
+bool Replacement::StillAtItsName() const { return NameHolds(identity_); }
 
 DiskError Replacement::Commit() {
   if (!Active()) return Failed(ReplacementStep::kWrite, DiskError::kWrongChannel);

@@ -8,8 +8,10 @@
 // Only a regular file of the process's own user with one name is ever taken over. Anything
 // else at the temporary name (a link, a device, another user's file, a second name of some
 // other file) is never followed, written into or given attributes: it is removed and the
-// file made anew, exclusively, or Begin fails.
+// file made anew, exclusively, or Begin fails. Another user's file is removed only once its
+// lock is this process's (that user's pass may be writing it), waited for as for its own.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -63,7 +65,14 @@ class Replacement {
   bool StillAtItsName() const;
 
  private:
+  // What became of another's file at the temporary name: this process's to remove now, gone
+  // from the name (look again), or still locked when the wait ran out.
+  enum class Turn { kYours, kLeft, kTimedOut };
+
   DiskError Failed(ReplacementStep step, DiskError error);
+  Turn TakeTurnFrom(FileHandle fd, const FileInfo& info, std::chrono::steady_clock::time_point deadline,
+                    FileHandle* turn);
+  bool NameHolds(const FileIdentity& identity) const;
   DiskError CopyOver();
   void CloseFile();
 

@@ -29,6 +29,15 @@ bool SameFile(Disk& disk, const std::string& a, const std::string& b) {
 
 RegularFileRead ReadRegularFile(Disk& disk, const std::string& hostPath, std::uint64_t maxBytes) {
   RegularFileRead read;
+  // A FIFO or device is refused before it is opened, where the look can tell; the open's own
+  // facts below catch one swapped in since.
+  FileInfo seen;
+  if (disk.InfoOfPath(hostPath, &seen) == DiskError::kNone && seen.kind != FileKind::kRegular &&
+      seen.kind != FileKind::kDirectory) {
+    read.kind = seen.kind;
+    read.refusal = RegularFileRead::Refusal::kNotRegular;
+    return read;
+  }
   FileHandle file = kNoFile;
   if ((read.error = disk.Open(hostPath, Access::kRead, Creation::kExisting, {}, &file)) != DiskError::kNone) {
     return read;

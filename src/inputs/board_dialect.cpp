@@ -1,5 +1,7 @@
 #include "inputs/board_dialect.h"
 
+#include <string>
+
 #include "platform/ascii_case.h"
 #include "platform/pc_palette.h"
 
@@ -71,12 +73,14 @@ std::optional<MacroColours> AtCodeAt(std::string_view text, MacroColours) {
 std::size_t NoHiddenCode(std::string_view) { return 0; }
 
 // The credit lines: light red, light cyan and cyan on black, closed by bright white.
+constexpr int kCreditBackground = 0, kCreditReset = 0xF, kCreditRed = 0xC, kCreditCyan = 0xB, kCreditTeal = 0x3;
+
 template <bool kPcb>
 constexpr DialectTable WithAtColours(DialectTable table) {
-  table.resetMacro = AtMacroText<kPcb, 0, 0xF>();
-  table.red = AtMacroText<kPcb, 0, 0xC>();
-  table.cyan = AtMacroText<kPcb, 0, 0xB>();
-  table.teal = AtMacroText<kPcb, 0, 0x3>();
+  table.resetMacro = AtMacroText<kPcb, kCreditBackground, kCreditReset>();
+  table.red = AtMacroText<kPcb, kCreditBackground, kCreditRed>();
+  table.cyan = AtMacroText<kPcb, kCreditBackground, kCreditCyan>();
+  table.teal = AtMacroText<kPcb, kCreditBackground, kCreditTeal>();
   table.clearScreenMacro = kClearScreenMacro;
   table.codeStarts = "@";
   table.callerCodeBytes = "@";
@@ -95,8 +99,10 @@ constexpr DialectTable WithAtColours(DialectTable table) {
 
 constexpr std::size_t kMaxSgrBytes = 64;  // far more than any colour needs
 
-std::string SgrMacro(int background, int foreground) {
-  std::string sgr = "\x1B[0;";
+template <class Text>
+constexpr Text SgrText(int background, int foreground) {
+  Text sgr;
+  sgr += "\x1B[0;";
   if (foreground & 8) sgr += "1;";
   if (background & 8) sgr += "5;";
   sgr += '3';
@@ -106,6 +112,7 @@ std::string SgrMacro(int background, int foreground) {
   sgr += 'm';
   return sgr;
 }
+std::string SgrMacro(int background, int foreground) { return SgrText<std::string>(background, foreground); }
 
 // The parameters of a CSI sequence at the front of text and its final byte; nothing when
 // there is none, or it runs too long to be one a board writes.
@@ -180,18 +187,21 @@ std::size_t CsiLength(std::string_view text) {
 // every screenful, "|PO" turns that off until the file ends, and a code of "|24" to "|31"
 // is taken and dropped without a colour.
 
-void AppendPipeCode(std::string& out, int number) {
+template <class Text>
+constexpr void AppendPipeCode(Text& out, int number) {
   out += '|';
   out += static_cast<char>('0' + number / 10);
   out += static_cast<char>('0' + number % 10);
 }
 
-std::string PipeMacro(int background, int foreground) {
-  std::string macro;
+template <class Text>
+constexpr Text PipeText(int background, int foreground) {
+  Text macro;
   AppendPipeCode(macro, foreground & 0xF);
   AppendPipeCode(macro, 16 + (background & 0xF));
   return macro;
 }
+std::string PipeMacro(int background, int foreground) { return PipeText<std::string>(background, foreground); }
 
 std::optional<int> PipeNumberAt(std::string_view text) {
   if (text.size() < 3 || text[0] != '|' || text[1] < '0' || text[1] > '3' || text[2] < '0' || text[2] > '9') {
@@ -232,8 +242,10 @@ std::optional<MacroColours> PipeMacroAt(std::string_view text) {
 
 constexpr std::string_view kCtrlALetters = "KBGCRMYW";  // by PC colour 0-7
 
-std::string CtrlAMacro(int background, int foreground) {
-  std::string code = "\x01N\x01";
+template <class Text>
+constexpr Text CtrlAText(int background, int foreground) {
+  Text code;
+  code += "\x01N\x01";
   code += kCtrlALetters[static_cast<std::size_t>(foreground & 7)];
   if (foreground & 8) code += "\x01H";
   if (background & 7) {
@@ -243,6 +255,7 @@ std::string CtrlAMacro(int background, int foreground) {
   if (background & 8) code += "\x01I";
   return code;
 }
+std::string CtrlAMacro(int background, int foreground) { return CtrlAText<std::string>(background, foreground); }
 
 std::optional<MacroColours> CtrlACodeAt(std::string_view text, MacroColours current) {
   if (text.size() < 2 || text[0] != '\x01') return std::nullopt;
@@ -284,6 +297,38 @@ std::size_t CtrlACodeLength(std::string_view text) { return text.size() >= 2 && 
 
 // ---- The table ---------------------------------------------------------------------------------
 
+// A row's credit colours written by its own macro function, worked out by the compiler as the
+// @ boards' are: each colour is said once, as a PC colour, whatever the board's codes.
+struct FixedText {
+  char bytes[16] = {};  // more than any colour macro takes
+  std::size_t size = 0;
+  constexpr FixedText& operator+=(char c) {
+    bytes[size++] = c;
+    return *this;
+  }
+  constexpr FixedText& operator+=(const char* text) {
+    while (*text != '\0') bytes[size++] = *text++;
+    return *this;
+  }
+};
+
+template <FixedText (*kText)(int, int), int kForeground>
+inline constexpr FixedText kCreditText = kText(kCreditBackground, kForeground);
+
+template <FixedText (*kText)(int, int), int kForeground>
+constexpr std::string_view CreditMacro() {
+  return {kCreditText<kText, kForeground>.bytes, kCreditText<kText, kForeground>.size};
+}
+
+template <FixedText (*kText)(int, int)>
+constexpr DialectTable WithCreditColours(DialectTable table) {
+  table.resetMacro = CreditMacro<kText, kCreditReset>();
+  table.red = CreditMacro<kText, kCreditRed>();
+  table.cyan = CreditMacro<kText, kCreditCyan>();
+  table.teal = CreditMacro<kText, kCreditTeal>();
+  return table;
+}
+
 constexpr DialectTable kPcBoard = WithAtColours<true>({.name = "PCBoard",
                                                        .typeName = "PCB",
                                                        .optionName = "pcb",
@@ -304,15 +349,11 @@ constexpr DialectTable kWildcat = WithAtColours<false>({.name = "Wildcat",
 // SAUCE record at the end names the file's width and lines for ANSI viewers. Boards that
 // show .ans files read pipe codes in them too (WWIV's "|[J" clears the screen), so a
 // caller's "|" is a blank as well as "@".
-constexpr DialectTable kAnsi = {.name = "ANSI",
+constexpr DialectTable kAnsi = WithCreditColours<SgrText<FixedText>>({.name = "ANSI",
                             .typeName = "ANSI",
                             .optionName = "ansi",
                             .pageBreakMacro = "",
                             .creditPrefix = "",
-                            .resetMacro = "\x1B[0;1;37;40m",
-                            .red = "\x1B[0;1;31;40m",
-                            .cyan = "\x1B[0;1;36;40m",
-                            .teal = "\x1B[0;36;40m",
                             .makerName = kCreditMaker,
                             .compiledTime = "10:23am",
                             .clearScreenMacro = "\x1B[2J\x1B[H",
@@ -323,16 +364,12 @@ constexpr DialectTable kAnsi = {.name = "ANSI",
                             .colourMacro = SgrMacro,
                             .colourMacroAt = SgrMacroAt,
                             .colourCodeAt = SgrCodeAt,
-                            .hiddenCodeAt = CsiLength};
-constexpr DialectTable kMystic = {.name = "Mystic",
+                            .hiddenCodeAt = CsiLength});
+constexpr DialectTable kMystic = WithCreditColours<PipeText<FixedText>>({.name = "Mystic",
                               .typeName = "MYSTIC",
                               .optionName = "mystic",
                               .pageBreakMacro = "|PA",
                               .creditPrefix = "",
-                              .resetMacro = "|15|16",
-                              .red = "|12|16",
-                              .cyan = "|11|16",
-                              .teal = "|03|16",
                               .makerName = kCreditMaker,
                               .compiledTime = "10:23am",
                               .clearScreenMacro = "|CL",
@@ -344,16 +381,12 @@ constexpr DialectTable kMystic = {.name = "Mystic",
                               .colourMacro = PipeMacro,
                               .colourMacroAt = PipeMacroAt,
                               .colourCodeAt = PipeCodeAt,
-                              .hiddenCodeAt = NoHiddenCode};
-constexpr DialectTable kSynchronet = {.name = "Synchronet",
+                              .hiddenCodeAt = NoHiddenCode});
+constexpr DialectTable kSynchronet = WithCreditColours<CtrlAText<FixedText>>({.name = "Synchronet",
                                   .typeName = "SYNCHRONET",
                                   .optionName = "synchronet",
                                   .pageBreakMacro = "@PAUSE@",
                                   .creditPrefix = "",
-                                  .resetMacro = "\x01N\x01W\x01H",
-                                  .red = "\x01N\x01R\x01H",
-                                  .cyan = "\x01N\x01" "C\x01H",
-                                  .teal = "\x01N\x01" "C",
                                   .makerName = kCreditMaker,
                                   .compiledTime = "10:23am",
                                   .clearScreenMacro = kClearScreenMacro,
@@ -365,7 +398,7 @@ constexpr DialectTable kSynchronet = {.name = "Synchronet",
                                   .colourMacro = CtrlAMacro,
                                   .colourMacroAt = CtrlAMacroAt,
                                   .colourCodeAt = CtrlACodeAt,
-                                  .hiddenCodeAt = CtrlACodeLength};
+                                  .hiddenCodeAt = CtrlACodeLength});
 // WWIV shows an .ans file line by line up to the line that holds 0x1A, that line whole
 // (common/printfile.cpp), so a SAUCE record would show as text: the ANSI menu without it.
 constexpr DialectTable WithoutSauce(DialectTable table) {

@@ -7,6 +7,7 @@
 #include "errors/failure.h"
 #include "inputs/board_dialect.h"
 #include "korvanel_version.h"
+#include "platform/cp437.h"
 
 namespace kv {
 namespace {
@@ -34,7 +35,7 @@ std::string FrameLine(const Configuration& config, const std::string& frame) {
 // menu, so they show as blanks: one of the board's code bytes `a` and `b`, or a control byte.
 constexpr bool Blanked(char c, char a, char b) {
   const unsigned char u = static_cast<unsigned char>(c);
-  return c == a || c == b || u < 0x20 || u == 0x7F;
+  return c == a || c == b || IsControlByte(u);
 }
 
 // The usual 22 bytes, in place: a loop of a known length the compiler does many bytes at a

@@ -28,15 +28,33 @@ class ByteSink {
   virtual bool WritableNow() { return true; }
 };
 
-// Writes to a file descriptor, ignoring EBADF, EPIPE, ENOSPC and friends.
+// How long the console may take nothing before the run stops writing to it: a pipe nobody
+// reads or a terminal stopped for good must not keep the run from ending.
+inline constexpr int kConsoleStallMs = 10'000;
+
+// Writes to a file descriptor, ignoring EBADF, EPIPE, ENOSPC and friends. Where a write could
+// wait for a reader (a pipe, a socket, a terminal), it waits at most kConsoleStallMs for the
+// output to take anything; then every later write is dropped.
 class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   void Put(std::string_view bytes) override;
   bool WritableNow() override;
+  // Whether the descriptor is a terminal (asked once).
+  bool IsTerminal();
+  // Whether the output took nothing for kConsoleStallMs and is written to no more.
+  bool Stalled() const { return stalled_; }
 
  private:
+  void Classify();
+
   int fd_;
+  int writeFd_ = -1;  // where the bytes are written: fd_, or a non-blocking opening of its own
+  bool classified_ = false;
+  bool terminal_ = false;
+  bool mayWait_ = false;    // a write could wait for a reader
+  bool pollFirst_ = false;  // no non-blocking opening: each write is asked for first
+  bool stalled_ = false;
 };
 
 class Console {
@@ -101,6 +119,6 @@ std::unique_ptr<Console> MakePlainConsole(ByteSink& sink, std::size_t bufferByte
 std::unique_ptr<Console> MakeTerminalConsole(ByteSink& sink, int rows, bool utf8);
 
 // The console for this process: a terminal when standard output is one, plain otherwise.
-std::unique_ptr<Console> MakeProcessConsole(ByteSink& stdoutSink);
+std::unique_ptr<Console> MakeProcessConsole(FdSink& stdoutSink);
 
 }  // namespace kv

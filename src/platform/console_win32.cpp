@@ -2,6 +2,7 @@
 // plain driver's bytes through WriteFile.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,14 +149,70 @@ class WindowsConsole final : public ScreenConsole {
 
 }  // namespace
 
+// A write to a pipe waits for its reader, and Windows cannot ask beforehand whether one
+// would: such a write is made on a thread of its own, given the time budget, and cancelled
+// when it takes nothing in that time. The thread owns its copy of the bytes, so one that does
+// not end when cancelled (it is left to the process's end) reads nothing freed.
+struct PipeWrite {
+  HANDLE handle;
+  std::string bytes;
+  DWORD written = 0;
+  BOOL ok = FALSE;
+};
+
+DWORD WINAPI WritePiece(LPVOID parameter) {
+  PipeWrite* write = static_cast<PipeWrite*>(parameter);
+  write->ok = ::WriteFile(write->handle, write->bytes.data(), static_cast<DWORD>(write->bytes.size()), &write->written,
+                          nullptr);
+  return 0;
+}
+
+void FdSink::Classify() {
+  if (classified_) return;
+  classified_ = true;
+  HANDLE handle = HandleOf(fd_);
+  DWORD mode = 0;
+  terminal_ = handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+  mayWait_ = handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_PIPE;
+}
+
+bool FdSink::IsTerminal() {
+  Classify();
+  return terminal_;
+}
+
 void FdSink::Put(std::string_view bytes) {
+  Classify();
   HANDLE handle = HandleOf(fd_);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-  while (!bytes.empty()) {
+  while (!bytes.empty() && !stalled_) {
     DWORD written = 0;
     const DWORD piece = bytes.size() > 0x10000 ? 0x10000 : static_cast<DWORD>(bytes.size());
-    // A closed, full or broken output: nothing more can go there.
-    if (!::WriteFile(handle, bytes.data(), piece, &written, nullptr) || written == 0) return;
+    if (mayWait_) {
+      // A piece a pipe takes whole once its reader reads at all.
+      PipeWrite* write = new PipeWrite{handle, std::string(bytes.substr(0, std::min<DWORD>(piece, 4096)))};
+      HANDLE thread = ::CreateThread(nullptr, 0, WritePiece, write, 0, nullptr);
+      if (thread == nullptr) {
+        delete write;
+        return;
+      }
+      if (::WaitForSingleObject(thread, kConsoleStallMs) != WAIT_OBJECT_0) {
+        ::CancelSynchronousIo(thread);
+        if (::WaitForSingleObject(thread, 1000) != WAIT_OBJECT_0) {
+          ::CloseHandle(thread);  // still waiting: its PipeWrite stays with it
+          stalled_ = true;
+          return;
+        }
+        stalled_ = write->written == 0;
+      }
+      ::CloseHandle(thread);
+      const bool ok = write->ok || write->written > 0;
+      written = write->written;
+      delete write;
+      if (!ok || written == 0) return;
+    } else if (!::WriteFile(handle, bytes.data(), piece, &written, nullptr) || written == 0) {
+      return;  // a closed, full or broken output: nothing more can go there
+    }
     bytes.remove_prefix(written);
   }
 }
@@ -164,7 +221,7 @@ void FdSink::Put(std::string_view bytes) {
 // lock does not ask.
 bool FdSink::WritableNow() { return true; }
 
-std::unique_ptr<Console> MakeProcessConsole(ByteSink& stdoutSink) {
+std::unique_ptr<Console> MakeProcessConsole(FdSink& stdoutSink) {
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info;

@@ -9,6 +9,14 @@
 
 namespace kv {
 
+// A control byte, 0x00-0x1F or DEL: a terminal or a board takes it for a command, so no text
+// that reaches a caller or a record of three lines may hold one as it is.
+constexpr bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+// The same for a character typed in UTF-8, the C1 controls 0x80-0x9F with them.
+constexpr bool IsControlCharacter(char32_t codePoint) {
+  return codePoint < 0x80 ? IsControlByte(static_cast<unsigned char>(codePoint)) : codePoint < 0xA0;
+}
+
 // The Unicode code point of a code page 437 byte, with the graphic glyphs for
 // 0x01-0x1F and 0x7F (smileys, arrows, the house) that a PC screen shows for them.
 char32_t Cp437ToUnicode(unsigned char byte);

@@ -124,6 +124,10 @@ class Disk {
   // An exclusive lock on [start, start+length) (length 0: to the end of the file), waiting
   // at most timeoutMs for another process to let go (then kLocked).
   virtual DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) = 0;
+  // A shared lock on the whole file, through a handle that may only read it: waits at most
+  // timeoutMs for another process's exclusive lock to go (then kLocked), and while held keeps
+  // anyone from taking one.
+  virtual DiskError LockShared(FileHandle file, int timeoutMs) = 0;
 };
 
 // This system's Disk. Each program's main makes the one it runs on and hands it down.

@@ -225,14 +225,20 @@ class PosixDisk final : public Disk {
     return DiskError::kNone;
   }
   DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
+    return PollLock(Fd(file), F_WRLCK, start, length, timeoutMs);
+  }
+  DiskError LockShared(FileHandle file, int timeoutMs) override { return PollLock(Fd(file), F_RDLCK, 0, 0, timeoutMs); }
+
+ private:
+  static DiskError PollLock(int fd, short type, std::uint64_t start, std::uint64_t length, int timeoutMs) {
     struct flock lock = {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = static_cast<off_t>(start);
     lock.l_len = static_cast<off_t>(length);
     // Poll rather than block with an alarm: a bounded wait needs no signal handler.
     for (int waited = 0;; waited += 10) {
-      if (::fcntl(Fd(file), F_SETLK, &lock) == 0) return DiskError::kNone;
+      if (::fcntl(fd, F_SETLK, &lock) == 0) return DiskError::kNone;
       if (errno != EACCES && errno != EAGAIN && errno != EINTR) return LastError();
       if (waited >= timeoutMs) return DiskError::kLocked;
       struct timespec pause = {0, 10 * 1000 * 1000};

@@ -343,11 +343,17 @@ class Win32Disk final : public Disk {
     return DiskError::kNone;
   }
   DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
+    return PollLock(file, LOCKFILE_EXCLUSIVE_LOCK, start, length, timeoutMs);
+  }
+  DiskError LockShared(FileHandle file, int timeoutMs) override { return PollLock(file, 0, 0, 0, timeoutMs); }
+
+ private:
+  static DiskError PollLock(FileHandle file, DWORD kind, std::uint64_t start, std::uint64_t length, int timeoutMs) {
     if (length == 0 || length > kWindowsLockBase - 1 - start) length = kWindowsLockBase - 1 - start;
     for (int waited = 0;; waited += 10) {
       OVERLAPPED at = At(kWindowsLockBase + start);
-      if (::LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                       static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at)) {
+      if (::LockFileEx(Handle(file), kind | LOCKFILE_FAIL_IMMEDIATELY, 0, static_cast<DWORD>(length),
+                       static_cast<DWORD>(length >> 32), &at)) {
         return DiskError::kNone;
       }
       const DWORD error = ::GetLastError();
@@ -357,7 +363,6 @@ class Win32Disk final : public Disk {
     }
   }
 
- private:
   bool IsAppending(FileHandle file) const {
     for (FileHandle open : appending_) {
       if (open == file) return true;

@@ -6,6 +6,7 @@
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "files/run_files.h"
+#include "platform/cp437.h"
 
 namespace kv {
 namespace {
@@ -42,7 +43,7 @@ std::string LogRecord(int code, const ClockReading& now, std::string_view messag
   // three lines or end the log early: it is written as a blank.
   for (char byte : message) {
     const auto value = static_cast<unsigned char>(byte);
-    record += value < 0x20 || value == 0x7F ? ' ' : byte;
+    record += IsControlByte(value) ? ' ' : byte;
   }
   record += "\r\n";
   return record;

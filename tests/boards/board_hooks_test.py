@@ -390,8 +390,8 @@ ROWS = {
 def main():
     row, korvanel, setup, source = sys.argv[1:5]
     if row == "pcboard":
-        print("SKIP: PCBoard's DOOR7.BAT needs a DOS board with a FOSSIL port to show what reaches the caller; "
-              "examples/wiring/pcboard-DOOR7.BAT is checked against korvanel-setup wiring only")
+        print("SKIP: PCBoard's DOOR7.BAT is a batch file for cmd: the Windows tree runs it under Wine "
+              "(windows.PcboardBatch.KorvanelThenTheDoorThenTheBoard)")
         return 77
     if row == "docs":
         checks = row_docs(source)

@@ -87,7 +87,14 @@ bool WaitUntilWaitingForALock(const Started& started) {
   return WaitUntilIn(started, {SYS_clock_nanosleep, SYS_nanosleep}, 400);
 }
 
-bool WaitUntilStalledWriting(const Started& started) { return WaitUntilIn(started, {SYS_write, SYS_writev}, 300); }
+// A console that may wait is asked with poll before each write, so a stalled run waits there.
+bool WaitUntilStalledWriting(const Started& started) {
+#ifdef SYS_poll
+  return WaitUntilIn(started, {SYS_write, SYS_writev, SYS_poll, SYS_ppoll}, 300);
+#else
+  return WaitUntilIn(started, {SYS_write, SYS_writev, SYS_ppoll}, 300);
+#endif
+}
 
 long long ProgramLockStart(long long start) {
   return kv::support::ProgramsForWindows() ? static_cast<long long>(kv::kWindowsLockBase) + start : start;

@@ -3,6 +3,7 @@
 // bytes without end is given up on. Each run here has a watchdog: one that is still going
 // long after it should have ended is killed and fails the test.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,9 @@ struct NotAFile {
   int code;
   Bytes message;
   Use use;
+  const char* caller = "userinfo.dat";  // the caller file the run is given
+  // A FIFO the run must refuse unopened (watched for opens), or nullptr.
+  const char* fifo = nullptr;
 };
 
 void PrintTo(const NotAFile& c, std::ostream* out) { *out << c.name; }
@@ -134,10 +138,22 @@ TEST_P(NotAFileTest, EndsPromptlyWithItsCode) {
   const Bytes databaseBefore = board.Database();
   const Bytes menuBefore = board.tree.ReadIfAny("DOORS.BBS");
 
+  // Any open of the FIFO, even one that does not block, is an event here.
+  const int watch = c.fifo == nullptr ? -1 : ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (c.fifo != nullptr) {
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, board.tree.Path(c.fifo).c_str(), IN_OPEN), 0);
+  }
+
   RunOptions options;
   options.timeoutSeconds = kWatchdogSeconds;
-  const RunResult run = board.Run(options);
+  const RunResult run = board.RunArgs({"1", "kv", c.caller}, options);
 
+  if (watch >= 0) {
+    alignas(inotify_event) char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << c.fifo << " was opened";
+    ::close(watch);
+  }
   ASSERT_FALSE(run.hung) << "still running after " << kWatchdogSeconds << " s: killed";
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_BYTES(ErrorOut(c.stage, c.message), run.out);
@@ -155,11 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, NotAFileTest,
     ::testing::Values(
         NotAFile{"ConfigurationIsAFifo", [](const Board& b) { Fifo(b, "kv/KORVANEL.CFG"); }, Stage::kReading, 53,
-                 "File KV\\KORVANEL.CFG not found", Use::kNotCounted},
+                 "File KV\\KORVANEL.CFG not found", Use::kNotCounted, "userinfo.dat", "kv/KORVANEL.CFG"},
         NotAFile{"CallerFileIsAFifo", [](const Board& b) { Fifo(b, "userinfo.dat"); }, Stage::kReading, 53,
-                 "File USERINFO.DAT not found", Use::kNotCounted},
+                 "File USERINFO.DAT not found", Use::kNotCounted, "userinfo.dat", "userinfo.dat"},
+        // The PCBoard record is opened for reading and writing, and is refused the same way.
+        NotAFile{"PcboardCallerFileIsAFifo", [](const Board& b) { Fifo(b, "PCBOARD.SYS"); }, Stage::kReading, 53,
+                 "File PCBOARD.SYS not found", Use::kNotCounted, "PCBOARD.SYS", "PCBOARD.SYS"},
         NotAFile{"MenuIsAFifo", [](const Board& b) { Fifo(b, "DOORS.BBS"); }, Stage::kMenu, 67,
-                 "Too many files (DOORS.BBS)", Use::kCounted},
+                 "Too many files (DOORS.BBS)", Use::kCounted, "userinfo.dat", "DOORS.BBS"},
         NotAFile{"ConfigurationIsDevZero", [](const Board& b) { DevZero(b, "kv/KORVANEL.CFG"); }, Stage::kReading,
                  53, "File KV\\KORVANEL.CFG not found", Use::kNotCounted},
         NotAFile{"CallerFileIsDevZero", [](const Board& b) { DevZero(b, "userinfo.dat"); }, Stage::kReading, 53,

@@ -77,6 +77,7 @@ TEST_P(MenuReader, EveryReadIsOneWholePass) {
     board.tree.Chmod("kv/KORVANEL.DAT", 0666);
     board.tree.Chmod("DOORS.BBS", 0666);
     board.tree.Write("DOORS.BBS.KVTMP", "root's own\r\n", 0600);
+    kv::support::SetLastChange(board.tree.Path("DOORS.BBS.KVTMP"), std::time(nullptr) - 3600);  // left an hour ago
     options.dropPrivileges = true;
   }
   const Bytes whole = board.tree.ReadIfAny("DOORS.BBS");

@@ -124,6 +124,7 @@ TEST(ForeignTemporary, InAWritableDirectoryIsReplacedAndTheMenuStaysWhole) {
   board.tree.Chmod("kv/KORVANEL.DAT", 0666);
   board.tree.Chmod("DOORS.BBS", 0666);
   board.tree.Write("DOORS.BBS.KVTMP", "root's own\r\n", 0600);
+  kv::support::SetLastChange(board.tree.Path("DOORS.BBS.KVTMP"), std::time(nullptr) - 3600);  // left an hour ago
   const ino_t menuBefore = InodeOf(board.tree, "DOORS.BBS");
   RunOptions options;
   options.dropPrivileges = true;
@@ -149,6 +150,7 @@ TEST(ForeignTemporary, ThatCannotBeRemovedFailsLoggedAndKeepsTheOldMenu) {
   board.tree.Chmod("kv/KORVANEL.DAT", 0666);
   board.tree.Chmod("DOORS.BBS", 0666);
   board.tree.Write("DOORS.BBS.KVTMP", "root's own\r\n", 0600);
+  kv::support::SetLastChange(board.tree.Path("DOORS.BBS.KVTMP"), std::time(nullptr) - 3600);  // left an hour ago
   RunOptions options;
   options.dropPrivileges = true;
 

@@ -3,10 +3,13 @@
 // nodes often update one door together. Afterwards no use is lost, every slot is whole, the
 // menu is one complete pass, and ERROR.LOG (if a run failed at all) holds whole records.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -69,7 +72,8 @@ std::vector<Door> StressDoors() {
 // standard output kept in out/<node>-<run>, its exit status in the node's result file.
 // Runs in a forked child: plain system calls only, no test macros; each run's child only
 // redirects, enters the board and execs what was made before its fork.
-[[noreturn]] void Node(const Tree& tree, int node, int startFd, const std::vector<std::string> (&args)[kRunsPerNode]) {
+[[noreturn]] void Node(const Tree& tree, int node, int startFd, const std::vector<std::string> (&args)[kRunsPerNode],
+                       bool asNobody) {
   char byte;
   while (::read(startFd, &byte, 1) > 0) {
   }
@@ -81,7 +85,9 @@ std::vector<Door> StressDoors() {
   const std::vector<char*> rawEnvironment = kv::support::NullTerminated(environment);
   for (int run = 0; run < kRunsPerNode; ++run) {
     const std::string out = tree.Path("out/" + std::to_string(node) + "-" + std::to_string(run));
-    std::vector<std::string> words = kv::support::DefaultLauncher();
+    std::vector<std::string> words;
+    if (asNobody) words = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+    for (const std::string& word : kv::support::DefaultLauncher()) words.push_back(word);
     words.push_back(KorvanelBinary());
     words.insert(words.end(), args[run].begin(), args[run].end());
     const std::string file = kv::support::ProgramFile(words[0]);
@@ -108,8 +114,9 @@ std::vector<Door> StressDoors() {
 }
 
 // Starts every node at once, waits for all of them; the exit status of every run, by node.
-std::vector<std::vector<int>> RunNodes(const Tree& tree, int nodes,
-                                       const std::vector<std::string> (*args)[kRunsPerNode]) {
+// With `mixUsers`, every odd node runs as nobody.
+std::vector<std::vector<int>> RunNodes(const Tree& tree, int nodes, const std::vector<std::string> (*args)[kRunsPerNode],
+                                       bool mixUsers = false) {
   tree.MakeDir("out");
   int start[2];
   EXPECT_EQ(::pipe2(start, O_CLOEXEC), 0);
@@ -118,7 +125,7 @@ std::vector<std::vector<int>> RunNodes(const Tree& tree, int nodes,
     pid_t pid = ::fork();
     if (pid == 0) {
       ::close(start[1]);
-      Node(tree, node, start[0], args[node]);
+      Node(tree, node, start[0], args[node], mixUsers && node % 2 == 1);
     }
     pids.push_back(pid);
   }
@@ -153,6 +160,32 @@ Bytes MenuOf(const Bytes& database, const std::vector<Bytes>& configLines) {
     rows.push_back(kv::support::RowOf(n, door));
   }
   return kv::support::MenuModel(kv::support::Config::FromLines(configLines)).Whole(rows);
+}
+
+// No use lost: every door's count grew by exactly its uses; every slot whole.
+void ExpectEveryUseCounted(const Bytes& database, const Bytes& initial, const std::vector<Door>& doors,
+                           std::map<unsigned, std::set<Bytes>>& usersOf, std::map<unsigned, unsigned>& uses) {
+  ASSERT_EQ(database.size(), initial.size());
+  EXPECT_BYTES(initial.substr(0, 56), database.substr(0, 56));
+  for (unsigned n = 1; n < kDoorCount; ++n) {
+    const Bytes slot = database.substr(n * 56, 56);
+    const Door& door = doors[n - 1];
+    SCOPED_TRACE("door " + std::to_string(n));
+    if (!usersOf.count(n)) {
+      EXPECT_BYTES(initial.substr(n * 56, 56), slot);
+      continue;
+    }
+    ASSERT_EQ(slot.substr(0, 2), Bytes("\x36\x00", 2));
+    EXPECT_BYTES(Padded(door.description, 25), slot.substr(2, 25));
+    EXPECT_TRUE(usersOf[n].count(slot.substr(27, 22))) << Escaped(slot.substr(27, 22)) << " never used it";
+    const auto digit = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(slot[at])); };
+    for (std::size_t at = 49; at <= 51; ++at) EXPECT_LT(digit(at), 100u);
+    EXPECT_EQ(digit(49) * 10000 + digit(50) * 100 + digit(51), door.popularity + uses[n]);
+    EXPECT_LE(digit(52), 23u);
+    EXPECT_LE(digit(53), 59u);
+    EXPECT_TRUE(digit(54) >= 1 && digit(54) <= 12);
+    EXPECT_TRUE(digit(55) >= 1 && digit(55) <= 31);
+  }
 }
 
 TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
@@ -199,29 +232,9 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
     }
   }
 
-  // No use lost: every door's count grew by exactly its uses; every slot whole.
   const Bytes database = tree.ReadIfAny("kv/KORVANEL.DAT");
-  ASSERT_EQ(database.size(), initial.size());
-  EXPECT_BYTES(initial.substr(0, 56), database.substr(0, 56));
-  for (unsigned n = 1; n < kDoorCount; ++n) {
-    const Bytes slot = database.substr(n * 56, 56);
-    const Door& door = doors[n - 1];
-    SCOPED_TRACE("door " + std::to_string(n));
-    if (!usersOf.count(n)) {
-      EXPECT_BYTES(initial.substr(n * 56, 56), slot);
-      continue;
-    }
-    ASSERT_EQ(slot.substr(0, 2), Bytes("\x36\x00", 2));
-    EXPECT_BYTES(Padded(door.description, 25), slot.substr(2, 25));
-    EXPECT_TRUE(usersOf[n].count(slot.substr(27, 22))) << Escaped(slot.substr(27, 22)) << " never used it";
-    const auto digit = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(slot[at])); };
-    for (std::size_t at = 49; at <= 51; ++at) EXPECT_LT(digit(at), 100u);
-    EXPECT_EQ(digit(49) * 10000 + digit(50) * 100 + digit(51), door.popularity + uses[n]);
-    EXPECT_LE(digit(52), 23u);
-    EXPECT_LE(digit(53), 59u);
-    EXPECT_TRUE(digit(54) >= 1 && digit(54) <= 12);
-    EXPECT_TRUE(digit(55) >= 1 && digit(55) <= 31);
-  }
+  ExpectEveryUseCounted(database, initial, doors, usersOf, uses);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // One whole pass: every listed door once, in order.
   const Bytes menu = tree.ReadIfAny("DOORS.BBS");
@@ -246,6 +259,64 @@ TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
   } else {
     EXPECT_EQ(failed, 0);
   }
+}
+
+// Passes of two users at once, root (a sysop's try-out) and the board's own user, take turns
+// on the menu's temporary file as one user's passes do: none removes the file another is
+// writing as a stranger's leftover, so none fails and no use is lost.
+TEST(ManyNodes, TwoUsersTakeTurnsOnTheMenu) {
+  if (kv::support::ProgramsForWindows()) GTEST_SKIP() << "the users of a board are POSIX's here";
+  if (::geteuid() != 0 || !CanDropPrivileges()) GTEST_SKIP() << "needs root and setpriv to run nodes as two users";
+  constexpr int kMixedNodes = 16;
+  Tree tree;
+  tree.MakeDir("kv");
+  const std::vector<Bytes> configLines = ConfigLines("DOORS.BBS");
+  tree.Write("kv/KORVANEL.CFG", ConfigText(configLines));
+  const std::vector<Door> doors = StressDoors();
+  const Bytes initial = Database(kDoorCount, doors);
+  tree.Write("kv/KORVANEL.DAT", initial);
+  tree.Write("DOORS.BBS", kOldMenu);
+  std::vector<std::string> args[kNodes][kRunsPerNode];
+  std::map<unsigned, std::set<Bytes>> usersOf;
+  for (int node = 0; node < kMixedNodes; ++node) {
+    tree.Write(NodeCallerFile(node), NodeName(node) + "\n");
+    for (int run = 0; run < kRunsPerNode; ++run) {
+      args[node][run] = {std::to_string(DoorOf(node, run)), "kv", NodeCallerFile(node)};
+      usersOf[DoorOf(node, run)].insert(Padded(NodeName(node), 22));
+    }
+  }
+  // The board is its user's, as init --owner leaves it.
+  const struct passwd* nobody = ::getpwnam("nobody");
+  const struct group* nogroup = ::getgrnam("nogroup");
+  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+  ASSERT_EQ(::chown(tree.Root().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Root())) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nogroup->gr_gid), 0) << entry.path();
+  }
+
+  const std::vector<std::vector<int>> statuses = RunNodes(tree, kMixedNodes, args, true);
+
+  std::map<unsigned, unsigned> uses;
+  const Bytes normal = NormalOut(kDoorCount);
+  int failed = 0;
+  for (int node = 0; node < kMixedNodes; ++node) {
+    ASSERT_EQ(statuses[static_cast<std::size_t>(node)].size(), static_cast<std::size_t>(kRunsPerNode));
+    for (int run = 0; run < kRunsPerNode; ++run) {
+      EXPECT_EQ(statuses[static_cast<std::size_t>(node)][static_cast<std::size_t>(run)], 0)
+          << "node " << node << " run " << run;
+      const Bytes out = tree.ReadIfAny("out/" + std::to_string(node) + "-" + std::to_string(run));
+      if (out.find("Creating DOORS Menu") != Bytes::npos) ++uses[DoorOf(node, run)];
+      if (out == normal || ++failed > 3) continue;  // the first few failures tell enough
+      ADD_FAILURE() << "node " << node << " (" << (node % 2 ? "nobody" : "root") << ") run " << run
+                    << " did not end normally: " << Escaped(out.substr(out.find("Creating DOORS Menu")));
+    }
+  }
+  EXPECT_EQ(failed, 0) << "runs that failed, of " << kMixedNodes * kRunsPerNode;
+  ExpectEveryUseCounted(tree.ReadIfAny("kv/KORVANEL.DAT"), initial, doors, usersOf, uses);
+  std::vector<unsigned> rows;
+  EXPECT_TRUE(ParseMenu(tree.ReadIfAny("DOORS.BBS"), configLines, &rows));
+  EXPECT_FALSE(tree.Exists("kv/ERROR.LOG")) << "the failures' records are there";
+  EXPECT_EQ(TemporaryMenus(tree), std::vector<std::string>{});
 }
 
 // Failures on many nodes at once: every record arrives whole and none is lost; the old

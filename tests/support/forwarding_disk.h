@@ -44,6 +44,7 @@ class ForwardingDisk : public Disk {
   DiskError LockRange(FileHandle file, std::uint64_t start, std::uint64_t length, int timeoutMs) override {
     return inner_.LockRange(file, start, length, timeoutMs);
   }
+  DiskError LockShared(FileHandle file, int timeoutMs) override { return inner_.LockShared(file, timeoutMs); }
 
  private:
   Disk& inner_;

@@ -78,7 +78,14 @@ std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::s
   }
   const std::string temporary = host + std::string(kTemporarySuffix);
   const bool leftover = InfoOf(disk, temporary).has_value();
-  const DiskError error = ProbeNewFile(disk, temporary);
+  DiskError error = ProbeNewFile(disk, temporary);
+  if (error == DiskError::kExists) {
+    report.warnings.push_back(Quoted(temporary) + ", where Korvanel makes the new menu, is a symbolic link or a " +
+                              "special file: a run removes it and makes its own file there (remove it)");
+    // Whether the directory takes a new file is tried at a name of check's own beside it.
+    error = ProbeNewFile(disk, host + std::string(kCheckSuffix));
+    if (error == DiskError::kExists) error = DiskError::kNone;  // in the way of check alone: not tried
+  }
   if (error == DiskError::kIsDirectory) {
     report.problems.push_back(Quoted(temporary) + " is a directory, where Korvanel makes the new menu before it " +
                               "renames it over the old one (remove it)");
@@ -95,7 +102,7 @@ std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::s
         "menu in place, where a caller may see it half written" +
         (old ? "" : ", and with no menu there yet it stops with " + ErrorNumber(code::kPathFileAccessError)));
   }
-  if (report.problems.empty()) return std::nullopt;
+  if (report.problems.empty() && report.warnings.empty()) return std::nullopt;
   return report;
 }
 
@@ -113,13 +120,17 @@ std::optional<CheckReport> CheckLogAccess(const BoardPaths& paths, const std::st
     }
   } else if (IsDirectoryPath(disk, HostPathOf(disk, paths.directory))) {
     // A name of its own: a run making ERROR.LOG now must not find it taken away.
-    const DiskError error = ProbeNewFile(disk, host + ".KVCHECK");
-    if (error != DiskError::kNone) {
+    const std::string trial = host + std::string(kCheckSuffix);
+    const DiskError error = ProbeNewFile(disk, trial);
+    if (error == DiskError::kExists) {
+      report.warnings.push_back(Quoted(trial) + ", where check tries to create a file, is a symbolic link or a " +
+                                "special file, so whether a run can create ERROR.LOG was not tried (remove it)");
+    } else if (error != DiskError::kNone) {
       report.problems.push_back("user " + user + " cannot create it in the program directory (" + Why(error) + ")" +
                                 consequence);
     }
   }
-  if (report.problems.empty()) return std::nullopt;
+  if (report.problems.empty() && report.warnings.empty()) return std::nullopt;
   return report;
 }
 

@@ -20,6 +20,7 @@
 #include "errors/failure.h"
 #include "files/channels.h"
 #include "platform/ascii_case.h"
+#include "platform/cp437.h"
 #include "platform/disk.h"
 #include "files/run_files.h"
 #include "platform/user.h"
@@ -45,8 +46,6 @@ std::string ControlByteName(unsigned char byte) {
   std::snprintf(hex, sizeof hex, "0x%02X", byte);
   return std::string(hex) + " (" + std::string(byte == 0x7F ? "DEL" : kNames[byte]) + ")";
 }
-
-bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 struct Slot {
   std::uint64_t bytesInFile = 0;  // of the 56, how many the file holds

@@ -61,7 +61,7 @@ std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
              " is not UTF-8");
     }
     // Control bytes would reach the callers' terminals raw from the menu file.
-    if (*codePoint < 0x20 || *codePoint == 0x7F || (*codePoint >= 0x80 && *codePoint < 0xA0)) {
+    if (IsControlCharacter(*codePoint)) {
       Refuse(subject + ": character " + std::to_string(characters) + " is a control character (" +
              CodePointName(*codePoint) + ")");
     }

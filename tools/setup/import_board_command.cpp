@@ -60,7 +60,7 @@ std::string DescriptionOfBoardName(const BoardDoor& door, std::vector<std::strin
       replaced = true;
       continue;
     }
-    if (*codePoint < 0x20 || *codePoint == 0x7F || (*codePoint >= 0x80 && *codePoint < 0xA0)) {
+    if (IsControlCharacter(*codePoint)) {
       stored += ' ';
       replaced = true;
       continue;

@@ -77,7 +77,7 @@ std::string DescriptionFor(const std::string& text, bool deleted) {
 // The code page 437 byte list shows as this character: the control glyphs (☺, ♥, ...) too,
 // since list writes a name's control bytes that way.
 std::optional<unsigned char> NameByte(char32_t codePoint) {
-  if (codePoint < 0x20 || codePoint == 0x7F) return std::nullopt;
+  if (codePoint < 0x80 && IsControlByte(static_cast<unsigned char>(codePoint))) return std::nullopt;
   if (std::optional<unsigned char> byte = UnicodeToCp437(codePoint)) return byte;
   for (int byte = 1; byte < 0x80; byte = byte == 0x1F ? 0x7F : byte + 1) {
     if (Cp437ToUnicode(static_cast<unsigned char>(byte)) == codePoint) return static_cast<unsigned char>(byte);

@@ -65,7 +65,12 @@ void CheckMenuPass(const BoardPaths& paths) {
     if (old && old->kind != FileKind::kRegular) return;  // a device is written in place
     // The pass makes its new menu at the temporary name, or, where the directory takes no
     // new file, writes the old one over: one of them must be possible.
-    const DiskError made = ProbeNewFile(disk, host + std::string(kTemporarySuffix));
+    DiskError made = ProbeNewFile(disk, host + std::string(kTemporarySuffix));
+    // A link or special file there is removed by the pass: whether the directory takes the
+    // new file is tried at a name of check's own instead (and where that too is taken, left
+    // to the pass).
+    if (made == DiskError::kExists) made = ProbeNewFile(disk, host + std::string(kCheckSuffix));
+    if (made == DiskError::kExists) return;
     if (made == DiskError::kIsDirectory) {
       Refuse(menu + std::string(kTemporarySuffix) + ": is a directory, where the new menu is made");
     }

@@ -1,5 +1,6 @@
 #include "view/options.h"
 
+#include <string>
 #include <string_view>
 
 namespace kv::view {
@@ -18,23 +19,48 @@ std::optional<int> PageNumber(std::string_view text) {
   return value;
 }
 
+// An option and what it does, the words folded at 80 columns under a column of their own.
+std::string OptionHelp(std::string_view option, const std::string& words) {
+  constexpr std::size_t kColumn = 23, kWidth = 80;
+  std::string help = "  " + std::string(option);
+  help.append(kColumn - help.size(), ' ');
+  std::size_t lineStart = 0;
+  for (std::size_t at = 0; at < words.size();) {
+    std::size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    const std::string_view word(words.data() + at, end - at);
+    const bool first = help.size() - lineStart == kColumn;
+    if (!first && help.size() - lineStart + 1 + word.size() > kWidth) {
+      help += "\n";
+      lineStart = help.size();
+      help.append(kColumn, ' ');
+    } else if (!first) {
+      help += ' ';
+    }
+    help.append(word);
+    at = end + 1;
+  }
+  return help + "\n";
+}
+
 }  // namespace
 
 std::string_view UsageText() {
-  return "Usage: korvanel-view MENUFILE [--board BOARD] [--page N] [--html OUT]\n"
-         "Show a Korvanel doors-menu file as the board's callers see it.\n"
-         "\n"
-         "  --board BOARD        read the codes of this board: pcb, wildcat, ansi, mystic,\n"
-         "                       synchronet or wwiv (default: told by the file's credit\n"
-         "                       lines)\n"
-         "  --page N             show only menu page N (pages end at the board's page\n"
-         "                       break: @MORE@, @PAUSE@ or |PA)\n"
-         "  --html OUT           write one HTML page to OUT instead of ANSI to stdout\n"
-         "  -h, --help           show this help and exit\n"
-         "  --version            show the program's name and version and exit\n"
-         "\n"
-         "Exit status: 0 on success, 1 when a file cannot be read, written or made\n"
-         "sense of, 2 on a usage error.\n";
+  static const std::string text =
+      "Usage: korvanel-view MENUFILE [--board BOARD] [--page N] [--html OUT]\n"
+      "Show a Korvanel doors-menu file as the board's callers see it.\n"
+      "\n" +
+      OptionHelp("--board BOARD", "read the codes of this board: " + DialectOptionNames(" or ") +
+                                      " (default: told by the file's credit lines)") +
+      "  --page N             show only menu page N (pages end at the board's page\n"
+      "                       break: @MORE@, @PAUSE@ or |PA)\n"
+      "  --html OUT           write one HTML page to OUT instead of ANSI to stdout\n"
+      "  -h, --help           show this help and exit\n"
+      "  --version            show the program's name and version and exit\n"
+      "\n"
+      "Exit status: 0 on success, 1 when a file cannot be read, written or made\n"
+      "sense of, 2 on a usage error.\n";
+  return text;
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {

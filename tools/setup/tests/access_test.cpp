@@ -172,5 +172,58 @@ TEST(Check, TriesTheMenusReplacementForReal) {
   EXPECT_FALSE(FileExists(temp / "ERROR.LOG.KVCHECK"));
 }
 
+
+// A symbolic link at a name check tries a file at (the menu's temporary name, or its own
+// beside ERROR.LOG), whether it leads anywhere or not, is never followed or opened: check
+// says so and carries on, and a rebuild of the menu removes the one at the temporary name,
+// as every run does.
+TEST(Check, StepsOverALinkAtItsTrialNames) {
+  if (kv::support::ProgramsForWindows()) GTEST_SKIP() << "symbolic links are the POSIX tool's concern";
+  for (const bool asNobody : {false, true}) {
+    for (const bool dangling : {true, false}) {
+      SCOPED_TRACE(std::string(asNobody ? "as nobody, " : "as root, ") + (dangling ? "dangling" : "to a file"));
+      std::string why;
+      if (asNobody && !CanRunAsNobody(&why)) {
+        std::cout << "skipped: " << why << '\n';
+        continue;
+      }
+      TempDir temp;
+      const std::string dir = temp / "kv", outside = temp / "outside";
+      std::vector<std::string> init = {"init", dir, "--board", "pcb", "--menu", dir + "/DOORS.MNU"};
+      if (asNobody) init.insert(init.end(), {"--owner", "nobody"});
+      ASSERT_EQ(RunSetup(init).status, 0);
+      ASSERT_EQ(RunSetup({"add", dir, "Dragon Hollow"}, asNobody).status, 0);
+      if (!dangling) WriteFile(outside, "not the board's");
+      ASSERT_EQ(::symlink(outside.c_str(), (dir + "/DOORS.MNU.KVTMP").c_str()), 0);
+      ASSERT_EQ(::symlink(outside.c_str(), (dir + "/ERROR.LOG.KVCHECK").c_str()), 0);
+
+      std::vector<std::string> check = {"check", dir};
+      if (asNobody) check.insert(check.end(), {"--as", "nobody"});
+      const Result run = RunSetup(check);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "korvanel-setup: " + dir + "/DOORS.MNU: warning: \"" + dir +
+                             "/DOORS.MNU.KVTMP\", where Korvanel makes the new menu, is a symbolic link or a special "
+                             "file: a run removes it and makes its own file there (remove it)\n"
+                             "korvanel-setup: " + dir + "/ERROR.LOG: warning: \"" + dir +
+                             "/ERROR.LOG.KVCHECK\", where check tries to create a file, is a symbolic link or a "
+                             "special file, so whether a run can create ERROR.LOG was not tried (remove it)\n");
+      EXPECT_FALSE(FileExists(dir + "/DOORS.MNU.KVCHECK"));
+
+      const Result describe = RunSetup({"describe", dir, "1", "Dragon Hollow II", "--menu"}, asNobody);
+      EXPECT_EQ(describe.status, 0) << describe.err;
+      EXPECT_NE(ReadFile(dir + "/DOORS.MNU").find("Dragon Hollow II"), std::string::npos);
+      struct stat there;
+      EXPECT_NE(::lstat((dir + "/DOORS.MNU.KVTMP").c_str(), &there), 0) << "the pass left the link in its way";
+      EXPECT_EQ(::lstat((dir + "/ERROR.LOG.KVCHECK").c_str(), &there), 0);
+      EXPECT_TRUE(S_ISLNK(there.st_mode));
+      if (dangling) {
+        EXPECT_FALSE(FileExists(outside)) << "a file was made where a link led";
+      } else {
+        EXPECT_EQ(ReadFile(outside), "not the board's");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvtest
