@@ -1,7 +1,7 @@
 // The whole menu pass over a fuzzed KORVANEL.DAT, with a fixed configuration. The menu file
-// must hold exactly what the pass's order of effects gives for that database (composed here
-// from the page layout's own lines), both on success and, as far as it got, on a failure;
-// the database must be left as it was.
+// must hold exactly the menu the tests' own model gives for that database (tests/support's
+// MenuModel, rows read from the bytes here, never the page layout or the record decoder under
+// test), or, after a failure, the old menu untouched; the database must be left as it was.
 //
 // The header's door count is kept to at most 1255 (its high digit byte folded to 0 or 1),
 // so that one input runs in a millisecond or so; larger counts only list more of the same.
@@ -15,18 +15,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "doordb/database_format.h"
-#include "doordb/door_record.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
 #include "fuzz_support.h"
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
-#include "menu/page_layout.h"
 #include "files/channels.h"
 #include "platform/clock.h"
 #include "run/status_display.h"
+#include "support/menu_model.h"
 
 namespace {
 
@@ -58,6 +57,41 @@ std::string ModelSlot(std::string_view file, std::uint64_t slot) {
   return bytes.substr(2, length);
 }
 
+// A digit byte as the file's numbers spell it: two digits, three from 100 up.
+std::string DigitText(char byte) {
+  const unsigned value = static_cast<unsigned char>(byte);
+  std::string text = std::to_string(value);
+  return value < 10 ? "0" + text : text;
+}
+
+// "HH:MM" or "MM-DD": the first two and the last two digits of the two bytes' digit text.
+std::string StampText(char first, char second, char separator) {
+  const std::string digits = DigitText(first) + DigitText(second);
+  return digits.substr(0, 2) + separator + digits.substr(digits.size() - 2);
+}
+
+// The row a door's record text shows; code 5 when its popularity is wider than its column.
+kv::support::MenuRow ModelRow(unsigned door, std::string text) {
+  // A short text is listed with blanks for its text fields and zeros for its numbers.
+  if (text.size() < 47) text.resize(47, ' ');
+  text.resize(54, '\0');
+  kv::support::MenuRow row;
+  row.number = door;
+  row.description = text.substr(0, 25);
+  row.lastUser = text.substr(25, 22);
+  for (char& c : row.lastUser) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '@' || u < 0x20 || u == 0x7F) c = ' ';
+  }
+  std::string popularity = DigitText(text[47]) + DigitText(text[48]) + DigitText(text[49]);
+  popularity.erase(0, std::min(popularity.find_first_not_of('0'), popularity.size() - 1));
+  if (popularity.size() > 6) kv::Fail(kv::code::kIllegalFunctionCall);
+  row.popularity = popularity;
+  row.time = StampText(text[50], text[51], ':');
+  row.date = StampText(text[52], text[53], '-');
+  return row;
+}
+
 struct Expected {
   int code = 0;           // 0: the pass completes
   bool written = false;   // the pass completed, so its menu replaced the old one
@@ -66,41 +100,24 @@ struct Expected {
 
 Expected ModelPass(std::string_view database, const kv::Configuration& config) {
   Expected expected;
-  std::uint64_t doorCount = 0;
+  std::vector<kv::support::MenuRow> rows;
   try {
-    doorCount = kv::ReadDoorCount(ModelSlot(database, 1));
-  } catch (const kv::Failure& failure) {
-    expected.code = failure.code;
-    return expected;
-  }
-  const kv::PageLayout layout(config);
-  std::string& out = expected.menu;
-  out = "@CLS@";
-  layout.WritePageHeader(out);
-  kv::DoorRecord record;
-  int rowsOnPage = 0;
-  try {
-    for (std::uint64_t door = 1;; ++door) {
-      std::string text = ModelSlot(database, door + 1);
-      // A short text is listed with blanks for its text fields and zeros for its numbers.
-      if (text.size() < 47) text.resize(47, ' ');
-      text.resize(54, '\0');
-      kv::DecodeDoorRecord(text, record);
+    const std::string header = ModelSlot(database, 1);
+    if (header.size() < 2) kv::Fail(kv::code::kIllegalFunctionCall);
+    const std::uint64_t doorCount = std::stoull(DigitText(header[0]) + DigitText(header[1]));
+    // Door C, the count itself, is read (its length word checked) but not listed.
+    for (unsigned door = 1;; ++door) {
+      const std::string text = ModelSlot(database, door + 1);
       if (door >= doorCount) break;
-      if (kv::IsDeleted(text)) continue;
-      if (rowsOnPage == 16) {
-        rowsOnPage = 0;
-        layout.WritePageBreak(out);
-        layout.WritePageHeader(out);
-      }
-      layout.WriteDoorRow(out, door, record);
-      if (++rowsOnPage == 16) layout.WriteTableBottom(out);
+      if (text.rfind("DELETED", 0) == 0) continue;
+      rows.push_back(ModelRow(door, text));
     }
   } catch (const kv::Failure& failure) {
     expected.code = failure.code;
     return expected;
   }
-  if (rowsOnPage < 16) layout.WriteTableBottom(out);
+  std::vector<kv::support::Bytes> lines(config.lines.begin(), config.lines.end());
+  expected.menu = kv::support::MenuModel(kv::support::Config::FromLines(lines)).Whole(rows);
   // Only a whole pass replaces the old menu.
   expected.written = true;
   return expected;

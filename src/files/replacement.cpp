@@ -69,9 +69,13 @@ DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int
       }
       own = IsOwnLeftover(info);
     } else if (disk_->InfoOfName(temporaryPath_, &info) != DiskError::kNone) {
-      // Another user's file refused the open and has gone since (put in place): look again. A
-      // refusal with nothing at the name twice over is the directory's.
-      if (IsDenial(opened) && vanished++ < 2) continue;
+      // Another user's file refused the open and has gone since (put in place): look again,
+      // within the wait while the directory itself takes new files. A refusal with nothing at
+      // the name three times over in one that does not (or cannot say) is the directory's.
+      if (IsDenial(opened) && std::chrono::steady_clock::now() < deadline &&
+          (vanished++ < 2 || DirectoryTakesFiles())) {
+        continue;
+      }
       directoryRefused_ = IsDenial(opened);
       return Failed(ReplacementStep::kOpen, opened);
     }
@@ -202,6 +206,11 @@ Replacement::Turn Replacement::TakeTurnFrom(FileHandle fd, const FileInfo& info,
     closeFile();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+bool Replacement::DirectoryTakesFiles() const {
+  const std::string directory = ParentOf(temporaryPath_);
+  return disk_->CheckWritable(directory.empty() ? "." : directory) == DiskError::kNone;
 }
 
 bool Replacement::NameHolds(const FileIdentity& identity) const {

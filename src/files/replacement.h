@@ -73,6 +73,7 @@ class Replacement {
   Turn TakeTurnFrom(FileHandle fd, const FileInfo& info, std::chrono::steady_clock::time_point deadline,
                     FileHandle* turn);
   bool NameHolds(const FileIdentity& identity) const;
+  bool DirectoryTakesFiles() const;
   DiskError CopyOver();
   void CloseFile();
 

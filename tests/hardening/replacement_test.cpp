@@ -139,6 +139,63 @@ TEST(ForeignTemporary, InAWritableDirectoryIsReplacedAndTheMenuStaysWhole) {
   EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG")) << Escaped(board.Log());
 }
 
+// Another user's pass holds its temporary file locked: the run waits its turn as it would for
+// a pass of its own user, and never takes that file away; once the other pass is done (its
+// file gone, the lock let go) the run writes the menu. Both ways round: root's run finding the
+// board user's file, and the board user's run finding root's, readable or not.
+TEST(ForeignTemporary, LockedByAnotherUsersPassIsWaitedForNeverRemoved) {
+  SKIP_FOR_WINDOWS_PROGRAMS("POSIX owners");
+  REQUIRE_UNPRIVILEGED_RUNS();
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the other user's file";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  struct Case {
+    const char* name;
+    bool runAsNobody;
+    bool fileOfNobody;
+    mode_t mode;
+  };
+  for (const Case& c : {Case{"root's run, the board user's file", false, true, 0644},
+                        Case{"the board user's run, root's file", true, false, 0644},
+                        Case{"the board user's run, root's file it cannot read", true, false, 0600}}) {
+    SCOPED_TRACE(c.name);
+    Board board;
+    board.tree.Chmod(".", 0777);
+    board.tree.Chmod("kv", 0777);
+    board.tree.Chmod("kv/KORVANEL.DAT", 0666);
+    board.tree.Chmod("DOORS.BBS", 0666);
+    const std::string held = board.tree.Path("DOORS.BBS.KVTMP");
+    board.tree.Write("DOORS.BBS.KVTMP", "", c.mode);
+    if (c.fileOfNobody) {
+      ASSERT_EQ(::chown(held.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const ino_t inode = InodeOf(board.tree, "DOORS.BBS.KVTMP");
+    const int fd = ::open(held.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+    RunOptions options;
+    options.cwd = board.tree.Root();
+    options.dropPrivileges = c.runAsNobody;
+    const Started started = StartKorvanel({"1", "kv", "userinfo.dat"}, options);
+
+    EXPECT_TRUE(WaitUntilWaitingForALock(started)) << "the run never waited for the other pass";
+    EXPECT_EQ(InodeOf(board.tree, "DOORS.BBS.KVTMP"), inode) << "the run took away the file another pass holds";
+    ::unlink(held.c_str());  // the other pass is done
+    ::close(fd);
+    const RunResult run = Finish(started);
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_BYTES(NormalOut(4), run.out);
+    EXPECT_TRUE(UsedOnce(board.InitialDatabase(), board.Database(), 1, kCaller, run));
+    EXPECT_TRUE(WholePass(board.tree.ReadIfAny("DOORS.BBS"), ConfigLines("DOORS.BBS"), kListed));
+    EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
+    EXPECT_FALSE(board.tree.Exists("kv/ERROR.LOG")) << Escaped(board.Log());
+  }
+}
+
 // Where it cannot be removed (a sticky directory), the pass fails, logged, with the old menu
 // as it was: never written in place unseen.
 TEST(ForeignTemporary, ThatCannotBeRemovedFailsLoggedAndKeepsTheOldMenu) {

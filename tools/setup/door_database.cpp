@@ -7,21 +7,16 @@
 #include "setup_error.h"
 
 namespace kv::setup {
-namespace {
-
-constexpr int kChannel = kRecordChannel;
-
-}  // namespace
 
 DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access)
-    : path_(paths.database), files_(*paths.disk) {
+    : path_(paths.database) {
   Disk& disk = *paths.disk;
   // Opening for record access would create a missing file; a missing database is an error here.
   if (!Exists(disk, path_)) {
     Refuse(path_ + ": no such file (create the board's database with korvanel-setup init)");
   }
   try {
-    files_.Open(kChannel, path_, access == Access::kReadOnly ? OpenMode::kRead : OpenMode::kRandom);
+    file_.emplace(disk, path_, access == Access::kReadOnly ? OpenMode::kRead : OpenMode::kRandom);
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot open");
   }
@@ -31,16 +26,16 @@ DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access)
   }
 }
 
-DoorDatabase::~DoorDatabase() { files_.CloseAll(); }
+DoorDatabase::~DoorDatabase() = default;
 
 void DoorDatabase::Fail(int code, std::string_view doing) {
-  files_.CloseAll();
+  file_.reset();
   RefuseFileFailure(path_, doing, code);
 }
 
 std::uint64_t DoorDatabase::Length() {
   try {
-    return files_.Length(kChannel);
+    return file_->Length();
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot read");
   }
@@ -52,7 +47,7 @@ std::int64_t DoorDatabase::SlotCount() {
 
 void DoorDatabase::LockSlot(std::int64_t slot) {
   try {
-    files_.Lock(kChannel, SlotOffset(slot), kSlotBytes, kLockWaitMs);
+    file_->Lock(SlotOffset(slot), kSlotBytes);
   } catch (const Failure& failure) {
     if (failure.code == code::kPermissionDenied) {
       Fail(failure.code, "slot " + std::to_string(slot) + " stayed locked by another program for " +
@@ -64,7 +59,7 @@ void DoorDatabase::LockSlot(std::int64_t slot) {
 
 void DoorDatabase::LockAll() {
   try {
-    files_.Lock(kChannel, 0, 0, kLockWaitMs);
+    file_->Lock(0, 0);
   } catch (const Failure& failure) {
     if (failure.code == code::kPermissionDenied) {
       Fail(failure.code, "a slot stayed locked by another program for " + std::to_string(kLockWaitMs / 1000) +
@@ -76,7 +71,7 @@ void DoorDatabase::LockAll() {
 
 std::string DoorDatabase::ReadText(std::int64_t slot) {
   try {
-    return ReadSlot(files_, kChannel, slot);
+    return ReadSlot(file_->channels(), file_->channel(), slot);
   } catch (const Failure& failure) {
     if (failure.code == code::kBadRecordLength) {
       Refuse(path_ + ": slot " + std::to_string(slot) +
@@ -88,7 +83,7 @@ std::string DoorDatabase::ReadText(std::int64_t slot) {
 
 void DoorDatabase::WriteText(std::int64_t slot, std::string_view text) {
   try {
-    WriteSlot(files_, kChannel, slot, text);
+    WriteSlot(file_->channels(), file_->channel(), slot, text);
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot write slot " + std::to_string(slot));
   }
@@ -97,7 +92,7 @@ void DoorDatabase::WriteText(std::int64_t slot, std::string_view text) {
 std::string DoorDatabase::ReadBytes(std::uint64_t offset, std::size_t count) {
   std::string bytes(count, '\0');
   try {
-    files_.ReadAt(kChannel, offset, bytes.data(), count);
+    file_->ReadAt(offset, bytes.data(), count);
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot read");
   }
@@ -106,7 +101,7 @@ std::string DoorDatabase::ReadBytes(std::uint64_t offset, std::size_t count) {
 
 void DoorDatabase::WriteBytes(std::uint64_t offset, std::string_view bytes) {
   try {
-    files_.WriteAt(kChannel, offset, bytes);
+    file_->WriteAt(offset, bytes);
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot write");
   }
@@ -114,7 +109,7 @@ void DoorDatabase::WriteBytes(std::uint64_t offset, std::string_view bytes) {
 
 void DoorDatabase::Truncate(std::uint64_t length) {
   try {
-    files_.Truncate(kChannel, length);
+    file_->Truncate(length);
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot cut to " + std::to_string(length) + " bytes");
   }
@@ -122,7 +117,7 @@ void DoorDatabase::Truncate(std::uint64_t length) {
 
 void DoorDatabase::Sync() {
   try {
-    files_.Sync(kChannel);
+    file_->channels().Sync(file_->channel());
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot put on the disk");
   }
@@ -154,7 +149,7 @@ std::string DoorDatabase::ReadDoor(const Header& header, std::int64_t door) {
 
 void DoorDatabase::Close() {
   try {
-    files_.Close(kChannel);
+    file_->Close();
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot close");
   }
