@@ -1,6 +1,7 @@
 #include "files/tool_files.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "files/replacement.h"
 #include "files/run_files.h"
@@ -109,6 +110,10 @@ DiskError MakeDirectories(Disk& disk, const std::string& hostPath) {
   const DiskError made = disk.MakeDirectory(hostPath);
   // "a/b/" names b once more after its parent "a/b" was made.
   return made == DiskError::kExists && IsDirectoryPath(disk, hostPath) ? DiskError::kNone : made;
+}
+
+ToolFile::ToolFile(Disk& disk, std::string path, OpenMode mode) : files_(disk), path_(std::move(path)) {
+  files_.Open(kChannel, path_, mode);
 }
 
 }  // namespace kv

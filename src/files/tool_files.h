@@ -1,15 +1,18 @@
 #pragma once
 // The companion tools' own files, on the Disk their main makes and hands down: facts about a
-// path, a bounded read of an input file, a file replaced whole, directories made. The run's
-// files are Channels'; a tool is told what failed by the call that failed.
+// path, a bounded read of an input file, a file replaced whole, directories made, and one
+// file opened as a run opens its own (ToolFile). The run's channels stay the run's; a tool is
+// told what failed by the call that failed, on the file it named.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/channels.h"
 #include "platform/disk.h"
 #include "platform/file_system.h"
+#include "platform/lock_rules.h"
 
 namespace kv {
 
@@ -41,6 +44,40 @@ RegularFileRead ReadRegularFile(Disk& disk, const std::string& hostPath, std::ui
 // `permissionsAtMost` (a page made from a file keeps that file's readers).
 DiskError ReplaceWholeFile(Disk& disk, const std::string& hostPath, std::string_view bytes,
                            std::uint32_t permissionsAtMost = 07777);
+
+// One file a tool opens by its name as a run opens its own: the DOS open rules, "file already
+// open", locks with a run's bounded wait, a kReplace file put in place whole by Close. It has
+// channels of its own, so the tool names no channel and the run's stay the run's; what fails
+// in it throws Failure with its code, and the file is path(). The destructor closes what is
+// open without writing what is pending: Close first.
+class ToolFile {
+ public:
+  ToolFile(Disk& disk, std::string path, OpenMode mode);
+  ToolFile(const ToolFile&) = delete;
+  ToolFile& operator=(const ToolFile&) = delete;
+  ~ToolFile() { files_.CloseAll(); }
+
+  const std::string& path() const { return path_; }
+  std::uint64_t Length() { return files_.Length(kChannel); }
+  void ReadAt(std::uint64_t offset, char* buffer, std::size_t count) { files_.ReadAt(kChannel, offset, buffer, count); }
+  int ReadByte() { return files_.ReadByte(kChannel); }
+  void WriteAt(std::uint64_t offset, std::string_view bytes) { files_.WriteAt(kChannel, offset, bytes); }
+  void Write(std::string_view bytes) { files_.Write(kChannel, bytes); }
+  void Truncate(std::uint64_t length) { files_.Truncate(kChannel, length); }
+  void Lock(std::uint64_t start, std::uint64_t length, int timeoutMs = kLockWaitMs) {
+    files_.Lock(kChannel, start, length, timeoutMs);
+  }
+  void Close() { files_.Close(kChannel); }
+
+  // For the readers of the run's records (a slot, a text line), which read through channels.
+  Channels& channels() { return files_; }
+  int channel() const { return kChannel; }
+
+ private:
+  static constexpr int kChannel = kRecordChannel;
+  Channels files_;
+  std::string path_;
+};
 
 // Makes the directory and every parent of it that is missing.
 DiskError MakeDirectories(Disk& disk, const std::string& hostPath);

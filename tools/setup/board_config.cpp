@@ -3,7 +3,7 @@
 #include <array>
 
 #include "errors/failure.h"
-#include "files/channels.h"
+#include "files/tool_files.h"
 #include "inputs/configuration_format.h"
 #include "setup_error.h"
 
@@ -35,13 +35,11 @@ std::string ConfigurationText(BoardDialect dialect, std::string_view menuPath) {
 }
 
 void ReplaceConfiguration(const BoardPaths& paths, const std::string& text) {
-  Channels files(*paths.disk);
   try {
-    files.Open(kRecordChannel, paths.configuration, OpenMode::kReplace);
-    files.Write(kRecordChannel, text);
-    files.Close(kRecordChannel);
+    ToolFile file(*paths.disk, paths.configuration, OpenMode::kReplace);
+    file.Write(text);
+    file.Close();
   } catch (const Failure& failure) {
-    files.CloseAll();
     RefuseFileFailure(paths.configuration, "cannot write", failure.code);
   }
 }

@@ -18,7 +18,7 @@
 #include "doordb/database_format.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
-#include "files/channels.h"
+#include "files/tool_files.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
@@ -55,11 +55,11 @@ struct Slot {
 
 class DatabaseChecker {
  public:
-  DatabaseChecker(Channels& files, const BoardPaths& paths, CheckReport& report)
-      : files_(files), paths_(paths), report_(report) {}
+  DatabaseChecker(ToolFile& file, const BoardPaths& paths, CheckReport& report)
+      : file_(file), paths_(paths), report_(report) {}
 
   void Run() {
-    length_ = files_.Length(kRecordChannel);
+    length_ = file_.Length();
     if (length_ < kSlotBytes) {
       Problem("only " + std::to_string(length_) +
               " bytes, less than the 56-byte header record: Korvanel shows \"Please run SETUP first!\", counts no "
@@ -86,7 +86,7 @@ class DatabaseChecker {
   Slot Read(std::int64_t slotNumber) {
     const std::uint64_t offset = SlotOffset(slotNumber);
     char raw[kSlotBytes];
-    files_.ReadAt(kRecordChannel, offset, raw, kSlotBytes);
+    file_.ReadAt(offset, raw, kSlotBytes);
     Slot slot;
     slot.bytesInFile = std::min<std::uint64_t>(length_ - offset, kSlotBytes);
     slot.length = static_cast<unsigned>(LengthWordOf(raw));
@@ -202,7 +202,7 @@ class DatabaseChecker {
     }
   }
 
-  Channels& files_;
+  ToolFile& file_;
   const BoardPaths& paths_;
   CheckReport& report_;
   std::uint64_t length_ = 0;
@@ -243,10 +243,9 @@ CheckReport CheckFile(Disk& disk, const std::string& path, const std::function<v
 CheckReport CheckDatabase(const BoardPaths& paths) {
   Disk& disk = *paths.disk;
   return CheckFile(disk, paths.database, [&](CheckReport& report) {
-    Channels files(disk);
-    files.Open(kRecordChannel, paths.database, OpenMode::kRead);
-    DatabaseChecker(files, paths, report).Run();
-    files.Close(kRecordChannel);
+    ToolFile file(disk, paths.database, OpenMode::kRead);
+    DatabaseChecker(file, paths, report).Run();
+    file.Close();
   });
 }
 

@@ -76,19 +76,20 @@ struct ConfigFile {
 
 ConfigFile ReadConfigFile(Disk& disk, const std::string& path) {
   ConfigFile file;
-  Channels files(disk);
-  files.Open(kRecordChannel, path, OpenMode::kRead);
-  TextLineReader reader(files, kRecordChannel);
-  try {
-    while (file.lines.size() < kConfigLineCount) file.lines.push_back(reader.ReadTextLine());
-  } catch (const Failure& failure) {
-    if (failure.code != code::kInputPastEnd) throw;
-    file.lineTooLong = !reader.DataEnded();
+  {
+    ToolFile lines(disk, path, OpenMode::kRead);
+    TextLineReader reader(lines.channels(), lines.channel());
+    try {
+      while (file.lines.size() < kConfigLineCount) file.lines.push_back(reader.ReadTextLine());
+    } catch (const Failure& failure) {
+      if (failure.code != code::kInputPastEnd) throw;
+      file.lineTooLong = !reader.DataEnded();
+    }
+    lines.Close();
   }
-  files.Close(kRecordChannel);
-  files.Open(kRecordChannel, path, OpenMode::kRead);
-  for (int byte; (byte = files.ReadByte(kRecordChannel)) >= 0;) file.bytes += static_cast<char>(byte);
-  files.Close(kRecordChannel);
+  ToolFile bytes(disk, path, OpenMode::kRead);
+  for (int byte; (byte = bytes.ReadByte()) >= 0;) file.bytes += static_cast<char>(byte);
+  bytes.Close();
   return file;
 }
 

@@ -7,21 +7,15 @@
 #include "setup_error.h"
 
 namespace kv::setup {
-namespace {
-
-constexpr int kChannel = kRecordChannel;
-
-}  // namespace
-
 DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access)
-    : path_(paths.database), files_(*paths.disk) {
+    : path_(paths.database) {
   Disk& disk = *paths.disk;
   // Opening for record access would create a missing file; a missing database is an error here.
   if (!Exists(disk, path_)) {
     Refuse(path_ + ": no such file (create the board's database with korvanel-setup init)");
   }
   try {
-    files_.Open(kChannel, path_, access == Access::kReadOnly ? OpenMode::kRead : OpenMode::kRandom);
+    file_.emplace(disk, path_, access == Access::kReadOnly ? OpenMode::kRead : OpenMode::kRandom);
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot open");
   }
@@ -31,16 +25,16 @@ DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access)
   }
 }
 
-DoorDatabase::~DoorDatabase() { files_.CloseAll(); }
+DoorDatabase::~DoorDatabase() = default;
 
 void DoorDatabase::Fail(int code, std::string_view doing) {
-  files_.CloseAll();
+  file_.reset();
   RefuseFileFailure(path_, doing, code);
 }
 
 std::uint64_t DoorDatabase::Length() {
   try {
-    return files_.Length(kChannel);
+    return file_->Length();
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot read");
   }
@@ -52,7 +46,7 @@ std::int64_t DoorDatabase::SlotCount() {
 
 void DoorDatabase::LockSlot(std::int64_t slot) {
   try {
-    files_.Lock(kChannel, SlotOffset(slot), kSlotBytes, kLockWaitMs);
+    file_->Lock(SlotOffset(slot), kSlotBytes);
   } catch (const Failure& failure) {
     if (failure.code == code::kPermissionDenied) {
       Fail(failure.code, "slot " + std::to_string(slot) + " stayed locked by another program for " +
@@ -64,7 +58,7 @@ void DoorDatabase::LockSlot(std::int64_t slot) {
 
 void DoorDatabase::LockAll() {
   try {
-    files_.Lock(kChannel, 0, 0, kLockWaitMs);
+    file_->Lock(0, 0);
   } catch (const Failure& failure) {
     if (failure.code == code::kPermissionDenied) {
       Fail(failure.code, "a slot stayed locked by another program for " + std::to_string(kLockWaitMs / 1000) +
@@ -76,7 +70,7 @@ void DoorDatabase::LockAll() {
 
 std::string DoorDatabase::ReadText(std::int64_t slot) {
   try {
-    return ReadSlot(files_, kChannel, slot);
+    return ReadSlot(file_->channels(), file_->channel(), slot);
   } catch (const Failure& failure) {
     if (failure.code == code::kBadRecordLength) {
       Refuse(path_ + ": slot " + std::to_string(slot) +
@@ -88,7 +82,7 @@ std::string DoorDatabase::ReadText(std::int64_t slot) {
 
 void DoorDatabase::WriteText(std::int64_t slot, std::string_view text) {
   try {
-    WriteSlot(files_, kChannel, slot, text);
+    WriteSlot(file_->channels(), file_->channel(), slot, text);
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot write slot " + std::to_string(slot));
   }
@@ -120,7 +114,7 @@ std::string DoorDatabase::ReadDoor(const Header& header, std::int64_t door) {
 
 void DoorDatabase::Close() {
   try {
-    files_.Close(kChannel);
+    file_->Close();
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot close");
   }

@@ -1,15 +1,16 @@
 #pragma once
-// KORVANEL.DAT as korvanel-setup uses it: opened in place on the record channel, changed
+// KORVANEL.DAT as korvanel-setup uses it: opened in place as a run opens it, changed
 // slot by slot under the same slot locks Korvanel takes, so a run on another node never
 // sees a missing or half-replaced file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "board_paths.h"
 #include "doordb/database_format.h"
-#include "files/channels.h"
+#include "files/tool_files.h"
 
 namespace kv::setup {
 
@@ -53,7 +54,7 @@ class DoorDatabase {
   [[noreturn]] void Fail(int code, std::string_view doing);
 
   std::string path_;
-  Channels files_;
+  std::optional<ToolFile> file_;  // open from the constructor to Close
 };
 
 }  // namespace kv::setup

@@ -80,15 +80,13 @@ void CreateDirectory(const BoardPaths& paths) {
 // In place: an existing database keeps its file (other nodes may hold it open), gets the
 // new header first and only then loses its doors.
 void WriteDatabase(Disk& disk, const std::string& path) {
-  Channels files(disk);
   try {
-    files.Open(kRecordChannel, path, OpenMode::kRandom);
-    files.Lock(kRecordChannel, 0, 0, kLockWaitMs);
-    files.WriteAt(kRecordChannel, 0, NewHeaderSlot(1));
-    files.Truncate(kRecordChannel, kSlotBytes);
-    files.Close(kRecordChannel);
+    ToolFile file(disk, path, OpenMode::kRandom);
+    file.Lock(0, 0);
+    file.WriteAt(0, NewHeaderSlot(1));
+    file.Truncate(kSlotBytes);
+    file.Close();
   } catch (const Failure& failure) {
-    files.CloseAll();
     RefuseFileFailure(path, "cannot write", failure.code);
   }
 }
