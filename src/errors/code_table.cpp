@@ -24,6 +24,13 @@ std::string MessageText(int code, std::string_view currentFilePath, std::string_
     constexpr std::string_view kPath = "{path}";
     if (const std::size_t at = text.find(kPath); at != std::string::npos) {
       text.replace(at, kPath.size(), currentFilePath);
+      // The file is named already: the cause follows on its own.
+      if (!cause.empty()) text += " (" + std::string(cause) + ")";
+      return text;
+    }
+    // The code's own text stays as it always was; what the step knew of the cause follows it.
+    if (!cause.empty()) {
+      text += " (" + (currentFilePath.empty() ? "" : std::string(currentFilePath) + ": ") + std::string(cause) + ")";
     }
     return text;
   }

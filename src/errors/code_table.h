@@ -84,8 +84,9 @@ inline constexpr int kPathNotFound = CodeNamed("PathNotFound");
 std::string StandardText(int code);
 
 // The text the failure route shows and logs: the code's own message, otherwise the standard
-// text with the current file path in parentheses, so the sysop knows which file to look at,
-// and the cause after the path when the failing step knew it.
+// text with the current file path in parentheses, so the sysop knows which file to look at.
+// When the failing step knew the cause, the file and the cause follow either text in
+// parentheses: "Permission Denied (KV\KORVANEL.DAT: ...)".
 std::string MessageText(int code, std::string_view currentFilePath, std::string_view cause = {});
 
 // "error 62", as the tools name a code Korvanel would stop with.

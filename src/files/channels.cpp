@@ -36,6 +36,18 @@ OpenOptions OptionsFor(OpenMode mode) {
   return {};
 }
 
+constexpr std::string_view kReadOnlyCause = "its file system is read-only: remount it read-write";
+
+// A refusal of the file system as its code; a read-only file system says so, since its code
+// (70) is the one another node's lock gives too.
+[[noreturn]] void FailOn(DiskError error, FileOp op, bool directoryMissing = false) {
+  const int code = ErrorCodeFor(error, op, directoryMissing);
+  if (error == DiskError::kWriteProtected) throw Failure{code, std::string(kReadOnlyCause)};
+  Fail(code);
+}
+
+std::string Seconds(int milliseconds) { return std::to_string(milliseconds / 1000) + " seconds"; }
+
 std::string_view LastName(std::string_view path) {  // either separator: DOS paths and host paths alike
   const std::size_t separator = path.find_last_of("\\/");
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
@@ -67,7 +79,8 @@ bool Channels::DirectoryMissing(const std::string& hostPath) {
 // A write to a file that could only be opened for reading: a write-protected disk is
 // "permission denied", a read-only file an access error.
 void Channels::FailNotWritable(const File& file) const {
-  Fail(file.writeProtected ? code::kPermissionDenied : code::kPathFileAccessError);
+  if (file.writeProtected) throw Failure{code::kPermissionDenied, std::string(kReadOnlyCause)};
+  Fail(code::kPathFileAccessError);
 }
 
 bool Channels::IsOpen(int channel) const { return IsChannel(channel) && files_[channel].fd != kNoFile; }
@@ -239,7 +252,7 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
     if (error == DiskError::kNotFound && missing == Missing::kLeave && !directoryMissing) return;
     // A file that must be there and is not: "not found", whatever the open was for.
     if (error == DiskError::kNotFound && missing == Missing::kFail && !directoryMissing) Fail(code::kFileNotFound);
-    Fail(ErrorCodeFor(error, OpenOp(mode), directoryMissing));
+    FailOn(error, OpenOp(mode), directoryMissing);
   }
   file.mode = mode;
   const FileHandle fd = file.fd;
@@ -300,7 +313,7 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
       spelledAsOnDisk && target == hostPath ? DiskError::kNone : disk_.InfoOfPath(target, &old);
   const bool exists = oldResult == DiskError::kNone;
   if (!exists) {
-    if (oldResult != DiskError::kNotFound) Fail(ErrorCodeFor(oldResult, FileOp::kOpenWrite));
+    if (oldResult != DiskError::kNotFound) FailOn(oldResult, FileOp::kOpenWrite);
     if (DirectoryMissing(target)) Fail(code::kPathNotFound);
     // A log not made yet is the log all the same.
     if (IsProtected(target, nullptr)) Fail(code::kFileAlreadyOpen);
@@ -314,7 +327,15 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
     if (old.kind == FileKind::kRegular) {
       // The old file must be one the run could rewrite, as when it was written in place.
       const DiskError refused = disk_.CheckWritable(target);
-      if (refused != DiskError::kNone) Fail(ErrorCodeFor(refused, FileOp::kOpenWrite));
+      if (refused == DiskError::kAccessDenied) {
+        throw Failure{ErrorCodeFor(refused, FileOp::kOpenWrite),
+                      old.ownedByProcess
+                          ? "it is read-only: give it write permission (chmod u+w) or remove it, and the next "
+                            "run writes it anew"
+                          : "it belongs to another user and this run's user may not write it: give it to the user "
+                            "the board runs Korvanel as (chown), or remove it"};
+      }
+      if (refused != DiskError::kNone) FailOn(refused, FileOp::kOpenWrite);
     }
   }
 
@@ -336,10 +357,18 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
     if (replacement.FailedStep() == ReplacementStep::kRemove) currentPath_ = std::string(dosPath) + std::string(kTemporarySuffix);
     switch (replacement.FailedStep()) {
       case ReplacementStep::kLock:
-        Fail(begun == DiskError::kLocked ? code::kPermissionDenied : ErrorCodeFor(begun, FileOp::kWrite));
-      case ReplacementStep::kOpen: Fail(ErrorCodeFor(begun, FileOp::kOpenWrite));
-      case ReplacementStep::kRemove: Fail(ErrorCodeFor(begun, FileOp::kDelete));
-      default: Fail(ErrorCodeFor(begun, FileOp::kWrite));
+        if (begun != DiskError::kLocked) FailOn(begun, FileOp::kWrite);
+        throw Failure{code::kPermissionDenied, "another run held " + std::string(LastName(dosPath)) +
+                                                   std::string(kTemporarySuffix) +
+                                                   ", where each run writes the new menu, locked for " +
+                                                   Seconds(kLockWaitMs) + ": the menu stays as it was"};
+      case ReplacementStep::kOpen: FailOn(begun, FileOp::kOpenWrite);
+      case ReplacementStep::kRemove:
+        if (begun != DiskError::kAccessDenied) FailOn(begun, FileOp::kDelete);
+        throw Failure{ErrorCodeFor(begun, FileOp::kDelete),
+                      "another user's file, which this run's user may not remove, stands where each run writes "
+                      "the new menu: remove it"};
+      default: FailOn(begun, FileOp::kWrite);
     }
   }
   file.fd = replacement.Handle();
@@ -353,7 +382,7 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
 void Channels::OpenInPlace(int channel, std::string_view dosPath, const std::string& target, File& file) {
   const DiskError opened = OpenOrCreate(target, Access::kWrite, {}, Missing::kCreate, &file.fd);
   if (opened != DiskError::kNone) {
-    Fail(ErrorCodeFor(opened, FileOp::kOpenWrite, opened == DiskError::kNotFound && DirectoryMissing(target)));
+    FailOn(opened, FileOp::kOpenWrite, opened == DiskError::kNotFound && DirectoryMissing(target));
   }
   FileInfo info;
   disk_.Info(file.fd, &info);
@@ -384,7 +413,7 @@ std::size_t Channels::ReadFully(File& file, char* into, std::size_t want, std::u
   while (got < want) {
     std::size_t n = 0;
     const DiskError error = disk_.ReadAt(file.fd, into + got, want - got, at + got, &n);
-    if (error != DiskError::kNone) Fail(ErrorCodeFor(error, FileOp::kRead));
+    if (error != DiskError::kNone) FailOn(error, FileOp::kRead);
     got += n;
     if (n == 0 || (file.regular && got < want)) break;  // a regular file reads short only at its end
   }
@@ -454,7 +483,7 @@ std::uint64_t Channels::Length(int channel) {
   if (file.lengthKnown) return file.length;  // as the open found it
   FileInfo info;
   const DiskError result = disk_.Info(file.fd, &info);
-  if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kRead));
+  if (result != DiskError::kNone) FailOn(result, FileOp::kRead);
   return info.size;
 }
 
@@ -462,7 +491,7 @@ void Channels::Truncate(int channel, std::uint64_t length) {
   File& file = Get(channel);
   if (!file.regular) return;
   const DiskError result = disk_.Truncate(file.fd, length);
-  if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kWrite));
+  if (result != DiskError::kNone) FailOn(result, FileOp::kWrite);
   file.block.Invalidate();
   file.lengthKnown = false;
   if (file.writePosition > length) file.writePosition = length;
@@ -473,7 +502,7 @@ void Channels::Lock(int channel, std::uint64_t start, std::uint64_t length, int 
   if (!file.writable || !file.regular) return;
   const DiskError result = disk_.LockRange(file.fd, start, length, timeoutMs);
   if (result == DiskError::kLocked) Fail(code::kPermissionDenied);
-  if (result != DiskError::kNone) Fail(ErrorCodeFor(result, FileOp::kWrite));
+  if (result != DiskError::kNone) FailOn(result, FileOp::kWrite);
   NoteLock(file);
   // Whoever held the lock may have changed the file meanwhile: ask its length anew.
   file.lengthKnown = false;
@@ -512,7 +541,7 @@ void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offs
     // the file is closed at once.
     if (cutBack && done > 0) disk_.Truncate(file.fd, before.size);
     Discard(file);
-    Fail(ErrorCodeFor(error, FileOp::kWrite));
+    FailOn(error, FileOp::kWrite);
   }
 }
 
@@ -535,7 +564,7 @@ void Channels::Sync(int channel) {
   const DiskError result = disk_.Sync(file.fd);
   if (result != DiskError::kNone) {
     Discard(file);
-    Fail(ErrorCodeFor(result, FileOp::kWrite));
+    FailOn(result, FileOp::kWrite);
   }
 }
 
@@ -546,8 +575,15 @@ void Channels::Close(int channel) {
     // Every byte is written: now, and only now, the new file takes the old one's place.
     const DiskError result = file.replacement.Commit();
     if (result != DiskError::kNone) {
+      const bool renameRefused = file.replacement.FailedStep() == ReplacementStep::kRename &&
+                                 result == DiskError::kAccessDenied && file.replacement.StillAtItsName();
       Discard(file);
-      Fail(ErrorCodeFor(result, FileOp::kWrite));
+      if (renameRefused) {
+        throw Failure{ErrorCodeFor(result, FileOp::kWrite),
+                      "its directory does not let this run's user put a new file in its place (a sticky "
+                      "directory, and the file another user's): give it to the user the board runs Korvanel as"};
+      }
+      FailOn(result, FileOp::kWrite);
     }
     file.fd = kNoFile;  // closed by the commit
     if (file.replacement.CopiedOver()) writtenInPlace_ = file.dosPath;

@@ -60,6 +60,9 @@ class Replacement {
   bool CopiedOver() const { return copiedOver_; }
   // Removes the temporary file (if it is still the one written) and closes it.
   void RollBack();
+  // Whether the temporary name still holds the file written (another user's run may have
+  // removed it): a refused rename is then the directory's refusal.
+  bool StillAtItsName() const;
 
  private:
   // What became of another's file at the temporary name: this process's to remove now, gone
@@ -71,7 +74,6 @@ class Replacement {
                     FileHandle* turn);
   bool NameHolds(const FileIdentity& identity) const;
   bool DirectoryTakesFiles() const;
-  bool StillAtItsName() const;
   DiskError CopyOver();
   void CloseFile();
 

@@ -37,7 +37,7 @@ Configuration ReadConfiguration(Channels& files, std::string_view programDirecto
       const bool lineFeeds = std::any_of(config.lines.begin(), config.lines.end(),
                                          [](const std::string& read) { return read.find('\n') != std::string::npos; });
       if (failure.code != code::kInputPastEnd || !lineFeeds) throw;
-      throw Failure{failure.code, kLineFeedEndsCause};
+      throw Failure{failure.code, std::string(kLineFeedEndsCause)};
     }
   }
   files.Close(kRecordChannel);

@@ -33,6 +33,10 @@ class ConsoleTextScope {
   std::streambuf* plain_ = nullptr;
 };
 
+// From here on standard output takes the bytes written as they are, "\r\n" included, where
+// the C library would otherwise turn each line feed into CR LF (a Windows program's text mode).
+void ExactStandardOutput();
+
 // One escape's SGR parameters ("97;40") applied to a console attribute. Its low byte holds
 // PC colours, foreground in bits 0-3 and background in bits 4-7, which are the Windows
 // console's own; `original` is what 0, 39 and 49 go back to.

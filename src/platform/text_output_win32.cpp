@@ -1,5 +1,9 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "platform/text_output.h"
@@ -80,6 +84,12 @@ std::unique_ptr<std::streambuf> ConsoleTextBuffer(StandardStream stream) {
     return nullptr;  // a file or a pipe: the bytes as they are
   }
   return std::make_unique<ConsoleText>(handle, info.wAttributes);
+}
+
+void ExactStandardOutput() {
+  std::cout.flush();
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
 }
 
 bool IsTerminal(StandardStream stream) {

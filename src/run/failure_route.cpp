@@ -85,13 +85,16 @@ int ReportFailure(int code, const FailureContext& context) {
     return 0;
   } catch (const Failure& inner) {
     code = inner.code;
+    if (!inner.cause.empty()) where += " (" + inner.cause + ")";
   } catch (const std::bad_alloc&) {
     code = code::kOutOfMemory;
   }
   context.files.CloseAll();
   context.console.Flush();
   std::string line = StandardText(code) + where + " to report error " + std::to_string(first);
-  if (!firstPath.empty()) line += " (" + firstPath + ")";
+  if (!firstPath.empty() || !context.cause.empty()) {
+    line += " (" + firstPath + (firstPath.empty() || context.cause.empty() ? "" : ": ") + std::string(context.cause) + ")";
+  }
   // Paths come from the command tail and the configuration: shown as the console shows text.
   const std::string shown = context.console.Shown(line);
   context.standardOutput.Put("\r\n" + shown + "\r\n");

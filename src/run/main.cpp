@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     kv::Channels files(*disk);
     // A try-out run as root on a board leaves nothing of root's behind and follows none of the
     // board user's links: the run is the program directory's owner's, before any file is opened.
-    if (const std::optional<kv::CommandTail> fields = kv::SplitCommandTail(kv::TakeCommandTail(line))) {
+    // The directory as the board spelled it, as the run looks it up: a board spelled as on
+    // disk costs one look, not a listing of every directory on the way.
+    if (const std::optional<kv::CommandTail> fields = kv::SplitCommandTail(kv::TailAsTyped(line))) {
       std::string why;
       if (!kv::ActAsBoardOwner(files.HostPathOf(fields->programDirectory),
                                kv::BoardPath::kProgramDirectory, &why)) {

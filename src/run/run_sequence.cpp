@@ -8,6 +8,7 @@
 #include "doordb/usage_update.h"
 #include "errors/code_table.h"
 #include "errors/failure.h"
+#include "files/run_files.h"
 #include "inputs/caller_name.h"
 #include "inputs/configuration.h"
 #include "menu/menu_pass.h"
@@ -16,13 +17,38 @@
 #include "run/status_display.h"
 
 namespace kv {
+namespace {
+
+bool IsWholeNumber(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Door number and program directory given the wrong way round ("KORVANEL C:\KV 1 ..."): the
+// second field is a number and the first names a directory. Looked at only when the second
+// field is a number, so no other run pays for it. Tells whether the first holds KORVANEL.CFG.
+enum class Swapped { kNo, kDirectory, kProgramDirectory };
+
+Swapped SwappedFields(Channels& files, const CommandTail& fields) {
+  if (!IsWholeNumber(fields.programDirectory) || IsWholeNumber(fields.doorNumberText)) return Swapped::kNo;
+  try {
+    files.Open(kRecordChannel, ProgramFilePath(fields.doorNumberText, kConfigurationFileName), OpenMode::kRead);
+    files.Close(kRecordChannel);
+    return Swapped::kProgramDirectory;
+  } catch (const Failure& failure) {
+    files.CloseAll();
+    return failure.code == code::kFileNotFound ? Swapped::kDirectory : Swapped::kNo;
+  }
+}
+
+}  // namespace
 
 int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock,
                 ByteSink& standardOutput, SystemLog* systemLog) {
   const std::string tail = TakeCommandTail(commandLine);
   CommandTail fields;
   int code = 0;
-  std::string_view cause;
+  std::string cause;
+  std::string logDirectory;  // the program directory, unless the fields came swapped
   files.SetLockObserver([&console](bool held) { console.Hold(held); });
   // From here on every failure ends in the failure route.
   try {
@@ -32,16 +58,30 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
       return 0;
     }
     fields = std::move(*split);
+    logDirectory = fields.programDirectory;
     // Linux tells letter case apart: the files are looked up as the board spelled them
     // first, so a stale DOOR32.SYS beside the board's door32.sys is never the one read.
     if (const std::optional<CommandTail> typed = SplitCommandTail(TailAsTyped(commandLine))) {
       files.SpellAs(fields.programDirectory, typed->programDirectory);
       files.SpellAs(fields.callerInfoPath, typed->callerInfoPath);
+      // A door number that may be the program directory given first (looked at below).
+      if (IsWholeNumber(fields.programDirectory)) files.SpellAs(fields.doorNumberText, typed->doorNumberText);
     }
 
     ShowBanner(console);
     StatusLine(console, status::kReadingUserInformation);
-    const Configuration config = ReadConfiguration(files, fields.programDirectory);
+    const Swapped swapped = SwappedFields(files, fields);
+    if (swapped == Swapped::kProgramDirectory) logDirectory = fields.doorNumberText;  // where the sysop looks
+    const Configuration config = [&] {
+      try {
+        return ReadConfiguration(files, fields.programDirectory);
+      } catch (const Failure& failure) {
+        if (swapped == Swapped::kNo || failure.code != code::kPathNotFound) throw;
+        throw Failure{failure.code,
+                      "the first field is the door number and the second the program directory: swap them, "
+                      "KORVANEL " + fields.programDirectory + " " + fields.doorNumberText + " " + fields.callerInfoPath};
+      }
+    }();
     const std::string callerName = ReadCallerName(files, fields.callerInfoPath, config.dialect,
                                                    config.realNames ? NameChoice::kRealName : NameChoice::kHandle);
     const float doorNumber = DoorNumberFromText(fields.doorNumberText);
@@ -75,7 +115,7 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
   } catch (const std::length_error&) {
     code = code::kOutOfStringSpace;
   }
-  return ReportFailure(code, {console, files, clock, standardOutput, fields.programDirectory, cause, systemLog});
+  return ReportFailure(code, {console, files, clock, standardOutput, logDirectory, cause, systemLog});
 }
 
 }  // namespace kv

@@ -24,6 +24,7 @@ struct NumberCase {
   const char* name;
   std::string text;
   unsigned door;  // 0: refused with code 63
+  const char* refusedAs = "0";  // the door the refusal names
 };
 
 class DoorNumber : public ::testing::TestWithParam<NumberCase> {};
@@ -41,8 +42,10 @@ TEST_P(DoorNumber, SelectsTheSlot) {
   if (GetParam().door == 0) {
     PlainScreen screen;
     screen.Raw(Banner() + kReadingLine + kCalculatingLine);
-    EXPECT_BYTES(WithErrorLine(screen, "Bad record number (KV\\KORVANEL.DAT)"), run.out);
-    EXPECT_BYTES(LogRecord(63, "Bad record number (KV\\KORVANEL.DAT)"), board.Log());
+    const Bytes message =
+        "Bad record number (KV\\KORVANEL.DAT: no door " + std::string(GetParam().refusedAs) + ": the doors are 1 to 14)";
+    EXPECT_BYTES(WithErrorLine(screen, message), run.out);
+    EXPECT_BYTES(LogRecord(63, message), board.Log());
     EXPECT_BYTES(before, board.Database());
     return;
   }
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"LowerCaseDExponent", "1d1", 10}, NumberCase{"FractionExponent", ".5E1", 5},
                       NumberCase{"TabInsideIsSkipped", "1\t2", 12},
                       NumberCase{"LetterOnly", "A", 0}, NumberCase{"Zero", "0", 0},
-                      NumberCase{"MinusOne", "-1", 0}, NumberCase{"MinusHalf", "-0.5", 0},
+                      NumberCase{"MinusOne", "-1", 0, "-1"}, NumberCase{"MinusHalf", "-0.5", 0, "-1"},
                       NumberCase{"LetterBeforeDigits", "X7", 0}),
     [](const ::testing::TestParamInfo<NumberCase>& row) { return std::string(row.param.name); });
 

@@ -64,6 +64,53 @@ TEST(FailureRoute, MissingProgramDirectoryEndsWith255AndNoLog) {
   EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "pcboard.sys"}));
 }
 
+// Door number and program directory swapped, as a board's command line may have them: the
+// second field is a number and the first names a directory. The run says which field is
+// which, and logs it in the directory given first when that is a program directory.
+TEST(FailureRoute, SwappedDoorAndDirectoryAreNamed) {
+  REQUIRE_FAKETIME();
+  const Bytes hint = "the first field is the door number and the second the program directory: swap them, ";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Bytes message;
+    Bytes routeFailure;  // the plain line when nothing could be logged
+    bool loggedInKv;
+  };
+  for (const Case& c : {
+           Case{"a program directory first", {"kv", "1", "pcboard.sys"},
+                "Path Not Found (1\\KORVANEL.CFG: " + hint + "KORVANEL 1 KV PCBOARD.SYS)", "", true},
+           Case{"a plain directory first", {"empty", "12", "pcboard.sys"},
+                "Path Not Found (12\\KORVANEL.CFG: " + hint + "KORVANEL 12 EMPTY PCBOARD.SYS)",
+                "\r\nPath not found while writing 12\\ERROR.LOG to report error 76 (12\\KORVANEL.CFG: " + hint +
+                    "KORVANEL 12 EMPTY PCBOARD.SYS)\r\n",
+                false},
+           // No directory first, or no number second: nothing to tell.
+           Case{"no directory first", {"nodir", "1", "pcboard.sys"}, "Path Not Found",
+                "\r\nPath not found while writing 1\\ERROR.LOG to report error 76 (1\\KORVANEL.CFG)\r\n", false},
+           Case{"no number second", {"kv", "x1", "pcboard.sys"}, "Path Not Found",
+                "\r\nPath not found while writing X1\\ERROR.LOG to report error 76 (X1\\KORVANEL.CFG)\r\n", false},
+       }) {
+    Board board(Dialect::PCBoard);
+    board.WriteConfig(Config::For(Dialect::PCBoard));
+    board.WriteCaller("JOHN SMITH");
+    board.tree.MakeDir("empty");
+    const Bytes database = Database(2, {Door{"ONE", "", 1}});
+    board.WriteDatabase(database);
+    RunResult run = board.RunArgs(c.args);
+
+    EXPECT_EQ(run.status, c.routeFailure.empty() ? 0 : 255) << c.name << run.err;
+    PlainScreen screen;
+    screen.Raw(Banner() + kReadingLine);
+    EXPECT_BYTES(WithErrorLine(screen, c.message) + c.routeFailure, run.out) << c.name;
+    EXPECT_BYTES(c.loggedInKv ? LogRecord(76, c.message) : "", board.tree.ReadIfAny("kv/ERROR.LOG")) << c.name;
+    EXPECT_BYTES(database, board.Database()) << c.name;
+    std::vector<std::string> listing = {"empty/", "kv/", "kv/KORVANEL.CFG", "kv/KORVANEL.DAT", "pcboard.sys"};
+    if (c.loggedInKv) listing.insert(listing.begin() + 2, "kv/ERROR.LOG");
+    EXPECT_EQ(board.tree.Listing(), listing) << c.name;
+  }
+}
+
 TEST(FailureRoute, MissingDriveRootedProgramDirectoryEndsWith255) {
   REQUIRE_FAKETIME();
   struct stat info;

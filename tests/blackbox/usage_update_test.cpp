@@ -76,8 +76,11 @@ TEST(UsageUpdate, FullPopularityIsCode5AndTheRecordStays) {
   EXPECT_EQ(run.status, 0) << run.err;
   PlainScreen screen;
   screen.Raw(Banner() + kReadingLine + kCalculatingLine);
-  EXPECT_BYTES(WithErrorLine(screen, "Illegal function call (KV\\KORVANEL.DAT)"), run.out);
-  EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT)"), board.Log());
+  const Bytes message =
+      "Illegal function call (KV\\KORVANEL.DAT: door 1 has been used 999999 times, the most its record holds: "
+      "korvanel-setup reset starts it again)";
+  EXPECT_BYTES(WithErrorLine(screen, message), run.out);
+  EXPECT_BYTES(LogRecord(5, message), board.Log());
   EXPECT_BYTES(before, board.Database());
   EXPECT_BYTES("old menu\r\n", board.Menu());
 }
@@ -175,12 +178,18 @@ TEST(UsageUpdate, DoorTextsThatDoNotReachThePopularityAreCode5) {
     const char* name;
     Bytes db;
     std::string door;
+    Bytes cause;  // after the file, in the message
   };
   const Bytes text49 = Padded("SHORT ONE", 25) + Padded("X", 22) + "\x00\x02"s;
-  for (const Case& c : {Case{"49 bytes", Database({HeaderText(2), text49}), "1"},
-                        Case{"past the end", Database(3, {Door{"A", "", 1}, Door{"B", "", 2}}), "5"},
-                        Case{"header alone", Database({HeaderText(2)}), "1"},
-                        Case{"empty slot", Database({HeaderText(3), Padded("A", 54), ""}), "2"}}) {
+  const Bytes cutShort = "'s record is missing or cut short: korvanel-setup check names the fault";
+  for (const Case& c : {Case{"49 bytes", Database({HeaderText(2), text49}), "1", "door 1" + cutShort},
+                        Case{"past the end", Database(4, {Door{"A", "", 1}, Door{"B", "", 2}, Door{"C", "", 3}}),
+                             "250", "no door 250: the doors are 1 to 3"},
+                        Case{"past the only door", Database(2, {Door{"A", "", 1}}), "2", "no door 2: the only door is 1"},
+                        Case{"no doors yet", Database(1, {}), "1",
+                             "no door 1: the database holds no doors yet (korvanel-setup add makes one)"},
+                        Case{"header alone", Database({HeaderText(2)}), "1", "door 1" + cutShort},
+                        Case{"empty slot", Database({HeaderText(3), Padded("A", 54), ""}), "2", "door 2" + cutShort}}) {
     Board board(Dialect::PCBoard);
     board.WriteConfig(Config::For(Dialect::PCBoard));
     board.WriteCaller("JOHN SMITH");
@@ -189,8 +198,9 @@ TEST(UsageUpdate, DoorTextsThatDoNotReachThePopularityAreCode5) {
     EXPECT_EQ(run.status, 0) << c.name << run.err;
     PlainScreen screen;
     screen.Raw(Banner() + kReadingLine + kCalculatingLine);
-    EXPECT_BYTES(WithErrorLine(screen, "Illegal function call (KV\\KORVANEL.DAT)"), run.out) << c.name;
-    EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT)"), board.Log()) << c.name;
+    const Bytes message = "Illegal function call (KV\\KORVANEL.DAT: " + c.cause + ")";
+    EXPECT_BYTES(WithErrorLine(screen, message), run.out) << c.name;
+    EXPECT_BYTES(LogRecord(5, message), board.Log()) << c.name;
     EXPECT_BYTES(c.db, board.Database()) << c.name;
   }
 }
@@ -244,7 +254,7 @@ TEST(UsageUpdateFile, DoorNumberFarBeyondAnySlotIsRefused) {
   RunResult run = board.Run("1E10");
   EXPECT_EQ(run.status, 0) << run.err;
   const Bytes log = board.Log();
-  const Bytes record63 = LogRecord(63, "Bad record number (KV\\KORVANEL.DAT)");
+  const Bytes record63 = LogRecord(63, "Bad record number (KV\\KORVANEL.DAT: no door 10000000000: the only door is 1)");
   const bool is63 = log == record63;
   const bool is6 = log.find("  Error in Korvanel:  6\r\n") != Bytes::npos;
   EXPECT_TRUE(is63 || is6) << Escaped(log);
@@ -260,7 +270,8 @@ TEST(UsageUpdateFile, LargestSlotThatFitsIsPastTheEndNotRefused) {
   board.WriteDatabase(before);
   RunResult run = board.Run("70000000");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT)"), board.Log());
+  EXPECT_BYTES(LogRecord(5, "Illegal function call (KV\\KORVANEL.DAT: no door 70000000: the only door is 1)"),
+               board.Log());
   EXPECT_BYTES(before, board.Database());
 }
 

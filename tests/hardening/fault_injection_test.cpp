@@ -194,9 +194,9 @@ const std::vector<Injection>& Cases() {
        "Disk Full", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // 70: another node holds the lock past the wait (the real wait is the slow test's).
       {"SlotLockNotGiven", Nothing, Call::kLock, "KORVANEL.DAT", 1, EAGAIN, 0, Stage::kCalculating, 0, 70,
-       "Permission Denied", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
+       kSlotLockMessage, DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
       {"MenuLockNotGivenLeavesTheOldMenuWhole", Nothing, Call::kLock, "DOORS.BBS.KVTMP", 0, EAGAIN, 0, Stage::kMenu, 0,
-       70, "Permission Denied", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
+       70, kMenuLockMessage, DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // 67, 71, 72, 7: no handle (for the menu's new file), no medium, a medium of the wrong kind, no memory.
       {"NoHandleForTheMenu", Nothing, Call::kOpen, "DOORS.BBS.KVTMP", 0, EMFILE, 0, Stage::kMenu, 0, 67,
        "Too many files (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},

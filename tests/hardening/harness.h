@@ -90,6 +90,14 @@ Bytes ConfigText(const std::vector<Bytes>& lines);
 
 inline const Bytes kCaller = "JOHN SMITH";
 inline const Bytes kOldMenu = "the menu of an earlier run\r\n";
+// What a run says when another program holds the lock it waits for, past the ten seconds:
+// on door 1's slot, on the menu's temporary file.
+inline const Bytes kSlotLockMessage =
+    "Permission Denied (KV\\KORVANEL.DAT: another program held door 1's record locked for 10 seconds: this use is "
+    "not recorded)";
+inline const Bytes kMenuLockMessage =
+    "Permission Denied (DOORS.BBS: another run held DOORS.BBS.KVTMP, where each run writes the new menu, locked for "
+    "10 seconds: the menu stays as it was)";
 
 // kv/ (the program directory, passed as "kv"), kv/KORVANEL.CFG, kv/KORVANEL.DAT with three
 // doors, the caller file userinfo.dat and an old menu DOORS.BBS beside kv/.

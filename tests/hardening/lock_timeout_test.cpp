@@ -29,8 +29,8 @@ TEST(LockNeverGiven, OnTheDoorSlotFailsWith70AfterTheWait) {
   ::close(fd);
 
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(ErrorOut(Stage::kCalculating, "Permission Denied"), run.out);
-  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 70, "Permission Denied", run));
+  EXPECT_BYTES(ErrorOut(Stage::kCalculating, kSlotLockMessage), run.out);
+  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 70, kSlotLockMessage, run));
   EXPECT_BYTES(database, board.Database());
   EXPECT_BYTES(kOldMenu, board.tree.ReadIfAny("DOORS.BBS"));
 }
@@ -49,8 +49,8 @@ TEST(LockNeverGiven, OnTheMenuPassFailsWith70AfterTheWait) {
   ::close(fd);
 
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_BYTES(ErrorOut(Stage::kMenu, "Permission Denied"), run.out);
-  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 70, "Permission Denied", run));
+  EXPECT_BYTES(ErrorOut(Stage::kMenu, kMenuLockMessage), run.out);
+  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 70, kMenuLockMessage, run));
   EXPECT_TRUE(UsedOnce(board.InitialDatabase(), board.Database(), 1, kCaller, run));
   EXPECT_BYTES(kOldMenu, board.tree.ReadIfAny("DOORS.BBS"));
 }

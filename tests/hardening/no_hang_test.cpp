@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,8 @@ unsigned Popularity(const Bytes& database, unsigned door) {
 // " Calculating Door Use..." and no more: A stalls on its next console write. Node B then
 // uses the same door and must not wait for anything A holds.
 TEST(StalledConsole, HoldsNoLockAnotherNodeWaitsFor) {
+  SKIP_FOR_WINDOWS_PROGRAMS("the Wine launcher passes a pipe's output on through a file, so the program never "
+                            "stalls on the pipe");
   Board board;
   Screen screen;
   screen.Raw(Banner());
@@ -59,9 +63,14 @@ TEST(StalledConsole, HoldsNoLockAnotherNodeWaitsFor) {
   const Started a = StartKorvanel({"1", "kv", "userinfo.dat"}, stalled);
   ::close(pipeFds[1]);
   // A has filled the pipe and is stalled in its next write.
-  ASSERT_TRUE(WaitUntilStalledWriting(a)) << "node A never stalled on its console";
   int queued = 0;
-  EXPECT_TRUE(::ioctl(pipeFds[0], FIONREAD, &queued) == 0 && queued == 4096) << queued << " bytes in the pipe";
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSeconds);
+       std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(std::chrono::milliseconds(1))) {  // how often to look, not a verdict
+    if (::ioctl(pipeFds[0], FIONREAD, &queued) == 0 && queued == 4096) break;
+  }
+  EXPECT_EQ(queued, 4096) << "bytes in the pipe";
+  ASSERT_TRUE(WaitUntilStalledWriting(a)) << "node A never stalled on its console";
 
   RunOptions watched;
   watched.timeoutSeconds = kWatchdogSeconds;

@@ -114,9 +114,16 @@ const std::vector<Refusal>& Cases() {
       // 70: a write-protected disk. The database opens (for reading, as its write is refused)
       // and the refusal comes with the write; the menu cannot be opened for writing at all.
       {"DatabaseOnWriteProtectedDisk", Nothing, {}, WriteProtected("kv/KORVANEL.DAT"), Stage::kUpdating, 0, 70,
-       "Permission Denied", DatabaseAfter::kUnchanged, ""},
+       "Permission Denied (KV\\KORVANEL.DAT: its file system is read-only: remount it read-write)",
+       DatabaseAfter::kUnchanged, ""},
       {"MenuOnWriteProtectedDisk", Nothing, {}, WriteProtected("DOORS.BBS"), Stage::kMenu, 0, 70,
-       "Permission Denied", DatabaseAfter::kUsed, ""},
+       "Permission Denied (DOORS.BBS: its file system is read-only: remount it read-write)", DatabaseAfter::kUsed, ""},
+      // The whole program directory read-only: nothing can be logged either.
+      {"ProgramDirectoryOnWriteProtectedDisk", Nothing, {}, WriteProtected("kv"), Stage::kUpdating, 0, 70,
+       "Permission Denied (KV\\KORVANEL.DAT: its file system is read-only: remount it read-write)",
+       DatabaseAfter::kUnchanged,
+       "\r\nPermission denied while writing KV\\ERROR.LOG (its file system is read-only: remount it read-write) to "
+       "report error 70 (KV\\KORVANEL.DAT: its file system is read-only: remount it read-write)\r\n"},
       // 55: the menu path names the database the pass holds open; it is not emptied.
       {"MenuNamesTheDatabase", [](const Board& b) { b.WriteConfig("KV\\KORVANEL.DAT"); }, {}, {}, Stage::kMenu,
        0, 55, "File already open (KV\\KORVANEL.DAT)", DatabaseAfter::kUsed, ""},

@@ -214,7 +214,9 @@ TEST(ForeignTemporary, ThatCannotBeRemovedFailsLoggedAndKeepsTheOldMenu) {
   const RunResult run = board.Run(options);
   board.tree.Chmod(".", 0755);
 
-  const Bytes message = "Path/File Access Error";
+  const Bytes message =
+      "Path/File Access Error (DOORS.BBS.KVTMP: another user's file, which this run's user may not remove, stands "
+      "where each run writes the new menu: remove it)";
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_BYTES(ErrorOut(Stage::kMenu, message, 0), run.out);
   EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 75, message, run));

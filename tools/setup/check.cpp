@@ -240,10 +240,12 @@ CheckReport CheckFile(Disk& disk, const std::string& path, const std::function<v
   return report;
 }
 
-CheckReport CheckDatabase(const BoardPaths& paths) {
+CheckReport CheckDatabase(const BoardPaths& paths) { return CheckDatabaseFile(paths, paths.database); }
+
+CheckReport CheckDatabaseFile(const BoardPaths& paths, const std::string& path) {
   Disk& disk = *paths.disk;
-  return CheckFile(disk, paths.database, [&](CheckReport& report) {
-    ToolFile file(disk, paths.database, OpenMode::kRead);
+  return CheckFile(disk, path, [&](CheckReport& report) {
+    ToolFile file(disk, path, OpenMode::kRead);
     DatabaseChecker(file, paths, report).Run();
     file.Close();
   });

@@ -29,6 +29,8 @@ CheckReport CheckFile(Disk& disk, const std::string& path, const std::function<v
 
 // Every slot of KORVANEL.DAT.
 CheckReport CheckDatabase(const BoardPaths& paths);
+// The same for another file that is to become the board's KORVANEL.DAT (a backup).
+CheckReport CheckDatabaseFile(const BoardPaths& paths, const std::string& path);
 
 // Why the copy every run writes the menu into first, the menu's name and .KVTMP beside it,
 // cannot be made under the menu path of configuration line 2: a name past what a file name

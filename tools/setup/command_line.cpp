@@ -15,9 +15,10 @@ const std::vector<CommandSpec>& Commands() {
       {"init", "init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]",
        "create KORVANEL.DAT (no doors) and KORVANEL.CFG", 1, {"--board", "--menu", "--owner"}, {"--force", "--drop-doors"},
        RunInit},
-      {"config", "config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]",
+      {"config",
+       "config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles] [--menu] [-q]",
        "change KORVANEL.CFG alone; with no option, repair its line ends", 1,
-       {"--board", "--menu", "--colour"}, {"--real-names", "--handles"}, RunConfig},
+       {"--board", "--menu", "--colour"}, {"--real-names", "--handles", "--menu", "-q"}, RunConfig},
       {"add", "add DIR DESCRIPTION [--menu]", "add a door and print its number", 2, {}, {"--menu"}, RunAdd},
       {"describe", "describe DIR N DESCRIPTION [--menu] [-q]", "give door N a new description", 3, {},
        {"--menu", "-q"}, RunDescribe},
@@ -33,8 +34,12 @@ const std::vector<CommandSpec>& Commands() {
       {"import-board", "import-board DIR FILE --from BOARD [--delete-gone] [--dry-run] [--menu] [-q]",
        "take the doors of the board's own door list (synchronet, vision3, wwiv, enigma)", 2, {"--from"},
        {"--delete-gone", "--dry-run", "--menu", "-q"}, RunImportBoard},
+      {"restore", "restore DIR FILE [--menu] [-q]",
+       "put a backup of KORVANEL.DAT back, safe while nodes run", 2, {}, {"--menu", "-q"},
+       RunRestore},
       {"menu", "menu DIR [-q]", "rebuild the menu file as a run does, counting no use", 1, {}, {"-q"}, RunMenu},
-      {"list", "list DIR [--csv|--json]", "show every door", 1, {}, {"--csv", "--json"}, RunList},
+      {"list", "list DIR [--csv|--excel|--json]", "show every door (--excel: CSV as Excel opens it)", 1, {},
+       {"--csv", "--excel", "--json"}, RunList},
       {"check", "check DIR [--as USER]", "report damage in KORVANEL.DAT and KORVANEL.CFG", 1, {"--as"}, {}, RunCheck},
       {"wiring", "wiring DIR N --for BOARD [--korvanel PATH]", "print how BOARD starts Korvanel beside door N", 2,
        {"--for", "--korvanel"}, {}, RunWiring},
@@ -87,7 +92,8 @@ std::string HelpText() {
   }
   text += "B, the board: " + DialectOptionNames() + ".\n";
   text += "BOARD, for wiring: " + WiringBoardNames() + ".\n";
-  text += "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n";
+  text += "--menu rebuilds the menu right after the change (config: --menu with no PATH after it);\n"
+          "-q (--quiet) prints nothing on success.\n";
   text += "korvanel-setup --help shows this text, korvanel-setup --version the version.\n";
   return text;
 }
@@ -125,7 +131,12 @@ Arguments ParseArguments(const CommandSpec& command, std::span<const std::string
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (Contains(command.flagOptions, name) && equals == std::string_view::npos) {
+    // An option that is both (config's --menu: a new path, or the rebuild) takes the next
+    // argument as its value unless that is another option, or there is none.
+    const bool valueFollows = i + 1 < args.size() && !args[i + 1].starts_with("-");
+    const bool asFlag = Contains(command.flagOptions, name) && equals == std::string_view::npos &&
+                        (!Contains(command.valueOptions, name) || !valueFollows);
+    if (asFlag) {
       parsed.flags.emplace(name);
     } else if (Contains(command.valueOptions, name)) {
       if (equals != std::string_view::npos) {

@@ -75,6 +75,7 @@ int RunUndelete(Disk& disk, const Arguments& args);
 int RunReset(Disk& disk, const Arguments& args);
 int RunImport(Disk& disk, const Arguments& args);
 int RunImportBoard(Disk& disk, const Arguments& args);
+int RunRestore(Disk& disk, const Arguments& args);
 int RunMenu(Disk& disk, const Arguments& args);
 int RunList(Disk& disk, const Arguments& args);
 int RunCheck(Disk& disk, const Arguments& args);

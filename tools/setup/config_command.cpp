@@ -189,6 +189,28 @@ class ConfigEdit {
   std::vector<std::string> changes_;
 };
 
+// Every line but the unused ones a menu pass reads: the board's codes, the menu's path,
+// the names it lists, the colours.
+bool ChangesTheMenu(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  for (std::size_t number = 1; number <= kConfigLineCount; ++number) {
+    const std::string* old = number <= before.size() ? &before[number - 1] : nullptr;
+    const std::string* now = number <= after.size() ? &after[number - 1] : nullptr;
+    if ((old == nullptr) != (now == nullptr) || (old != nullptr && *old != *now)) return true;
+  }
+  return false;
+}
+
+// The configuration is stored by now: a menu that cannot be rebuilt is exit status 3, as
+// after a door command.
+void RebuildAfterConfig(const BoardPaths& paths, bool asked, bool quiet) {
+  try {
+    RebuildMenuIfAsked(paths, asked, quiet);
+  } catch (const SetupError& error) {
+    throw SetupError{kExitStoredMenuNot, error.message + "; the change is stored in " + paths.configuration +
+                                             ", the menu was not rebuilt (korvanel-setup menu " + paths.directory +
+                                             " rebuilds it)"};
+  }
+}
 
 }  // namespace
 
@@ -232,14 +254,28 @@ int RunConfig(Disk& disk, const Arguments& args) {
   if (after != before) edit.ConvertColours(before, after, colours);
   for (const ColourChange& change : colours) edit.Set(change.line, change.macro, "colour");
 
+  const bool quiet = args.Has("-q");
+  const bool rebuild = args.Has("--menu");
   if (edit.changes().empty()) {
-    std::cout << path << ": nothing to change (" << edit.lines().size()
-              << " lines, each ending with CR LF); KORVANEL.DAT is never touched\n";
+    if (!quiet) {
+      std::cout << path << ": nothing to change (" << edit.lines().size()
+                << " lines, each ending with CR LF); KORVANEL.DAT is never touched\n";
+    }
+    RebuildAfterConfig(paths, rebuild, quiet);
     return 0;
   }
+  const std::vector<std::string> oldLines = SplitLines(bytes).lines;
   ReplaceConfiguration(paths, edit.Text());
-  if (relative) std::cout << RelativeMenuNote(*menuGiven, *menu) << '\n';
-  for (const std::string& change : edit.changes()) std::cout << path << ": " << change << '\n';
+  if (!quiet) {
+    if (relative) std::cout << RelativeMenuNote(*menuGiven, *menu) << '\n';
+    for (const std::string& change : edit.changes()) std::cout << path << ": " << change << '\n';
+    if (!rebuild && ChangesTheMenu(oldLines, edit.lines())) {
+      std::cout << "the menu keeps what the old configuration wrote until the next caller's run rebuilds it; "
+                   "--menu (or korvanel-setup menu "
+                << paths.directory << ") rebuilds it now\n";
+    }
+  }
+  RebuildAfterConfig(paths, rebuild, quiet);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "setup_error.h"
 
 namespace kv::setup {
+
 DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access)
     : path_(paths.database) {
   Disk& disk = *paths.disk;
@@ -85,6 +86,40 @@ void DoorDatabase::WriteText(std::int64_t slot, std::string_view text) {
     WriteSlot(file_->channels(), file_->channel(), slot, text);
   } catch (const Failure& failure) {
     Fail(failure.code, "cannot write slot " + std::to_string(slot));
+  }
+}
+
+std::string DoorDatabase::ReadBytes(std::uint64_t offset, std::size_t count) {
+  std::string bytes(count, '\0');
+  try {
+    file_->ReadAt(offset, bytes.data(), count);
+  } catch (const Failure& failure) {
+    Fail(failure.code, "cannot read");
+  }
+  return bytes;
+}
+
+void DoorDatabase::WriteBytes(std::uint64_t offset, std::string_view bytes) {
+  try {
+    file_->WriteAt(offset, bytes);
+  } catch (const Failure& failure) {
+    Fail(failure.code, "cannot write");
+  }
+}
+
+void DoorDatabase::Truncate(std::uint64_t length) {
+  try {
+    file_->Truncate(length);
+  } catch (const Failure& failure) {
+    Fail(failure.code, "cannot cut to " + std::to_string(length) + " bytes");
+  }
+}
+
+void DoorDatabase::Sync() {
+  try {
+    file_->channels().Sync(file_->channel());
+  } catch (const Failure& failure) {
+    Fail(failure.code, "cannot put on the disk");
   }
 }
 

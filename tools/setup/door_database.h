@@ -40,6 +40,13 @@ class DoorDatabase {
   void LockAll();
   std::string ReadText(std::int64_t slot);
   void WriteText(std::int64_t slot, std::string_view text);
+  // Raw bytes at an offset, zeros past the end of the file.
+  std::string ReadBytes(std::uint64_t offset, std::size_t count);
+  // Raw bytes written at an offset; the file cut to a length; what was written put on the
+  // medium. For restore, which writes a whole database over this one.
+  void WriteBytes(std::uint64_t offset, std::string_view bytes);
+  void Truncate(std::uint64_t length);
+  void Sync();
 
   // The header, refused when its count cannot be read or has digit bytes above 99.
   Header ReadHeader();

@@ -138,12 +138,27 @@ std::string StampField(const std::string& text) {
 
 using ColumnPlaces = std::array<int, kCsvColumnCount>;  // the field of each column, -1 for none
 
-// Headings as list writes them, in any letter case and with blanks around them.
+bool OnlySeparators(const CsvRecord& record) {
+  return std::all_of(record.fields.begin(), record.fields.end(),
+                     [](const std::string& field) { return TrimmedField(field).empty(); });
+}
+
+// The columns a record's fields are read from: up to the last heading that is not empty.
+// Spreadsheets save the empty columns after the last one used ("door;description;;").
+std::size_t HeadedWidth(const CsvRecord& heading) {
+  std::size_t width = heading.fields.size();
+  while (width > 0 && TrimmedField(heading.fields[width - 1]).empty()) --width;
+  return width;
+}
+
+// Headings as list writes them, in any letter case and with blanks around them; a column
+// without a heading is no column.
 ColumnPlaces HeadingColumns(const CsvRecord& heading, const std::string& name) {
   ColumnPlaces at;
   at.fill(-1);
   const std::string where = name + ": line " + std::to_string(heading.line) + ": ";
   for (std::size_t i = 0; i < heading.fields.size(); ++i) {
+    if (TrimmedField(heading.fields[i]).empty()) continue;
     const std::string column = AsciiLower(TrimmedField(heading.fields[i]));
     const auto known = std::find(kCsvColumns.begin(), kCsvColumns.end(), column);
     if (known == kCsvColumns.end()) {
@@ -161,9 +176,12 @@ ColumnPlaces HeadingColumns(const CsvRecord& heading, const std::string& name) {
 }
 
 std::vector<ImportedDoor> ReadDoors(const std::string& text, const std::string& name) {
-  const std::vector<CsvRecord> records = ReadCsvRecords(text, name);
+  std::vector<CsvRecord> records = ReadCsvRecords(text, name);
+  // Rows of separators alone are empty lines as a spreadsheet saves them.
+  std::erase_if(records, OnlySeparators);
   if (records.empty()) Refuse(name + ": empty; the first line names the columns, as list --csv writes it");
   const ColumnPlaces at = HeadingColumns(records[0], name);
+  const std::size_t width = HeadedWidth(records[0]);
   std::vector<ImportedDoor> doors;
   std::map<std::int64_t, std::size_t> lineOf;
   for (std::size_t r = 1; r < records.size(); ++r) {
@@ -171,9 +189,18 @@ std::vector<ImportedDoor> ReadDoors(const std::string& text, const std::string& 
     ImportedDoor door;
     door.line = record.line;
     try {
-      if (record.fields.size() != records[0].fields.size()) {
+      // Fields past the last heading may be there, empty, or missing; a field under no
+      // heading that holds something is no column's, and would be lost.
+      if (record.fields.size() < width) {
         throw LineError(std::to_string(record.fields.size()) + " fields where the heading line has " +
-                        std::to_string(records[0].fields.size()));
+                        std::to_string(width));
+      }
+      for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        const bool headed = i < records[0].fields.size() && !TrimmedField(records[0].fields[i]).empty();
+        if (!headed && !TrimmedField(record.fields[i]).empty()) {
+          throw LineError("field " + std::to_string(i + 1) + ", " + Quoted(record.fields[i]) +
+                          ", has no heading: give its column one, or empty it");
+        }
       }
       const auto field = [&](CsvColumn column) -> const std::string& {
         return record.fields[static_cast<std::size_t>(at[column])];

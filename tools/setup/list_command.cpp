@@ -1,4 +1,5 @@
-// list: every door of the menu (1 to the header count - 1) as a table, CSV or JSON.
+// list: every door of the menu (1 to the header count - 1) as a table, CSV (plain, or as
+// Excel opens it) or JSON.
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "platform/disk.h"
 #include "files/tool_files.h"
 #include "platform/file_system.h"
+#include "platform/text_output.h"
 #include "setup_error.h"
 
 namespace kv::setup {
@@ -129,8 +131,20 @@ int ListTable(DoorDatabase& database, const Header& header, const BoardKeys& key
   return 0;
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+// The two forms of the CSV: the plain one for scripts, and the one a spreadsheet of a
+// country whose decimal comma makes the semicolon the list separator (German, French Excel)
+// opens into columns at a double click: semicolons, CR LF, and a UTF-8 byte-order mark, by
+// which Excel tells UTF-8 from its own code page.
+struct CsvForm {
+  char separator;
+  std::string_view lineEnd;
+  std::string_view start;
+};
+constexpr CsvForm kPlainCsv = {',', "\n", ""};
+constexpr CsvForm kExcelCsv = {';', "\r\n", "\xEF\xBB\xBF"};
+
+std::string CsvField(const std::string& text, char separator) {
+  if (text.find_first_of("\"\r\n") == std::string::npos && text.find(separator) == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
@@ -148,16 +162,19 @@ std::string CsvValue(const DoorListing& door, std::size_t column) {
   }
 }
 
-void PrintCsv(const std::vector<DoorListing>& doors) {
-  std::cout << CsvHeadingLine() << '\n';
+void PrintCsv(const std::vector<DoorListing>& doors, const CsvForm& form) {
+  if (!form.start.empty() || form.lineEnd != "\n") ExactStandardOutput();
+  std::string heading = CsvHeadingLine();
+  std::replace(heading.begin(), heading.end(), ',', form.separator);
+  std::cout << form.start << heading << form.lineEnd;
   std::string line;
   for (const DoorListing& door : doors) {
     line.clear();
     for (std::size_t column = 0; column < kCsvColumns.size(); ++column) {
-      if (column > 0) line += ',';
-      line += CsvField(CsvValue(door, column));
+      if (column > 0) line += form.separator;
+      line += CsvField(CsvValue(door, column), form.separator);
     }
-    std::cout << line << '\n';
+    std::cout << line << form.lineEnd;
   }
 }
 
@@ -211,19 +228,21 @@ std::optional<ClockReading> ModificationTime(Disk& disk, const std::string& path
 }  // namespace
 
 int RunList(Disk& disk, const Arguments& args) {
-  if (args.Has("--csv") && args.Has("--json")) UsageError("list takes --csv or --json, not both");
+  if (args.Has("--csv") + args.Has("--excel") + args.Has("--json") > 1) {
+    UsageError("list takes one of --csv, --excel and --json");
+  }
   const BoardPaths paths = PathsOf(disk, args.positional[0]);
   DoorDatabase database(paths, Access::kReadOnly);
   const Header header = database.ReadHeader();
   const BoardKeys keys = BoardKeysOf(paths);
-  if (!args.Has("--csv") && !args.Has("--json")) return ListTable(database, header, keys);
+  if (!args.Has("--csv") && !args.Has("--excel") && !args.Has("--json")) return ListTable(database, header, keys);
   std::vector<DoorListing> doors;
   for (std::int64_t door = 1; door < static_cast<std::int64_t>(header.doorCount); ++door) {
     doors.push_back(ListingOf(door, database.ReadText(SlotOfDoor(door))));
   }
   database.Close();
-  if (args.Has("--csv")) {
-    PrintCsv(doors);
+  if (args.Has("--csv") || args.Has("--excel")) {
+    PrintCsv(doors, args.Has("--excel") ? kExcelCsv : kPlainCsv);
   } else {
     PrintJson(doors, ModificationTime(disk, database.path()), keys);
   }

@@ -34,6 +34,11 @@ struct ConfigBoard {
   }
   std::string Cfg() const { return ReadFile(temp / "KORVANEL.CFG"); }
   void WriteCfg(const std::string& bytes) const { WriteFile(temp / "KORVANEL.CFG", bytes); }
+  // What config says after a change the menu shows, when not told --menu.
+  std::string MenuNote() const {
+    return "the menu keeps what the old configuration wrote until the next caller's run rebuilds it; --menu (or "
+           "korvanel-setup menu " + temp.path() + ") rebuilds it now\n";
+  }
   Result Config(std::vector<std::string> options) const {
     options.insert(options.begin(), {"config", temp.path()});
     return RunSetup(options);
@@ -52,7 +57,8 @@ TEST(Config, KeepsEveryLineItIsNotToldToChange) {
   Result run = board.Config({"--menu", moved});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, board.temp / "KORVANEL.CFG: line 2: menu \"" + moved + "\" (was \"" + board.menu + "\")\n");
+  EXPECT_EQ(run.out, board.temp / "KORVANEL.CFG: line 2: menu \"" + moved + "\" (was \"" + board.menu + "\")\n" +
+                         board.MenuNote());
   lines[1] = moved;
   EXPECT_EQ(board.Cfg(), kv::support::CrLfLines(lines));
   EXPECT_EQ(ReadFile(board.temp / "KORVANEL.DAT"), board.database);
@@ -111,7 +117,7 @@ TEST(Config, AnotherBoardColoursAndCallerNames) {
   EXPECT_EQ(run.out, prefix + "line 1: board type \"WILDCAT\" (was \"PCB\")\n" + prefix +
                          "line 3: caller names \"REAL NAMES\" (was \"\")\n" + prefix +
                          "11 colour lines of 4 to 15 written as Wildcat writes colour macros (\"@0B@\")\n" + prefix +
-                         "line 11: colour \"@0C@\" (was \"@X0B\")\n");
+                         "line 11: colour \"@0C@\" (was \"@X0B\")\n" + board.MenuNote());
   EXPECT_EQ(board.Cfg(), Replaced(Replaced(WildcatConfig(board.menu), "\r\n\r\n@09@", "\r\nREAL NAMES\r\n@09@"),
                                   "@0F@\r\n@0B@", "@0F@\r\n@0C@"));
   EXPECT_NE(InodeOf(board.temp / "KORVANEL.CFG"), before) << "not replaced whole";
@@ -136,6 +142,42 @@ TEST(Config, AnotherBoardColoursAndCallerNames) {
     EXPECT_EQ(check.status, 0) << check.err;
   }
   EXPECT_EQ(board.Cfg(), PcBoardConfig(board.menu));
+}
+
+// A change the menu shows waits for the next caller, and config says so; --menu (bare, as
+// the door commands take it) rebuilds the menu at once, also after --menu PATH; -q says
+// nothing. A repair of the line ends alone changes nothing the menu shows.
+TEST(Config, TheMenuWaitsForTheNextCallerUnlessToldMenu) {
+  ConfigBoard board;
+  const std::string pcbMenu = ReadFile(board.menu);
+  ASSERT_NE(pcbMenu.find("@X"), std::string::npos);
+  Result later = board.Config({"--board", "wildcat"});
+  ASSERT_EQ(later.status, 0) << later.err;
+  EXPECT_TRUE(later.out.ends_with("\n" + board.MenuNote())) << later.out;
+  EXPECT_EQ(ReadFile(board.menu), pcbMenu);
+
+  Result now = board.Config({"--colour", "11=@0C@", "--menu"});
+  ASSERT_EQ(now.status, 0) << now.err;
+  EXPECT_EQ(now.out, board.temp / "KORVANEL.CFG: line 11: colour \"@0C@\" (was \"@0B@\")\nrebuilt the menu " +
+                         board.menu + "\n");
+  const std::string wildcatMenu = ReadFile(board.menu);
+  EXPECT_EQ(wildcatMenu.find("@X"), std::string::npos);
+  EXPECT_NE(wildcatMenu.find("@0C@"), std::string::npos);
+
+  const std::string moved = board.temp / "MOVED.MNU";
+  Result both = board.Config({"--menu", moved, "--board", "pcb", "--menu", "-q"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out, "");
+  EXPECT_NE(ReadFile(moved).find("@X"), std::string::npos);
+  EXPECT_EQ(ReadFile(board.menu), wildcatMenu);
+
+  board.WriteCfg(Replaced(board.Cfg(), "\r\n", "\n"));
+  Result repaired = board.Config({});
+  ASSERT_EQ(repaired.status, 0) << repaired.err;
+  EXPECT_EQ(repaired.out, board.temp / "KORVANEL.CFG: line ends: 15 line feeds alone made CR LF\n");
+  Result quiet = board.Config({"-q"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
 }
 
 // What init refuses, config refuses, and the file stays as it was.

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <span>
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
@@ -41,6 +43,34 @@ TEST(Import, ListCsvIntoAFreshBoardGivesTheSameDatabase) {
     EXPECT_EQ(again.out, "");
     EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.DAT"), ReadFile(source + "/KORVANEL.DAT"));
   }
+}
+
+// The Excel form of list read back: the same database byte for byte, a description with a
+// semicolon, a quote and an accent included, and the same file listed again.
+TEST(Import, ListExcelReadsBackByteForByte) {
+  TempDir temp;
+  MakeBoard(temp / "kv", {"Dragon Hollow", "Star; Merchants", "Caf\u00e9 \"Solitaire\"", "Chess, by Modem"});
+  std::string caller = std::string(84, ' ') + "J\x94RG; \"THE\" HAMMER";
+  caller.resize(144, ' ');
+  WriteFile(temp / "PCBOARD.SYS", caller);
+  ASSERT_EQ(RunKorvanel({"3", temp / "kv", temp / "PCBOARD.SYS"}, temp.path()).status, 0);
+  ASSERT_EQ(RunSetup({"delete", temp / "kv", "4", "-q"}).status, 0);
+  const std::string database = ReadFile(temp / "kv/KORVANEL.DAT");
+  Result exported = RunProgram(KORVANEL_SETUP_BINARY, {"list", temp / "kv", "--excel"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  WriteFile(temp / "doors.csv", exported.out);
+
+  ASSERT_EQ(RunSetup({"init", temp / "copy", "--board", "pcb", "--menu", temp / "COPY.MNU"}).status, 0);
+  Result imported = RunSetup({"import", temp / "copy", temp / "doors.csv"});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(ReadFile(temp / "copy/KORVANEL.DAT"), database);
+  EXPECT_EQ(RunProgram(KORVANEL_SETUP_BINARY, {"list", temp / "copy", "--excel"}).out, exported.out);
+  // Over the board it came from: nothing differs, so nothing is written.
+  Result again = RunSetup({"import", temp / "kv", temp / "doors.csv", "--usage"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, temp / "kv/KORVANEL.DAT: 4 doors from " + temp / "doors.csv" +
+                           ": 0 added, 0 changed, 4 as they were\n");
+  EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.DAT"), database);
 }
 
 // As a spreadsheet saves an edited export: CR LF line ends, a byte-order mark, quotes
@@ -150,19 +180,40 @@ TEST(Import, SpreadsheetSeparatorsHeadingsAndBlanks) {
                                              "  1 ,\"Dragon Hollow, Part 2\",ALICE,  42,  21:05 03-14 , no\n"
                                              "2 ,Star; Merchants,, 0 ,,yes \n"},
   };
+  // A French or German spreadsheet saves the empty columns after the last one used, and
+  // rows of separators where rows were emptied.
+  const std::string emptyColumns =
+      "Door;Description;Last_User;Popularity;Last_Access;Deleted;;\r\n"
+      ";;;;;;;\r\n"
+      "1;\"Dragon Hollow, Part 2\";ALICE;42;21:05 03-14;no;;\r\n"
+      "; ;;;;;;\r\n"
+      "2;\"Star; Merchants\";;0;;yes;;\r\n"
+      ";;\r\n";
+  const Case spreadsheetCases[] = {
+      {"empty columns after the last and rows of separators", emptyColumns},
+      {"an empty column between two", "door;;description;last_user;popularity;last_access;deleted\n"
+                                      "1;;\"Dragon Hollow, Part 2\";ALICE;42;21:05 03-14;no\n"
+                                      "2;;\"Star; Merchants\";;0;;yes\n"},
+      {"rows cut short of the empty columns", "door,description,last_user,popularity,last_access,deleted,,\n"
+                                              "1,\"Dragon Hollow, Part 2\",ALICE,42,21:05 03-14,no\n"
+                                              ",,,\n"
+                                              "2,Star; Merchants,,0,,yes,\n"},
+  };
   TempDir reference;
   MakeBoard(reference.path(), {});
   WriteFile(reference / "doors.csv", plain);
   ASSERT_EQ(RunSetup({"import", reference.path(), reference / "doors.csv"}).status, 0);
   const std::string expected = ReadFile(reference / "KORVANEL.DAT");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir temp;
-    MakeBoard(temp.path(), {});
-    WriteFile(temp / "doors.csv", c.csv);
-    Result run = RunSetup({"import", temp.path(), temp / "doors.csv"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), expected);
+  for (const auto& list : {std::span<const Case>(cases), std::span<const Case>(spreadsheetCases)}) {
+    for (const Case& c : list) {
+      SCOPED_TRACE(c.what);
+      TempDir temp;
+      MakeBoard(temp.path(), {});
+      WriteFile(temp / "doors.csv", c.csv);
+      Result run = RunSetup({"import", temp.path(), temp / "doors.csv"});
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), expected);
+    }
   }
 }
 
@@ -272,6 +323,12 @@ TEST(Import, ABadLineIsNamedAndNothingIsWritten) {
       {"semicolons, a line named", "Door;Description\r\n1;One\r\n2; \r\n",
        "line 3: description \" \" is all blanks: the menu would show the door as a blank row"},
       {"tabs, fields missing", "door\tdescription\tdeleted\n1\tOne\n", "line 2: 2 fields where the heading line has 3"},
+      // An empty heading is no column: what stands under it would be lost.
+      {"a field under no heading", "door;description;;\r\n1;One;;\r\n2;Two;kept?;\r\n",
+       "line 3: field 3, \"kept?\", has no heading: give its column one, or empty it"},
+      {"a field past the heading line", "door,description\n1,One,extra\n",
+       "line 2: field 3, \"extra\", has no heading: give its column one, or empty it"},
+      {"headings alone, empty", ";;;\r\n;;\r\n", "empty; the first line names the columns, as list --csv writes it"},
       {"a blank inside a number", kHeading + "1,One,,4 2,,no\n",
        "line 2: popularity \"4 2\" is not a whole number from 0 to 999999"},
   };

@@ -55,6 +55,25 @@ TEST_F(ListTest, Csv) {
             "5,Popular,XXXXXXXXXXXXXXXXXXXXXX,999999,00:00 01-01,no\n");
 }
 
+// The form a German or French Excel opens into columns at a double click: a byte-order mark,
+// semicolons, CR LF; a field with a semicolon quoted, one with a comma not.
+TEST_F(ListTest, Excel) {
+  // The bytes as written, CR LF and all, on Windows too.
+  Result run = RunProgram(KORVANEL_SETUP_BINARY, {"list", temp_.path(), "--excel"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "\xEF\xBB\xBF" "door;description;last_user;popularity;last_access;deleted\r\n"
+            "1;Dragon Hollow;ALICE MARTINS;124;21:05 03-14;no\r\n"
+            "2;DELETEDrchants 2200;BOB;7;09:30 12-01;yes\r\n"
+            "3;\"Café \"\"Solitaire\"\", Inc.\";JöRG;0;;no\r\n"
+            "4;Short;;;;no\r\n"
+            "5;Popular;XXXXXXXXXXXXXXXXXXXXXX;999999;00:00 01-01;no\r\n");
+  Result both = List({"--excel", "--csv"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err, "korvanel-setup: list takes one of --csv, --excel and --json\n"
+                      "usage: korvanel-setup list DIR [--csv|--excel|--json]\n");
+}
+
 TEST_F(ListTest, Json) {
   Result run = List({"--json"});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -142,7 +142,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "usage: korvanel-setup COMMAND DIR [ARGUMENTS]   (DIR: the board's Korvanel directory)\n"
             "  init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]\n"
             "                                               create KORVANEL.DAT (no doors) and KORVANEL.CFG\n"
-            "  config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles]\n"
+            "  config DIR [--board B] [--menu PATH] [--colour N=MACRO]... [--real-names|--handles] [--menu] [-q]\n"
             "                                               change KORVANEL.CFG alone; with no option, "
             "repair its line ends\n"
             "  add DIR DESCRIPTION [--menu]                 add a door and print its number\n"
@@ -156,14 +156,17 @@ TEST(CommandLine, HelpAndUsageErrors) {
             "  import-board DIR FILE --from BOARD [--delete-gone] [--dry-run] [--menu] [-q]\n"
             "                                               take the doors of the board's own door list (synchronet, "
             "vision3, wwiv, enigma)\n"
+            "  restore DIR FILE [--menu] [-q]               put a backup of KORVANEL.DAT back, safe while nodes "
+            "run\n"
             "  menu DIR [-q]                                rebuild the menu file as a run does, counting "
             "no use\n"
-            "  list DIR [--csv|--json]                      show every door\n"
+            "  list DIR [--csv|--excel|--json]              show every door (--excel: CSV as Excel opens it)\n"
             "  check DIR [--as USER]                        report damage in KORVANEL.DAT and KORVANEL.CFG\n"
             "  wiring DIR N --for BOARD [--korvanel PATH]   print how BOARD starts Korvanel beside door N\n"
             "B, the board: pcb, wildcat, ansi, mystic, synchronet or wwiv.\n"
             "BOARD, for wiring: enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat.\n"
-            "--menu rebuilds the menu right after the change; -q (--quiet) prints nothing on success.\n"
+            "--menu rebuilds the menu right after the change (config: --menu with no PATH after it);\n"
+            "-q (--quiet) prints nothing on success.\n"
             "korvanel-setup --help shows this text, korvanel-setup --version the version.\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
     Result run = RunSetup(args);
@@ -173,7 +176,8 @@ TEST(CommandLine, HelpAndUsageErrors) {
   }
   Result both = RunSetup({"list", "somewhere", "--csv", "--json"});
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.err, "korvanel-setup: list takes --csv or --json, not both\nusage: korvanel-setup list DIR [--csv|--json]\n");
+  EXPECT_EQ(both.err, "korvanel-setup: list takes one of --csv, --excel and --json\n"
+                      "usage: korvanel-setup list DIR [--csv|--excel|--json]\n");
 }
 
 // A DIR without KORVANEL.DAT, where what was meant is plain, is refused naming it, not with

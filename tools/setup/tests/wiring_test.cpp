@@ -16,6 +16,7 @@ TEST(Wiring, RefusesWhatNoBoardCouldRun) {
     std::vector<std::string> args;
     int status;
     std::string message;
+    bool linuxOnly = false;  // a Linux directory given to the Windows program is a Windows one
   };
   const std::vector<Case> cases = {
       {{"wiring", "/srv/bbs/kv", "3"}, 2,
@@ -26,12 +27,14 @@ TEST(Wiring, RefusesWhatNoBoardCouldRun) {
       {{"wiring", "C:\\BBS\\KV", "3", "--for", "wwiv"}, 1,
        "WWIV's chains are wired here for Linux: give DIR as a Linux path"},
       {{"wiring", "/srv/bbs/kv", "7", "--for", "pcboard"}, 1,
-       "PCBoard and Wildcat start their doors from DOS batch files: give DIR as the board names it (C:\\PCB\\KV)"},
+       "PCBoard and Wildcat start their doors from DOS batch files: give DIR as the board names it (C:\\PCB\\KV)",
+       true},
       {{"wiring", "C:\\My BBS\\KV", "7", "--for", "wildcat"}, 1,
        "the program directory \"C:\\My BBS\\KV\" holds a blank: the board hands Korvanel one command line, cut at "
        "its blanks (choose one without blanks)"},
   };
   for (const Case& c : cases) {
+    if (c.linuxOnly && kv::support::ProgramsForWindows()) continue;
     Result run = RunSetup(c.args);
     EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_EQ(run.out, "");
