@@ -76,6 +76,8 @@ TEST(ReadOnlyFiles, MenuFileThatCannotBeWrittenLeavesTheUpdateInPlace) {
              "it belongs to another user and this run's user may not write it: give it to the user the board runs "
              "Korvanel as (chown), or remove it"}}) {
     if (!c.runUsersOwn && ::geteuid() != 0) continue;  // every file here is the run's user's own
+    // Windows gives a file no owner's write bit: its read-only file is the first row.
+    if (!c.runUsersOwn && kv::support::ProgramsForWindows()) continue;
     Board board(Dialect::Wildcat);
     board.tree.Chmod("kv", 0777);
     board.WriteConfig(Config::For(Dialect::Wildcat));
@@ -109,6 +111,7 @@ TEST(ReadOnlyFiles, MenuFileThatCannotBeWrittenLeavesTheUpdateInPlace) {
 // file's owner may rename over it. The new menu is not put in its place, and the run says
 // why; the old menu stays whole.
 TEST(ReadOnlyFiles, MenuOfAnotherUserInAStickyDirectoryIsNamedWithItsCause) {
+  SKIP_FOR_WINDOWS_PROGRAMS("a sticky directory is a Linux rule: Wine lets the Windows program replace the menu");
   REQUIRE_UNPRIVILEGED_RUNS();
   if (::geteuid() != 0) GTEST_SKIP() << "needs a menu of another user than the run's: run the tests as root";
   Board board(Dialect::Wildcat);

@@ -147,9 +147,11 @@ TEST_P(NotAFileTest, EndsPromptlyWithItsCode) {
   const Bytes databaseBefore = board.Database();
   const Bytes menuBefore = board.tree.ReadIfAny("DOORS.BBS");
 
-  // Any open of the FIFO, even one that does not block, is an event here.
-  const int watch = c.fifo == nullptr ? -1 : ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (c.fifo != nullptr) {
+  // Any open of the FIFO, even one that does not block, is an event here. Windows has no
+  // FIFOs: Wine shows one to the Windows programs as a file they may open to learn what it is.
+  const bool watched = c.fifo != nullptr && !kv::support::ProgramsForWindows();
+  const int watch = watched ? ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+  if (watched) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, board.tree.Path(c.fifo).c_str(), IN_OPEN), 0);
   }

@@ -100,7 +100,7 @@ int RunRestore(Disk& disk, const Arguments& args) {
     if (const DiskError error = ReplaceWholeFile(disk, HostPathOf(disk, paths.database), backup); error != DiskError::kNone) {
       Refuse(paths.database + ": cannot write: " + std::string(DescribeDiskError(error)));
     }
-    changed = SlotsReachedBy(backup.size());
+    changed = static_cast<std::size_t>(SlotsReachedBy(backup.size()));
   } else {
     DoorDatabase database(paths, Access::kReadWrite);
     database.LockAll();
