@@ -43,7 +43,8 @@ void ReadSmallFile(const char* path, char* buffer, size_t capacity) {
   int fd = ::open(path, O_RDONLY);
   if (fd < 0) Die(path);
   size_t got = 0;
-  for (ssize_t n; got < capacity && (n = ::read(fd, buffer + got, capacity - got)) != 0; got += static_cast<size_t>(n)) {
+  for (ssize_t n; got < capacity && (n = ::read(fd, buffer + got, capacity - got)) != 0;
+       got += static_cast<size_t>(n)) {
     if (n < 0) Die(path);
   }
   if (::close(fd) != 0) Die("close");

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n = 1; n <= kv::kConfigLineCount; ++n) KVFUZZ_CHECK(config.Line(n) == expected[n - 1]);
   const bool pcboard = expected[0] == "PCB";
   KVFUZZ_CHECK((config.dialect == kv::BoardDialect::kPcBoard) == pcboard);
-  const bool otherBoard = expected[0] == "ANSI" || expected[0] == "MYSTIC" || expected[0] == "SYNCHRONET" ||
-                          expected[0] == "WWIV";
+  const bool otherBoard =
+      expected[0] == "ANSI" || expected[0] == "MYSTIC" || expected[0] == "SYNCHRONET" || expected[0] == "WWIV";
   KVFUZZ_CHECK((config.dialect == kv::BoardDialect::kWildcat) == (!pcboard && !otherBoard));
   if (!otherBoard) KVFUZZ_CHECK(kv::DialectOf(config.dialect).resetMacro == (pcboard ? "@X0F" : "@0F@"));
   return 0;

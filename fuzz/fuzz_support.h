@@ -19,9 +19,9 @@ namespace kvfuzz {
   std::abort();
 }
 
-#define KVFUZZ_CHECK(condition)                        \
-  do {                                                 \
-    if (!(condition)) ::kvfuzz::Broken(#condition);    \
+#define KVFUZZ_CHECK(condition)                     \
+  do {                                              \
+    if (!(condition)) ::kvfuzz::Broken(#condition); \
   } while (0)
 
 // A scratch directory made once per process (in RAM when /dev/shm is there) and removed

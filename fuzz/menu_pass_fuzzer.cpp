@@ -32,8 +32,14 @@ namespace {
 const kv::Configuration& FixedConfiguration() {
   static const kv::Configuration config = [] {
     kv::Configuration c;
-    c.lines = {"PCB", kvfuzz::ScratchPath("doors.bbs"), "", "@X1F", "@X1E", "@X1D", "@X1C", "@X1B",
-               "@X1A", "@X19", "@X18", "@X17", "@X16", "@X15", "@X14"};
+    c.lines = {"PCB",  kvfuzz::ScratchPath("doors.bbs"),
+               "",     "@X1F",
+               "@X1E", "@X1D",
+               "@X1C", "@X1B",
+               "@X1A", "@X19",
+               "@X18", "@X17",
+               "@X16", "@X15",
+               "@X14"};
     c.dialect = kv::BoardDialect::kPcBoard;
     return c;
   }();
@@ -93,8 +99,8 @@ kv::support::MenuRow ModelRow(unsigned door, std::string text) {
 }
 
 struct Expected {
-  int code = 0;           // 0: the pass completes
-  bool written = false;   // the pass completed, so its menu replaced the old one
+  int code = 0;          // 0: the pass completes
+  bool written = false;  // the pass completed, so its menu replaced the old one
   std::string menu;
 };
 

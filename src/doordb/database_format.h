@@ -111,7 +111,7 @@ inline constexpr RecordField kLastUserField{kDescriptionBytes, kLastUserBytes};
 inline constexpr RecordField kPopularityField{kDescriptionBytes + kLastUserBytes, 3};
 // The access stamp: hour, minute, month and day, a digit byte each.
 inline constexpr RecordField kStampField{kPopularityField.at + kPopularityField.size, 4};
-inline constexpr RecordField kAccessTimeField{kStampField.at, 2};  // hour, minute
+inline constexpr RecordField kAccessTimeField{kStampField.at, 2};      // hour, minute
 inline constexpr RecordField kAccessDateField{kStampField.at + 2, 2};  // month, day
 static_assert(kStampField.at + kStampField.size == kDoorRecordText);
 

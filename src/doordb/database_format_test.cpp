@@ -8,7 +8,9 @@ namespace kv {
 namespace {
 
 TEST(DigitBytes, DigitTextJoinsTwoOrThreeDigitsAByte) {
-  EXPECT_EQ(DigitText(std::string("\x00\x07\x2A\x64\xFF", 5), {0, 5}), "00074210" "0255");
+  EXPECT_EQ(DigitText(std::string("\x00\x07\x2A\x64\xFF", 5), {0, 5}),
+            "00074210"
+            "0255");
   EXPECT_EQ(DigitText(std::string("\x09\x05", 2), {0, 2}), "0905");
   EXPECT_EQ(DigitTextValue("000124"), 124u);
   EXPECT_EQ(DigitTextValue(""), 0u);

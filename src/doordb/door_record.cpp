@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace kv {
 namespace {
 
@@ -27,7 +26,8 @@ void AssignFixed(std::string& out, const char* bytes) {
 struct TwoDigits {
   char text[100][2];
   constexpr TwoDigits() : text() {
-    for (int v = 0; v < 100; ++v) text[v][0] = static_cast<char>('0' + v / 10), text[v][1] = static_cast<char>('0' + v % 10);
+    for (int v = 0; v < 100; ++v)
+      text[v][0] = static_cast<char>('0' + v / 10), text[v][1] = static_cast<char>('0' + v % 10);
   }
 };
 constexpr TwoDigits kTwoDigits;

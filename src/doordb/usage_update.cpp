@@ -31,9 +31,8 @@ std::string NoSuchDoorCause(Channels& files, std::int64_t slotNumber) {
 
 }  // namespace
 
-std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
-                                              std::string_view programDirectory, float doorNumber,
-                                              std::string_view callerName) {
+std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock, std::string_view programDirectory,
+                                              float doorNumber, std::string_view callerName) {
   const std::string path = ProgramFilePath(programDirectory, kDatabaseFileName);
   // No database is made here: a missing one is the setup end, and so is a short one, which
   // may be a database being restored right now and is never deleted.

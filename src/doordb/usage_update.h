@@ -20,9 +20,8 @@ struct UsageUpdate {
 // Opens programDirectory + "\KORVANEL.DAT" on the record channel and composes the used
 // door's new record, leaving the database open. A database missing or shorter than one
 // slot gives nullopt: the setup end (a missing one is not made).
-std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock,
-                                              std::string_view programDirectory, float doorNumber,
-                                              std::string_view callerName);
+std::optional<UsageUpdate> ComposeUsageUpdate(Channels& files, Clock& clock, std::string_view programDirectory,
+                                              float doorNumber, std::string_view callerName);
 
 // Writes the new record back to its slot, syncs it to the medium and closes the database.
 void WriteUsageUpdate(Channels& files, const UsageUpdate& update);

@@ -106,11 +106,9 @@ DiskError Channels::OpenWithFallbacks(const std::string& hostPath, OpenMode mode
   FileHandle* fd = &file.fd;
   const OpenOptions options = OptionsFor(mode);
   switch (mode) {
-    case OpenMode::kRead:
-      return disk_.Open(hostPath, Access::kRead, Creation::kExisting, options, fd);
+    case OpenMode::kRead: return disk_.Open(hostPath, Access::kRead, Creation::kExisting, options, fd);
     case OpenMode::kWrite:
-    case OpenMode::kReplace:
-      return OpenOrCreate(hostPath, Access::kWrite, options, Missing::kCreate, fd);
+    case OpenMode::kReplace: return OpenOrCreate(hostPath, Access::kWrite, options, Missing::kCreate, fd);
     case OpenMode::kRandom: {
       DiskError error = OpenOrCreate(hostPath, Access::kReadWrite, options, missing, fd);
       if (error == DiskError::kNone || !IsDenial(error)) return error;
@@ -224,13 +222,12 @@ void Channels::Open(int channel, std::string_view dosPath, OpenMode mode, Missin
   std::string hostPath = PathMapper::AsWritten(spelled);
   FileInfo seen;
   const DiskError looked = disk_.InfoOfPath(hostPath, &seen);
-  static constexpr Access kFirstAccess[] = {Access::kRead, Access::kWrite, Access::kReadWrite,
-                                            Access::kReadWrite, Access::kWrite};
+  static constexpr Access kFirstAccess[] = {Access::kRead, Access::kWrite, Access::kReadWrite, Access::kReadWrite,
+                                            Access::kWrite};
   DiskError error = looked;  // what the open would answer for a name it cannot reach
   if (looked == DiskError::kNone) {
     RefuseUnusable(seen.kind, mode, missing);
-    error = disk_.Open(hostPath, kFirstAccess[static_cast<int>(mode)], Creation::kExisting, OptionsFor(mode),
-                       &file.fd);
+    error = disk_.Open(hostPath, kFirstAccess[static_cast<int>(mode)], Creation::kExisting, OptionsFor(mode), &file.fd);
   }
   if (error == DiskError::kNone) {
     file.writable = mode != OpenMode::kRead;
@@ -309,8 +306,7 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
   // A link stays a link: the file it leads to is the one replaced.
   const std::string target = ResolveLinks(hostPath);
   FileInfo old = seen;
-  const DiskError oldResult =
-      spelledAsOnDisk && target == hostPath ? DiskError::kNone : disk_.InfoOfPath(target, &old);
+  const DiskError oldResult = spelledAsOnDisk && target == hostPath ? DiskError::kNone : disk_.InfoOfPath(target, &old);
   const bool exists = oldResult == DiskError::kNone;
   if (!exists) {
     if (oldResult != DiskError::kNotFound) FailOn(oldResult, FileOp::kOpenWrite);
@@ -354,7 +350,8 @@ void Channels::OpenReplacement(int channel, std::string_view dosPath) {
       return;
     }
     // What is in the way is a file at the temporary name: the failure names it.
-    if (replacement.FailedStep() == ReplacementStep::kRemove) currentPath_ = std::string(dosPath) + std::string(kTemporarySuffix);
+    if (replacement.FailedStep() == ReplacementStep::kRemove)
+      currentPath_ = std::string(dosPath) + std::string(kTemporarySuffix);
     switch (replacement.FailedStep()) {
       case ReplacementStep::kLock:
         if (begun != DiskError::kLocked) FailOn(begun, FileOp::kWrite);
@@ -464,7 +461,8 @@ int Channels::ReadByte(int channel) {
   File& file = Get(channel);
   if (!file.block.Holds(file.readPosition)) {
     if (file.block.EndedBefore(file.readPosition)) return -1;
-    LoadBlock(file, file.readPosition, std::max<std::size_t>(file.block.NextSize(file.readAhead, file.readPosition), 1), 1);
+    LoadBlock(file, file.readPosition, std::max<std::size_t>(file.block.NextSize(file.readAhead, file.readPosition), 1),
+              1);
     if (file.block.Size() == 0) return -1;
   }
   return file.block.At(file.readPosition++);
@@ -534,7 +532,8 @@ void Channels::WriteFully(File& file, std::string_view bytes, std::uint64_t offs
   // An append goes to the end, wherever that is: the length it starts from is what a failure
   // cuts the file back to (the run holds the log's lock, so no other node appends meanwhile).
   FileInfo before;
-  const bool cutBack = file.mode == OpenMode::kAppend && file.regular && disk_.Info(file.fd, &before) == DiskError::kNone;
+  const bool cutBack =
+      file.mode == OpenMode::kAppend && file.regular && disk_.Info(file.fd, &before) == DiskError::kNone;
   std::size_t done = 0;
   if (const DiskError error = WriteAll(disk_, file.fd, bytes, offset, &done); error != DiskError::kNone) {
     // A short write keeps what reached the disk, except that an append is whole or absent;

@@ -131,7 +131,7 @@ class Channels {
     OpenMode mode = OpenMode::kRead;
     bool writable = false;
     bool writeProtected = false;  // opened for reading only because the disk refused writing
-    bool regular = true;  // devices such as /dev/null take no lock and cannot be emptied
+    bool regular = true;          // devices such as /dev/null take no lock and cannot be emptied
     bool locked = false;
     FileIdentity identity;
     Replacement replacement;  // kReplace written aside: put in place by Close
@@ -174,8 +174,8 @@ class Channels {
   Disk& disk_;
   PathMapper paths_;
   std::array<File, 4> files_{};
-  std::vector<FileIdentity> runFiles_;  // every file opened in this run
-  std::vector<std::string> protected_;  // DOS paths of files never to be replaced
+  std::vector<FileIdentity> runFiles_;                          // every file opened in this run
+  std::vector<std::string> protected_;                          // DOS paths of files never to be replaced
   std::vector<std::pair<std::string, std::string>> spellings_;  // shown, spelled
   std::string currentPath_;
   std::string writtenInPlace_;

@@ -121,7 +121,8 @@ TEST(Win32Channels, TheTemporaryMenuIsCheckedByHandle) {
   EXPECT_TRUE(own.ownedByProcess);
   EXPECT_EQ(own.links, 1u);
 
-  ASSERT_TRUE(::CreateHardLinkW(WidePath(dir / "DOORS.BBS.KVTMP").c_str(), WidePath(dir / "VICTIM.DAT").c_str(), nullptr));
+  ASSERT_TRUE(
+      ::CreateHardLinkW(WidePath(dir / "DOORS.BBS.KVTMP").c_str(), WidePath(dir / "VICTIM.DAT").c_str(), nullptr));
   FileInfo linked;
   ASSERT_EQ(RealDisk().InfoOfName(dir / "DOORS.BBS.KVTMP", &linked), DiskError::kNone);
   EXPECT_EQ(linked.links, 2u);

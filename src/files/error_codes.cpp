@@ -5,44 +5,33 @@
 namespace kv {
 
 int ErrorCodeFor(DiskError error, FileOp op, bool directoryMissing) {
-  const bool opening = op == FileOp::kOpenRead || op == FileOp::kOpenWrite ||
-                       op == FileOp::kOpenRandom || op == FileOp::kOpenAppend;
+  const bool opening =
+      op == FileOp::kOpenRead || op == FileOp::kOpenWrite || op == FileOp::kOpenRandom || op == FileOp::kOpenAppend;
   switch (error) {
     case DiskError::kNotFound:
       if (directoryMissing) return code::kPathNotFound;
       if (op == FileOp::kOpenRead || op == FileOp::kDelete) return code::kFileNotFound;
       return opening ? code::kPathFileAccessError : code::kDeviceIoError;
-    case DiskError::kPathNotFound:
-      return code::kPathNotFound;
+    case DiskError::kPathNotFound: return code::kPathNotFound;
     case DiskError::kAccessDenied:
     case DiskError::kIsDirectory:
-    case DiskError::kWrongChannel:
-      return code::kPathFileAccessError;
+    case DiskError::kWrongChannel: return code::kPathFileAccessError;
     case DiskError::kWriteProtected:
-    case DiskError::kLocked:
-      return code::kPermissionDenied;
+    case DiskError::kLocked: return code::kPermissionDenied;
     case DiskError::kDiskFull:
       // Creating a file in a full directory is "too many files"; a write that no longer fits is "disk full".
       return opening ? code::kTooManyFiles : code::kDiskFull;
-    case DiskError::kTooManyOpen:
-      return code::kTooManyFiles;
-    case DiskError::kBadName:
-      return code::kBadFileName;
-    case DiskError::kNoDevice:
-      return code::kDeviceUnavailable;
-    case DiskError::kNotReady:
-      return code::kDiskNotReady;
-    case DiskError::kMediaError:
-      return code::kDiskMediaError;
-    case DiskError::kNoMemory:
-      return code::kOutOfMemory;
-    case DiskError::kIoError:
-      return code::kDeviceIoError;
+    case DiskError::kTooManyOpen: return code::kTooManyFiles;
+    case DiskError::kBadName: return code::kBadFileName;
+    case DiskError::kNoDevice: return code::kDeviceUnavailable;
+    case DiskError::kNotReady: return code::kDiskNotReady;
+    case DiskError::kMediaError: return code::kDiskMediaError;
+    case DiskError::kNoMemory: return code::kOutOfMemory;
+    case DiskError::kIoError: return code::kDeviceIoError;
     case DiskError::kNone:
     case DiskError::kExists:
     case DiskError::kNotALink:
-    case DiskError::kOther:
-      break;
+    case DiskError::kOther: break;
   }
   return RefusedOpenCode(op);
 }

@@ -22,8 +22,9 @@ char* ReadAheadBlock::Room(std::size_t size) {
 
 void ReadAheadBlock::CopyOut(std::uint64_t offset, char* buffer, std::size_t count) const {
   const std::uint64_t end = offset_ + size_;
-  const std::size_t fromBlock =
-      !valid_ || offset < offset_ || offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(count, end - offset));
+  const std::size_t fromBlock = !valid_ || offset < offset_ || offset >= end
+                                    ? 0
+                                    : static_cast<std::size_t>(std::min<std::uint64_t>(count, end - offset));
   if (fromBlock > 0) std::memcpy(buffer, bytes_.get() + (offset - offset_), fromBlock);
   if (fromBlock < count) std::memset(buffer + fromBlock, 0, count - fromBlock);
 }

@@ -45,7 +45,9 @@ class ReadAheadBlock {
   // Copies what the block holds of [offset, offset+count) into `buffer`, zeros for the rest.
   void CopyOut(std::uint64_t offset, char* buffer, std::size_t count) const;
   // The byte at `offset`, which the block holds.
-  unsigned char At(std::uint64_t offset) const { return static_cast<unsigned char>(bytes_[static_cast<std::size_t>(offset - offset_)]); }
+  unsigned char At(std::uint64_t offset) const {
+    return static_cast<unsigned char>(bytes_[static_cast<std::size_t>(offset - offset_)]);
+  }
   std::size_t Size() const { return size_; }
 
  private:

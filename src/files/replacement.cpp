@@ -92,7 +92,8 @@ DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int
       // here goes before the lock does, so its waiters find the name gone.
       const DiskError removed = disk_->Remove(temporaryPath_);
       if (turn != kNoFile) disk_->Close(turn);
-      if (removed != DiskError::kNone && removed != DiskError::kNotFound) return Failed(ReplacementStep::kRemove, removed);
+      if (removed != DiskError::kNone && removed != DiskError::kNotFound)
+        return Failed(ReplacementStep::kRemove, removed);
       opened = disk_->Open(temporaryPath_, Access::kWrite, Creation::kNew, kNoLinks, &fd);
       if (opened == DiskError::kExists) {
         // Another writer made one meanwhile: its turn comes first.
@@ -131,7 +132,8 @@ DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int
     }
   }
   // The old file's permission bits, and its owner where the process may set it: else its own.
-  if (old != nullptr && (held.permissions != old->permissions || held.owner != old->owner || held.group != old->group)) {
+  if (old != nullptr &&
+      (held.permissions != old->permissions || held.owner != old->owner || held.group != old->group)) {
     disk_->TakeAttributes(file_, *old);
   }
   return DiskError::kNone;
@@ -145,8 +147,8 @@ DiskError Replacement::Begin(const std::string& target, const FileInfo* old, int
 // it at once, the second taking away the file the first has just made: so it is removed only
 // when it has stood unchanged for a while (a killed run's leftover, not a pass's new file
 // that its writer has not locked yet), or once the bounded wait is over; so is a file it may
-// not even read, which cannot be asked at all. Anything else is no pass's, and goes at once. `fd` is closed, or the handle holding a lock handed on in `turn`,
-// to be closed after the removal.
+// not even read, which cannot be asked at all. Anything else is no pass's, and goes at once. `fd` is closed, or the
+// handle holding a lock handed on in `turn`, to be closed after the removal.
 Replacement::Turn Replacement::TakeTurnFrom(FileHandle fd, const FileInfo& info,
                                             std::chrono::steady_clock::time_point deadline, FileHandle* turn) {
   // A file that has left its name since it was looked at (renamed into place, or removed: no

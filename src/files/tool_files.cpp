@@ -27,7 +27,6 @@ bool SameFile(Disk& disk, const std::string& a, const std::string& b) {
   return first && second && first->identity == second->identity;
 }
 
-
 RegularFileRead ReadRegularFile(Disk& disk, const std::string& hostPath, std::uint64_t maxBytes) {
   RegularFileRead read;
   // A FIFO or device is refused before it is opened, where the look can tell; the open's own

@@ -131,17 +131,28 @@ std::optional<Csi> CsiAt(std::string_view text) {
 
 MacroColours ApplySgrParameter(MacroColours c, int p) {
   int bg = c.background, fg = c.foreground;
-  if (p == 0) bg = 0, fg = 7;
-  else if (p == 1) fg |= 8;
-  else if (p == 5 || p == 6) bg |= 8;
-  else if (p == 22) fg &= 7;
-  else if (p == 25) bg &= 7;
-  else if (p >= 30 && p <= 37) fg = (fg & 8) | PcOfAnsi(p - 30);
-  else if (p == 39) fg = (fg & 8) | 7;
-  else if (p >= 40 && p <= 47) bg = (bg & 8) | PcOfAnsi(p - 40);
-  else if (p == 49) bg &= 8;
-  else if (p >= 90 && p <= 97) fg = 8 | PcOfAnsi(p - 90);
-  else if (p >= 100 && p <= 107) bg = 8 | PcOfAnsi(p - 100);
+  if (p == 0)
+    bg = 0, fg = 7;
+  else if (p == 1)
+    fg |= 8;
+  else if (p == 5 || p == 6)
+    bg |= 8;
+  else if (p == 22)
+    fg &= 7;
+  else if (p == 25)
+    bg &= 7;
+  else if (p >= 30 && p <= 37)
+    fg = (fg & 8) | PcOfAnsi(p - 30);
+  else if (p == 39)
+    fg = (fg & 8) | 7;
+  else if (p >= 40 && p <= 47)
+    bg = (bg & 8) | PcOfAnsi(p - 40);
+  else if (p == 49)
+    bg &= 8;
+  else if (p >= 90 && p <= 97)
+    fg = 8 | PcOfAnsi(p - 90);
+  else if (p >= 100 && p <= 107)
+    bg = 8 | PcOfAnsi(p - 100);
   return Colours(bg, fg, c.bytes);
 }
 
@@ -349,56 +360,59 @@ constexpr DialectTable kWildcat = WithAtColours<false>({.name = "Wildcat",
 // SAUCE record at the end names the file's width and lines for ANSI viewers. Boards that
 // show .ans files read pipe codes in them too (WWIV's "|[J" clears the screen), so a
 // caller's "|" is a blank as well as "@".
-constexpr DialectTable kAnsi = WithCreditColours<SgrText<FixedText>>({.name = "ANSI",
-                            .typeName = "ANSI",
-                            .optionName = "ansi",
-                            .pageBreakMacro = "",
-                            .creditPrefix = "",
-                            .makerName = kCreditMaker,
-                            .compiledTime = "10:23am",
-                            .clearScreenMacro = "\x1B[2J\x1B[H",
-                            .endsWithSauce = true,
-                            .callerCodeBytes = "@|",
-                            .codeStarts = "\x1B",
-                            .colourForm = "ESC [ 0 ; 1 (bright) ; 5 (blink) ; 3x ; 4x m, such as ESC[0;1;36;40m",
-                            .colourMacro = SgrMacro,
-                            .colourMacroAt = SgrMacroAt,
-                            .colourCodeAt = SgrCodeAt,
-                            .hiddenCodeAt = CsiLength});
-constexpr DialectTable kMystic = WithCreditColours<PipeText<FixedText>>({.name = "Mystic",
-                              .typeName = "MYSTIC",
-                              .optionName = "mystic",
-                              .pageBreakMacro = "|PA",
-                              .creditPrefix = "",
-                              .makerName = kCreditMaker,
-                              .compiledTime = "10:23am",
-                              .clearScreenMacro = "|CL",
-                              .filePauseOff = "|PO",
-                              .callerCodeBytes = "@|",
-                              .showsBrightBackgrounds = false,
-                              .codeStarts = "|",
-                              .colourForm = "|00-|15 foreground + |16-|31 background, such as |11|16",
-                              .colourMacro = PipeMacro,
-                              .colourMacroAt = PipeMacroAt,
-                              .colourCodeAt = PipeCodeAt,
-                              .hiddenCodeAt = NoHiddenCode});
-constexpr DialectTable kSynchronet = WithCreditColours<CtrlAText<FixedText>>({.name = "Synchronet",
-                                  .typeName = "SYNCHRONET",
-                                  .optionName = "synchronet",
-                                  .pageBreakMacro = "@PAUSE@",
-                                  .creditPrefix = "",
-                                  .makerName = kCreditMaker,
-                                  .compiledTime = "10:23am",
-                                  .clearScreenMacro = kClearScreenMacro,
-                                  .filePauseOff = "@POFF@",
-                                  .callerCodeBytes = "@|",
-                                  .codeStarts = "\x01@",
-                                  .colourForm = "Ctrl-A N + Ctrl-A letter (+ Ctrl-A H, background digit, Ctrl-A I), "
-                                                "such as ^AN^AC^AH",
-                                  .colourMacro = CtrlAMacro,
-                                  .colourMacroAt = CtrlAMacroAt,
-                                  .colourCodeAt = CtrlACodeAt,
-                                  .hiddenCodeAt = CtrlACodeLength});
+constexpr DialectTable kAnsi = WithCreditColours<SgrText<FixedText>>(
+    {.name = "ANSI",
+     .typeName = "ANSI",
+     .optionName = "ansi",
+     .pageBreakMacro = "",
+     .creditPrefix = "",
+     .makerName = kCreditMaker,
+     .compiledTime = "10:23am",
+     .clearScreenMacro = "\x1B[2J\x1B[H",
+     .endsWithSauce = true,
+     .callerCodeBytes = "@|",
+     .codeStarts = "\x1B",
+     .colourForm = "ESC [ 0 ; 1 (bright) ; 5 (blink) ; 3x ; 4x m, such as ESC[0;1;36;40m",
+     .colourMacro = SgrMacro,
+     .colourMacroAt = SgrMacroAt,
+     .colourCodeAt = SgrCodeAt,
+     .hiddenCodeAt = CsiLength});
+constexpr DialectTable kMystic =
+    WithCreditColours<PipeText<FixedText>>({.name = "Mystic",
+                                            .typeName = "MYSTIC",
+                                            .optionName = "mystic",
+                                            .pageBreakMacro = "|PA",
+                                            .creditPrefix = "",
+                                            .makerName = kCreditMaker,
+                                            .compiledTime = "10:23am",
+                                            .clearScreenMacro = "|CL",
+                                            .filePauseOff = "|PO",
+                                            .callerCodeBytes = "@|",
+                                            .showsBrightBackgrounds = false,
+                                            .codeStarts = "|",
+                                            .colourForm = "|00-|15 foreground + |16-|31 background, such as |11|16",
+                                            .colourMacro = PipeMacro,
+                                            .colourMacroAt = PipeMacroAt,
+                                            .colourCodeAt = PipeCodeAt,
+                                            .hiddenCodeAt = NoHiddenCode});
+constexpr DialectTable kSynchronet = WithCreditColours<CtrlAText<FixedText>>(
+    {.name = "Synchronet",
+     .typeName = "SYNCHRONET",
+     .optionName = "synchronet",
+     .pageBreakMacro = "@PAUSE@",
+     .creditPrefix = "",
+     .makerName = kCreditMaker,
+     .compiledTime = "10:23am",
+     .clearScreenMacro = kClearScreenMacro,
+     .filePauseOff = "@POFF@",
+     .callerCodeBytes = "@|",
+     .codeStarts = "\x01@",
+     .colourForm = "Ctrl-A N + Ctrl-A letter (+ Ctrl-A H, background digit, Ctrl-A I), "
+                   "such as ^AN^AC^AH",
+     .colourMacro = CtrlAMacro,
+     .colourMacroAt = CtrlAMacroAt,
+     .colourCodeAt = CtrlACodeAt,
+     .hiddenCodeAt = CtrlACodeLength});
 // WWIV shows an .ans file line by line up to the line that holds 0x1A, that line whole
 // (common/printfile.cpp), so a SAUCE record would show as text: the ANSI menu without it.
 constexpr DialectTable WithoutSauce(DialectTable table) {
@@ -457,9 +471,7 @@ std::string DialectOptionNames(std::string_view lastJoin) {
   return names;
 }
 
-bool StartsWithMacro(std::string_view text, std::string_view macro) {
-  return StartsWithIgnoringAsciiCase(text, macro);
-}
+bool StartsWithMacro(std::string_view text, std::string_view macro) { return StartsWithIgnoringAsciiCase(text, macro); }
 
 std::optional<MacroColours> ColourMacroAt(BoardDialect dialect, std::string_view text) {
   return DialectOf(dialect).colourMacroAt(text);

@@ -14,8 +14,8 @@ namespace kv {
 
 enum class BoardDialect { kPcBoard, kWildcat, kAnsi, kMystic, kSynchronet, kWwiv };
 
-inline constexpr BoardDialect kBoardDialects[] = {BoardDialect::kPcBoard, BoardDialect::kWildcat,
-                                                  BoardDialect::kAnsi,    BoardDialect::kMystic,
+inline constexpr BoardDialect kBoardDialects[] = {BoardDialect::kPcBoard,    BoardDialect::kWildcat,
+                                                  BoardDialect::kAnsi,       BoardDialect::kMystic,
                                                   BoardDialect::kSynchronet, BoardDialect::kWwiv};
 
 // PC colours 0 to 15 (blue-green-red order, as the console and the PCBoard macros number
@@ -27,28 +27,28 @@ struct MacroColours {
 };
 
 struct DialectTable {
-  std::string_view name{};                   // "PCBoard", "Wildcat", ... for people
-  std::string_view typeName{};               // line 1 of KORVANEL.CFG, upper-cased
-  std::string_view optionName{};             // the tools' --board value
-  std::string_view pageBreakMacro{};         // own line after each full page; empty: no line at all
-  std::string_view creditPrefix{};           // pause off, at the start of both credit lines; may be empty
+  std::string_view name{};                 // "PCBoard", "Wildcat", ... for people
+  std::string_view typeName{};             // line 1 of KORVANEL.CFG, upper-cased
+  std::string_view optionName{};           // the tools' --board value
+  std::string_view pageBreakMacro{};       // own line after each full page; empty: no line at all
+  std::string_view creditPrefix{};         // pause off, at the start of both credit lines; may be empty
   std::string_view resetMacro{};           // bright white on black, at the end of most lines
   std::string_view red{}, cyan{}, teal{};  // colour macros of the credit lines
-  std::string_view makerName{};              // in the first credit line
-  std::string_view compiledTime{};           // in the second
-  std::string_view clearScreenMacro{};       // opens the menu file
+  std::string_view makerName{};            // in the first credit line
+  std::string_view compiledTime{};         // in the second
+  std::string_view clearScreenMacro{};     // opens the menu file
   // Right after the screen clear, once: turns the board's own screen pausing off for the
   // rest of the file, so that only the page breaks pause; may be empty.
   std::string_view filePauseOff{};
-  bool endsWithSauce = false;              // the menu ends with 0x1A and a SAUCE record
+  bool endsWithSauce = false;  // the menu ends with 0x1A and a SAUCE record
   // One or two bytes of a caller's name that the board would read as the start of a code;
   // the menu writes them as blanks, as it writes control bytes. The database keeps the name
   // whole.
   std::string_view callerCodeBytes{};
   // False where the board drops a code for a background of 8 to 15 without a colour.
   bool showsBrightBackgrounds = true;
-  std::string_view codeStarts{};             // the bytes any code of the board starts with
-  std::string_view colourForm{};             // how a colour macro is written, for people
+  std::string_view codeStarts{};  // the bytes any code of the board starts with
+  std::string_view colourForm{};  // how a colour macro is written, for people
   // The colour macro Korvanel writes for the colours (each taken modulo 16).
   std::string (*colourMacro)(int background, int foreground) = nullptr;
   // One whole colour macro of the board's own form at the front of text, one that sets

@@ -102,14 +102,18 @@ TEST(BoardDialect, MacrosAreTheBoardsOwnCodes) {
     int background, foreground;
     std::string_view macro;
   } cases[] = {
-      {BoardDialect::kAnsi, 0, 0xB, "\x1B[0;1;36;40m"},          // bright cyan: bold + 36
-      {BoardDialect::kAnsi, 0x9, 0x4, "\x1B[0;5;31;44m"},        // PC red is ANSI 1, PC blue ANSI 4
-      {BoardDialect::kAnsi, 0x6, 0x7, "\x1B[0;37;43m"},          // brown is ANSI yellow
-      {BoardDialect::kMystic, 0x1, 0xE, "|14|17"},               // PC numbers, background from 16
-      {BoardDialect::kMystic, 0xC, 0x7, "|07|28"},               // backgrounds 8-15 are 24-31
-      {BoardDialect::kSynchronet, 0x1, 0xE, "\x01N\x01Y\x01H\x01" "4"},  // blue background is 4 (ANSI)
-      {BoardDialect::kSynchronet, 0x4, 0x2, "\x01N\x01G\x01" "1"},         // red background is 1
-      {BoardDialect::kSynchronet, 0x8, 0x0, "\x01N\x01K\x01I"},            // blink
+      {BoardDialect::kAnsi, 0, 0xB, "\x1B[0;1;36;40m"},    // bright cyan: bold + 36
+      {BoardDialect::kAnsi, 0x9, 0x4, "\x1B[0;5;31;44m"},  // PC red is ANSI 1, PC blue ANSI 4
+      {BoardDialect::kAnsi, 0x6, 0x7, "\x1B[0;37;43m"},    // brown is ANSI yellow
+      {BoardDialect::kMystic, 0x1, 0xE, "|14|17"},         // PC numbers, background from 16
+      {BoardDialect::kMystic, 0xC, 0x7, "|07|28"},         // backgrounds 8-15 are 24-31
+      {BoardDialect::kSynchronet, 0x1, 0xE,
+       "\x01N\x01Y\x01H\x01"
+       "4"},  // blue background is 4 (ANSI)
+      {BoardDialect::kSynchronet, 0x4, 0x2,
+       "\x01N\x01G\x01"
+       "1"},                                                     // red background is 1
+      {BoardDialect::kSynchronet, 0x8, 0x0, "\x01N\x01K\x01I"},  // blink
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ColourMacro(c.dialect, c.background, c.foreground), c.macro) << DialectOf(c.dialect).name;
@@ -124,11 +128,19 @@ TEST(BoardDialect, CodesChangeWhatTheyName) {
     std::string_view code;
     int background, foreground;
   } cases[] = {
-      {BoardDialect::kAnsi, "\x1B[1m", 4, 9},       {BoardDialect::kAnsi, "\x1B[32m", 4, 2},
-      {BoardDialect::kAnsi, "\x1B[m", 0, 7},        {BoardDialect::kAnsi, "\x1B[5;46m", 0xB, 1},
-      {BoardDialect::kMystic, "|16", 0, 1},         {BoardDialect::kMystic, "|10", 4, 10},
-      {BoardDialect::kSynchronet, "\x01h", 4, 9},   {BoardDialect::kSynchronet, "\x01" "6", 3, 1},
-      {BoardDialect::kSynchronet, "\x01n", 0, 7},   {BoardDialect::kSynchronet, "\x01r", 4, 4},
+      {BoardDialect::kAnsi, "\x1B[1m", 4, 9},
+      {BoardDialect::kAnsi, "\x1B[32m", 4, 2},
+      {BoardDialect::kAnsi, "\x1B[m", 0, 7},
+      {BoardDialect::kAnsi, "\x1B[5;46m", 0xB, 1},
+      {BoardDialect::kMystic, "|16", 0, 1},
+      {BoardDialect::kMystic, "|10", 4, 10},
+      {BoardDialect::kSynchronet, "\x01h", 4, 9},
+      {BoardDialect::kSynchronet,
+       "\x01"
+       "6",
+       3, 1},
+      {BoardDialect::kSynchronet, "\x01n", 0, 7},
+      {BoardDialect::kSynchronet, "\x01r", 4, 4},
       {BoardDialect::kPcBoard, "@X1E", 1, 0xE},
   };
   for (const auto& c : cases) {
@@ -148,11 +160,11 @@ TEST(BoardDialect, BoardTypeSelectsExactly) {
     std::string_view line;
     BoardDialect dialect;
   } cases[] = {
-      {"PCB", BoardDialect::kPcBoard},       {"ANSI", BoardDialect::kAnsi},
-      {"MYSTIC", BoardDialect::kMystic},     {"SYNCHRONET", BoardDialect::kSynchronet},
-      {"WILDCAT", BoardDialect::kWildcat},   {"", BoardDialect::kWildcat},
-      {" ANSI", BoardDialect::kWildcat},     {"MYSTIC BBS", BoardDialect::kWildcat},
-      {"SBBS", BoardDialect::kWildcat},      {"WWIV", BoardDialect::kWwiv},
+      {"PCB", BoardDialect::kPcBoard},     {"ANSI", BoardDialect::kAnsi},
+      {"MYSTIC", BoardDialect::kMystic},   {"SYNCHRONET", BoardDialect::kSynchronet},
+      {"WILDCAT", BoardDialect::kWildcat}, {"", BoardDialect::kWildcat},
+      {" ANSI", BoardDialect::kWildcat},   {"MYSTIC BBS", BoardDialect::kWildcat},
+      {"SBBS", BoardDialect::kWildcat},    {"WWIV", BoardDialect::kWwiv},
   };
   for (const auto& c : cases) EXPECT_EQ(DialectOfBoardType(c.line), c.dialect) << c.line;
   EXPECT_EQ(DialectOptionNames(), "pcb, wildcat, ansi, mystic, synchronet or wwiv");

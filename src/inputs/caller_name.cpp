@@ -112,8 +112,7 @@ std::vector<DropFile> KnownDropFiles() {
 std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDialect dialect, NameChoice choice) {
   const bool realName = choice == NameChoice::kRealName;
   switch (DropFileNamed(callerPath)) {
-    case DropFile::kPcboardSys:
-      return ReadPcboardRecordName(files, callerPath);
+    case DropFile::kPcboardSys: return ReadPcboardRecordName(files, callerPath);
     case DropFile::kDoor32Sys: {
       // DOOR32.SYS revision 1 (11 lines): line 6 the user's real name, line 7 the handle.
       const std::vector<std::string> lines = ReadLines(files, callerPath, 7);
@@ -143,8 +142,7 @@ std::string ReadCallerName(Channels& files, std::string_view callerPath, BoardDi
       const std::vector<std::string> lines = ReadLines(files, callerPath, 3);
       return realName ? Either(lines, 3, 2) : Either(lines, 2, 3);
     }
-    case DropFile::kUnknown:
-      break;
+    case DropFile::kUnknown: break;
   }
   if (dialect == BoardDialect::kPcBoard) return ReadPcboardRecordName(files, callerPath);
   files.Open(kRecordChannel, callerPath, OpenMode::kRead);

@@ -37,12 +37,18 @@ constexpr int ColourLine(ColourRole role) { return kFirstColourLine + static_cas
 constexpr ColourRole RoleOfColourLine(int line) { return static_cast<ColourRole>(line - kFirstColourLine); }
 
 // What each colour line colours, as messages name it.
-inline constexpr std::array<std::string_view, kColourRoleCount> kColourRoleNames = {
-    "frame",       "heading \"Door\"", "heading \"Description\"", "heading \"Last User\"",
-    "heading \"Popularity\"", "heading \"Last Access\"", "door number", "description",
-    "last user",   "popularity",       "access time",             "access date"};
-constexpr std::string_view ColourRoleName(ColourRole role) {
-  return kColourRoleNames[static_cast<std::size_t>(role)];
-}
+inline constexpr std::array<std::string_view, kColourRoleCount> kColourRoleNames = {"frame",
+                                                                                    "heading \"Door\"",
+                                                                                    "heading \"Description\"",
+                                                                                    "heading \"Last User\"",
+                                                                                    "heading \"Popularity\"",
+                                                                                    "heading \"Last Access\"",
+                                                                                    "door number",
+                                                                                    "description",
+                                                                                    "last user",
+                                                                                    "popularity",
+                                                                                    "access time",
+                                                                                    "access date"};
+constexpr std::string_view ColourRoleName(ColourRole role) { return kColourRoleNames[static_cast<std::size_t>(role)]; }
 
 }  // namespace kv

@@ -48,8 +48,14 @@ TEST(TextLine, LineRules) {
       {"LF CR then CR LF", "A\n\r\r\nB", {"A\n\r", "B"}},
       {"NULs are dropped", std::string("A\0B\r\n\0\r\n", 8), {"AB", ""}},
       {"a lone NUL still makes a line", std::string("\0", 1), {""}},
-      {"0x1A ends the data", "AB\r\nC\x1A" "D\r\nE\r\n", {"AB", "C"}},
-      {"0x1A right after a line end", "AB\r\n\x1A" "CD\r\n", {"AB"}},
+      {"0x1A ends the data",
+       "AB\r\nC\x1A"
+       "D\r\nE\r\n",
+       {"AB", "C"}},
+      {"0x1A right after a line end",
+       "AB\r\n\x1A"
+       "CD\r\n",
+       {"AB"}},
       {"blanks, tabs and quotes are kept", " \t\"x\", \r\n", {" \t\"x\", "}},
       {"high bytes are kept", "\xC4\xB3\xFE\r\n", {"\xC4\xB3\xFE"}},
   };

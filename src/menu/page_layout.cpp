@@ -27,7 +27,8 @@ std::string Frame(char left, char joint, char right) {
 }
 
 std::string FrameLine(const Configuration& config, const std::string& frame) {
-  return config.Colour(ColourRole::kFrame) + frame + std::string(DialectOf(config.dialect).resetMacro) + std::string(kCrLf);
+  return config.Colour(ColourRole::kFrame) + frame + std::string(DialectOf(config.dialect).resetMacro) +
+         std::string(kCrLf);
 }
 
 // The last user came from a caller: a byte the board reads as the start of a code (the
@@ -67,8 +68,8 @@ PageLayout::PageLayout(const Configuration& config) {
   header_ += std::string(d.creditPrefix) + std::string(d.teal) + std::string(kCreditCompiled) +
              std::string(d.compiledTime) + " " + std::string(kCreditMaker) + std::string(kCrLf);
   header_ += FrameLine(config, Frame('\xDA', '\xC2', '\xBF'));
-  const std::string_view headings[] = {"Door", "Description              ", "Last User              ",
-                                       "Popularity", "Last Access"};
+  const std::string_view headings[] = {"Door", "Description              ", "Last User              ", "Popularity",
+                                       "Last Access"};
   for (int column = 0; column < 5; ++column) {
     const int line = ColourLine(ColourRole::kDoorHeading) + column;
     header_ += bar + config.Line(line) + std::string(headings[column]);
@@ -106,9 +107,8 @@ void PageLayout::WriteDoorRow(std::string& out, std::uint64_t doorNumber, const 
   const std::string_view door(digits + sizeof digits - length, length);
 
   const bool usualWidths = door.size() <= 4 && record.popularityText.size() <= 6 &&
-                           record.description.size() == kDescriptionBytes &&
-                           record.lastUser.size() == kLastUserBytes && record.accessTime.size() == 5 &&
-                           record.accessDate.size() == 5;
+                           record.description.size() == kDescriptionBytes && record.lastUser.size() == kLastUserBytes &&
+                           record.accessTime.size() == 5 && record.accessDate.size() == 5;
   if (!usualWidths) return WriteDoorRowByPieces(out, door, record);
 
   const std::size_t start = out.size();

@@ -42,7 +42,8 @@ TEST(PageLayout, WithEmptyMacrosEveryTableLineIs79CharactersAndTheReset) {
     EXPECT_EQ(lines[i].substr(79), "@X0F") << i;
   }
   EXPECT_EQ(lines[5], "\xB3   7\xB3" + std::string(25, 'd') + "\xB3" + std::string(23, ' ') +
-                              "\xB3         0\xB3" "09:05 12-03\xB3@X0F");
+                          "\xB3         0\xB3"
+                          "09:05 12-03\xB3@X0F");
 }
 
 TEST(PageLayout, ColumnsAlignAndTooWideFieldsFail) {

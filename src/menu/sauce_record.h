@@ -15,7 +15,6 @@ inline constexpr std::size_t kSauceRecordBytes = 128;
 // 0x1A, then the 128-byte record: title "Doors", a character file of ANSI codes, 80 columns,
 // `lines` lines, `fileSize` bytes before the 0x1A, dated `date` (CCYYMMDD); with
 // `iceColours` its flags say that blink stands for a bright background.
-std::string SauceRecord(std::uint64_t fileSize, std::uint64_t lines, const ClockReading& date,
-                        bool iceColours);
+std::string SauceRecord(std::uint64_t fileSize, std::uint64_t lines, const ClockReading& date, bool iceColours);
 
 }  // namespace kv

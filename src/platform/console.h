@@ -14,8 +14,8 @@ inline constexpr int kScreenColumns = 80;
 
 // The PC palette numbers Korvanel draws with, and the bullet that opens its status lines.
 namespace colour {
-inline constexpr int kBlack = 0, kLightGreen = 10, kLightCyan = 11, kLightRed = 12,
-                     kLightMagenta = 13, kYellow = 14, kBrightWhite = 15;
+inline constexpr int kBlack = 0, kLightGreen = 10, kLightCyan = 11, kLightRed = 12, kLightMagenta = 13, kYellow = 14,
+                     kBrightWhite = 15;
 }
 inline constexpr std::string_view kBullet = "  \xFE";
 

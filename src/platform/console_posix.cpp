@@ -60,7 +60,8 @@ void FdSink::Put(std::string_view bytes) {
   // Waits for room until the deadline; false when none came.
   const auto roomCame = [&] {
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       struct pollfd ready = {writeFd_, POLLOUT, 0};
       const int polled = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
       if (polled < 0 && errno == EINTR) continue;

@@ -30,14 +30,14 @@ TEST(PlainConsole, TextThatDoesNotFitStartsOnANewLine) {
   StringSink sink;
   auto console = MakePlainConsole(sink);
   console->Write(std::string(75, 'a'));
-  console->Write("12345");   // exactly fills the row
-  console->Write("b");       // no room left: a line end first
+  console->Write("12345");  // exactly fills the row
+  console->Write("b");      // no room left: a line end first
   EXPECT_EQ(console->CursorColumn(), 2);
-  console->Write(std::string(80, 'c'));  // longer than the room, not at column 1
+  console->Write(std::string(80, 'c'));      // longer than the room, not at column 1
   console->WriteLine(std::string(81, 'd'));  // at column 1: written as it is
   console->Flush();
-  EXPECT_EQ(sink.bytes(), std::string(75, 'a') + "12345\r\nb\r\n" + std::string(80, 'c') + "\r\n" +
-                           std::string(81, 'd') + "\r\n");
+  EXPECT_EQ(sink.bytes(),
+            std::string(75, 'a') + "12345\r\nb\r\n" + std::string(80, 'c') + "\r\n" + std::string(81, 'd') + "\r\n");
 }
 
 TEST(TerminalConsole, DrawsColoursGlyphsAndCursorMoves) {
@@ -46,8 +46,8 @@ TEST(TerminalConsole, DrawsColoursGlyphsAndCursorMoves) {
   console->ClearScreen();
   console->SetColour(12, 0);  // PC light red is ANSI bright red
   console->Write("\xFE");
-  console->SetColour(1, 4);   // PC blue on red: ANSI 34 on 41
-  console->Write("\x01");     // a control byte shows as its glyph, never as a control
+  console->SetColour(1, 4);  // PC blue on red: ANSI 34 on 41
+  console->Write("\x01");    // a control byte shows as its glyph, never as a control
   console->MoveCursor(11, 1);
   console->SetColour(14, 0);
   console->Write("\\");
@@ -69,7 +69,7 @@ TEST(TerminalConsole, TracksWrapAndScrollWithoutAskingTheTerminal) {
   EXPECT_EQ(console->CursorRow(), 2);
   EXPECT_EQ(console->CursorColumn(), 1);
   console->WriteLine("\xC4\xB3");
-  console->WriteLine("");                // on the bottom row a line end scrolls
+  console->WriteLine("");  // on the bottom row a line end scrolls
   EXPECT_EQ(console->CursorRow(), 3);
   console->Flush();
   EXPECT_EQ(sink.bytes(), "\x1b[0;37;40m\x1b[H\x1b[2J" + std::string(80, 'x') + "\r\n-|\r\n\r\n");

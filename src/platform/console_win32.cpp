@@ -99,9 +99,7 @@ class WindowsConsole final : public ScreenConsole {
     return queue_.back().text;
   }
 
-  void AppendGlyph(unsigned char byte) {
-    Text(ConsoleAttribute(foreground_, background_)) += ConsoleGlyph(byte);
-  }
+  void AppendGlyph(unsigned char byte) { Text(ConsoleAttribute(foreground_, background_)) += ConsoleGlyph(byte); }
 
   void PutCursorMove(int row, int column) override { queue_.push_back({Step::kMove, {}, 0, row, column}); }
   void PutCell(unsigned char byte, int foreground, int background) override {
@@ -120,15 +118,16 @@ class WindowsConsole final : public ScreenConsole {
         case Step::kMove: {
           CONSOLE_SCREEN_BUFFER_INFO info;
           const SHORT top = ::GetConsoleScreenBufferInfo(output_, &info) ? info.srWindow.Top : 0;
-          ::SetConsoleCursorPosition(output_, {static_cast<SHORT>(step.column - 1), static_cast<SHORT>(top + step.row - 1)});
+          ::SetConsoleCursorPosition(output_,
+                                     {static_cast<SHORT>(step.column - 1), static_cast<SHORT>(top + step.row - 1)});
           break;
         }
         case Step::kClear: {
           CONSOLE_SCREEN_BUFFER_INFO info;
           if (!::GetConsoleScreenBufferInfo(output_, &info)) break;
           const COORD origin = {0, info.srWindow.Top};
-          const DWORD cells = static_cast<DWORD>(info.dwSize.X) *
-                              static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
+          const DWORD cells =
+              static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
           DWORD done = 0;
           ::FillConsoleOutputCharacterW(output_, L' ', cells, origin, &done);
           ::FillConsoleOutputAttribute(output_, step.attribute, cells, origin, &done);

@@ -23,7 +23,7 @@ TEST(Win32ConsoleAttribute, PcColoursAreTheConsolesOwnBits) {
   };
   constexpr WORD kWhite = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
   const Case cases[] = {
-      {7, 0, kWhite},                                                // the DOS default
+      {7, 0, kWhite},                                                 // the DOS default
       {colour::kLightRed, 0, FOREGROUND_RED | FOREGROUND_INTENSITY},  // PC order is B-G-R
       {6, 0, FOREGROUND_RED | FOREGROUND_GREEN},                      // brown
       {1, 0, FOREGROUND_BLUE},
@@ -45,7 +45,7 @@ TEST(Win32ConsoleGlyph, EveryByteIsOnePcGlyphAndNeverAControl) {
     wchar_t expected;
   };
   const Case cases[] = {
-      {0x00, L' '},     {'A', L'A'},      {0x01, L'\x263A'}, {0x0D, L'\x266A'},  // CR is a note
+      {0x00, L' '},      {'A', L'A'},       {0x01, L'\x263A'}, {0x0D, L'\x266A'},  // CR is a note
       {0x0A, L'\x25D9'}, {0x1B, L'\x2190'}, {0x7F, L'\x2302'}, {0xB3, L'\x2502'},
       {0xC4, L'\x2500'}, {0xFE, L'\x25A0'}, {0x9C, L'\x00A3'}, {0xFF, L'\x00A0'},
   };
@@ -107,8 +107,8 @@ void DrawThroughProcessConsole(HANDLE output) {
 TEST(Win32ProcessConsole, RedirectedOutputIsThePlainDriversBytes) {
   const std::string expected = PlainBytes();
   // The plain driver itself: CR LF line ends, every spinner tick, no colour or cursor bytes.
-  EXPECT_EQ(expected, "Korvanel \xCD\xCD door 7\r\n  \xFE Updating the menu |/-\\\r\n" +
-                          std::string(85, '\xC4') + "\r\ndone\r\n");
+  EXPECT_EQ(expected, "Korvanel \xCD\xCD door 7\r\n  \xFE Updating the menu |/-\\\r\n" + std::string(85, '\xC4') +
+                          "\r\ndone\r\n");
 
   support::ScratchTree dir;
   {

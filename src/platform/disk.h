@@ -22,16 +22,16 @@ enum class DiskError {
   kWriteProtected,  // the medium takes no writes
   kLocked,          // another process holds the file or a lock on it
   kIsDirectory,
-  kWrongChannel,    // a read or write the file was not opened for
-  kDiskFull,        // no room left, or a size limit reached
-  kTooManyOpen,     // no file handle free
-  kBadName,         // a path the system will not take as a name
-  kNotReady,        // no medium in the drive
-  kMediaError,      // a medium of a kind the drive does not know
-  kNoDevice,        // the drive or unit does not exist
-  kIoError,         // the device failed the transfer
+  kWrongChannel,  // a read or write the file was not opened for
+  kDiskFull,      // no room left, or a size limit reached
+  kTooManyOpen,   // no file handle free
+  kBadName,       // a path the system will not take as a name
+  kNotReady,      // no medium in the drive
+  kMediaError,    // a medium of a kind the drive does not know
+  kNoDevice,      // the drive or unit does not exist
+  kIoError,       // the device failed the transfer
   kNoMemory,
-  kNotALink,        // ReadLink of a file that is no symbolic link
+  kNotALink,  // ReadLink of a file that is no symbolic link
   kOther,
 };
 
@@ -74,9 +74,9 @@ struct FileInfo {
   FileIdentity identity;
   std::uint32_t permissions = 0;  // the permission bits, where the system has them
   std::uint32_t owner = 0, group = 0;
-  std::int64_t modified = 0;      // seconds since 1970
-  std::uint32_t links = 1;        // names the file has (more than one: hard links)
-  bool ownedByProcess = true;     // belongs to the user the process runs as
+  std::int64_t modified = 0;   // seconds since 1970
+  std::uint32_t links = 1;     // names the file has (more than one: hard links)
+  bool ownedByProcess = true;  // belongs to the user the process runs as
 };
 
 class Disk {

@@ -127,8 +127,7 @@ class PosixDisk final : public Disk {
   DiskError MakeDirectory(const std::string& path) override {
     return ::mkdir(path.c_str(), 0777) == 0 ? DiskError::kNone : LastError();
   }
-  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
-                   std::size_t* got) override {
+  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) override {
     ssize_t n;
     do n = ::pread(Fd(file), buffer, count, static_cast<off_t>(offset));
     while (n < 0 && errno == EINTR);
@@ -184,9 +183,7 @@ class PosixDisk final : public Disk {
     ::close(fd);
     return ErrorOfErrno(error);
   }
-  DiskError Close(FileHandle file) override {
-    return ::close(Fd(file)) == 0 ? DiskError::kNone : LastError();
-  }
+  DiskError Close(FileHandle file) override { return ::close(Fd(file)) == 0 ? DiskError::kNone : LastError(); }
   DiskError Remove(const std::string& path) override {
     return ::unlink(path.c_str()) == 0 ? DiskError::kNone : LastError();
   }

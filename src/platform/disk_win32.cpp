@@ -211,8 +211,7 @@ class Win32Disk final : public Disk {
     if (options.append) appending_.push_back(*file);
     return DiskError::kNone;
   }
-  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
-                   std::size_t* got) override {
+  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) override {
     OVERLAPPED at = At(offset);
     DWORD n = 0;
     const DWORD want = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);

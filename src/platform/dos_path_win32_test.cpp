@@ -18,8 +18,12 @@ TEST(DosPath, WindowsPathsStayAsWrittenWithOneSeparator) {
 
 TEST(DosPath, ParentOfWindowsPaths) {
   const std::pair<const char*, const char*> cases[] = {
-      {"C:\\PCB\\DOORS.MNU", "C:\\PCB"}, {"C:\\DOORS.MNU", "C:\\"}, {"C:DOORS.MNU", "C:"},
-      {"\\DOORS.MNU", "\\"},              {"DOORS.MNU", ""},         {"KV/DOORS.MNU", "KV"},
+      {"C:\\PCB\\DOORS.MNU", "C:\\PCB"},
+      {"C:\\DOORS.MNU", "C:\\"},
+      {"C:DOORS.MNU", "C:"},
+      {"\\DOORS.MNU", "\\"},
+      {"DOORS.MNU", ""},
+      {"KV/DOORS.MNU", "KV"},
       {"C:/DOORS.MNU", "C:/"},
   };
   for (const auto& [path, parent] : cases) EXPECT_EQ(ParentOf(path), parent) << path;
@@ -27,8 +31,11 @@ TEST(DosPath, ParentOfWindowsPaths) {
 
 TEST(DosPath, NameOfWindowsPaths) {
   const std::pair<const char*, const char*> cases[] = {
-      {"C:\\PCB\\DOORS.MNU", "DOORS.MNU"}, {"C:DOORS.MNU", "DOORS.MNU"}, {"KV/DOORS.MNU", "DOORS.MNU"},
-      {"DOORS.MNU", "DOORS.MNU"},           {"C:\\", ""},
+      {"C:\\PCB\\DOORS.MNU", "DOORS.MNU"},
+      {"C:DOORS.MNU", "DOORS.MNU"},
+      {"KV/DOORS.MNU", "DOORS.MNU"},
+      {"DOORS.MNU", "DOORS.MNU"},
+      {"C:\\", ""},
   };
   for (const auto& [path, name] : cases) EXPECT_EQ(NameOf(path), name) << path;
 }

@@ -7,8 +7,7 @@ namespace kv {
 
 DiskError ReadWholeFile(Disk& disk, const std::string& hostPath, std::string* bytes) {
   FileHandle file = kNoFile;
-  if (DiskError error = disk.Open(hostPath, Access::kRead, Creation::kExisting, {}, &file);
-      error != DiskError::kNone) {
+  if (DiskError error = disk.Open(hostPath, Access::kRead, Creation::kExisting, {}, &file); error != DiskError::kNone) {
     return error;
   }
   // Read straight into a text of the file's size (a little more, to see the end in one read),

@@ -50,8 +50,8 @@ class ConsoleText final : public std::streambuf {
       while (end < upTo && ((pending_[end] >= '0' && pending_[end] <= '9') || pending_[end] == ';')) ++end;
       if (end == upTo || pending_[end] != 'm') continue;  // no colour: shown as it is
       Text(std::string_view(pending_).substr(done, at - done));
-      attribute_ = static_cast<WORD>(ApplySgr(attribute_, std::string_view(pending_).substr(at + 2, end - at - 2),
-                                              original_));
+      attribute_ =
+          static_cast<WORD>(ApplySgr(attribute_, std::string_view(pending_).substr(at + 2, end - at - 2), original_));
       ::SetConsoleTextAttribute(console_, attribute_);
       done = end + 1;
       at = end;

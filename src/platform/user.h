@@ -16,8 +16,8 @@ namespace kv {
 struct SystemUser {
   std::string name;
   std::uint32_t uid = 0;
-  std::uint32_t gid = 0;                // the user's own group
-  std::vector<std::uint32_t> groups;    // every group the user is in
+  std::uint32_t gid = 0;              // the user's own group
+  std::vector<std::uint32_t> groups;  // every group the user is in
 };
 
 // The user of that name; nothing, with the reason in `why`, when there is none or this

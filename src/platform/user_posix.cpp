@@ -183,7 +183,8 @@ bool ActAsBoardOwner(const std::string& hostPath, BoardPath what, std::string* w
       return false;
     }
     if (what == BoardPath::kProgramDirectory && S_ISLNK(facts.st_mode)) {
-      *why = name + ": is a symbolic link, which root does not follow into a board: name the directory it "
+      *why = name +
+             ": is a symbolic link, which root does not follow into a board: name the directory it "
              "leads to, or run the program as the board's user (su -s /bin/sh USER)";
       return false;
     }

@@ -31,8 +31,7 @@ std::optional<CommandTail> SplitCommandTail(std::string_view tail) {
   if (first == std::string_view::npos) return std::nullopt;
   const std::size_t second = tail.find(' ', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
-  return CommandTail{std::string(tail.substr(0, first)),
-                     std::string(tail.substr(first + 1, second - first - 1)),
+  return CommandTail{std::string(tail.substr(0, first)), std::string(tail.substr(first + 1, second - first - 1)),
                      std::string(tail.substr(second + 1))};
 }
 

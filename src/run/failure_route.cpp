@@ -93,7 +93,8 @@ int ReportFailure(int code, const FailureContext& context) {
   context.console.Flush();
   std::string line = StandardText(code) + where + " to report error " + std::to_string(first);
   if (!firstPath.empty() || !context.cause.empty()) {
-    line += " (" + firstPath + (firstPath.empty() || context.cause.empty() ? "" : ": ") + std::string(context.cause) + ")";
+    line +=
+        " (" + firstPath + (firstPath.empty() || context.cause.empty() ? "" : ": ") + std::string(context.cause) + ")";
   }
   // Paths come from the command tail and the configuration: shown as the console shows text.
   const std::string shown = context.console.Shown(line);

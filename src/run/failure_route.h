@@ -17,7 +17,7 @@ struct FailureContext {
   Clock& clock;
   ByteSink& standardOutput;
   std::string_view programDirectory;
-  std::string_view cause = {};  // the Failure's own
+  std::string_view cause = {};     // the Failure's own
   SystemLog* systemLog = nullptr;  // also gets the line of a failure ERROR.LOG could not take
 };
 

@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
     // disk costs one look, not a listing of every directory on the way.
     if (const std::optional<kv::CommandTail> fields = kv::SplitCommandTail(kv::TailAsTyped(line))) {
       std::string why;
-      if (!kv::ActAsBoardOwner(files.HostPathOf(fields->programDirectory),
-                               kv::BoardPath::kProgramDirectory, &why)) {
+      if (!kv::ActAsBoardOwner(files.HostPathOf(fields->programDirectory), kv::BoardPath::kProgramDirectory, &why)) {
         const std::string refusal = "Korvanel will not run as root here: " + why;
         standardOutput.Put("\r\n" + refusal + "\r\n");
         kv::RealSystemLog().Error(refusal);

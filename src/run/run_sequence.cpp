@@ -42,8 +42,8 @@ Swapped SwappedFields(Channels& files, const CommandTail& fields) {
 
 }  // namespace
 
-int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock,
-                ByteSink& standardOutput, SystemLog* systemLog) {
+int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock, ByteSink& standardOutput,
+                SystemLog* systemLog) {
   const std::string tail = TakeCommandTail(commandLine);
   CommandTail fields;
   int code = 0;
@@ -79,11 +79,12 @@ int RunKorvanel(std::string_view commandLine, Console& console, Channels& files,
         if (swapped == Swapped::kNo || failure.code != code::kPathNotFound) throw;
         throw Failure{failure.code,
                       "the first field is the door number and the second the program directory: swap them, "
-                      "KORVANEL " + fields.programDirectory + " " + fields.doorNumberText + " " + fields.callerInfoPath};
+                      "KORVANEL " +
+                          fields.programDirectory + " " + fields.doorNumberText + " " + fields.callerInfoPath};
       }
     }();
     const std::string callerName = ReadCallerName(files, fields.callerInfoPath, config.dialect,
-                                                   config.realNames ? NameChoice::kRealName : NameChoice::kHandle);
+                                                  config.realNames ? NameChoice::kRealName : NameChoice::kHandle);
     const float doorNumber = DoorNumberFromText(fields.doorNumberText);
 
     StatusLine(console, status::kCalculatingDoorUse);

@@ -12,7 +12,7 @@ namespace kv {
 
 // Returns the exit status. A failure ERROR.LOG cannot take goes to `systemLog` as well,
 // when there is one.
-int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock,
-                ByteSink& standardOutput, SystemLog* systemLog = nullptr);
+int RunKorvanel(std::string_view commandLine, Console& console, Channels& files, Clock& clock, ByteSink& standardOutput,
+                SystemLog* systemLog = nullptr);
 
 }  // namespace kv

@@ -38,6 +38,7 @@ using kv::support::SlotBytes;
 using kv::support::WithSlot;
 
 using kv::support::Banner;
+using kv::support::ErrorOut;
 using kv::support::kCalculatingLine;
 using kv::support::kDefaultClock;
 using kv::support::kDefaultDate;
@@ -50,9 +51,8 @@ using kv::support::LogRecord;
 using kv::support::NormalOut;
 using kv::support::PlainScreen;
 using kv::support::SpinnerChars;
-using kv::support::UpToMenuStatus;
-using kv::support::ErrorOut;
 using kv::support::Stage;
+using kv::support::UpToMenuStatus;
 using kv::support::WithErrorLine;
 
 using kv::support::EmptyRow;

@@ -57,19 +57,16 @@ using std::string_literals::operator""s;
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallerName,
     ::testing::Values(
-        NameCase{"PcbShortNameWithItsBlanks", Dialect::PCBoard, true, Pcb(144, "JOHN SMITH"),
-                 "JOHN SMITH            "},
-        NameCase{"PcbLongNameCut", Dialect::PCBoard, true,
-                 Pcb(144, "").replace(84, 22, "ALEXANDRA KONSTANTINOP"), "ALEXANDRA KONSTANTINOP"},
-        NameCase{"PcbLongerFileReadTo144", Dialect::PCBoard, true, Pcb(400, "MARY JONES"),
-                 "MARY JONES            "},
+        NameCase{"PcbShortNameWithItsBlanks", Dialect::PCBoard, true, Pcb(144, "JOHN SMITH"), "JOHN SMITH            "},
+        NameCase{"PcbLongNameCut", Dialect::PCBoard, true, Pcb(144, "").replace(84, 22, "ALEXANDRA KONSTANTINOP"),
+                 "ALEXANDRA KONSTANTINOP"},
+        NameCase{"PcbLongerFileReadTo144", Dialect::PCBoard, true, Pcb(400, "MARY JONES"), "MARY JONES            "},
         // Bytes 85 to 100 of the file, then zero bytes.
         NameCase{"Pcb100Bytes", Dialect::PCBoard, true, Pcb(100, "SIXTEEN CHARS AB.."),
                  "SIXTEEN CHARS AB\0\0\0\0\0\0"s},
         NameCase{"Pcb84Bytes", Dialect::PCBoard, true, Pcb(84, "X"), Bytes(22, '\0')},
         NameCase{"PcbEmptyFile", Dialect::PCBoard, true, "", Bytes(22, '\0')},
-        NameCase{"WildcatTenBytes", Dialect::Wildcat, true, "JOHN SMITH\r\nSECOND LINE\r\n",
-                 "JOHN SMITH            "},
+        NameCase{"WildcatTenBytes", Dialect::Wildcat, true, "JOHN SMITH\r\nSECOND LINE\r\n", "JOHN SMITH            "},
         NameCase{"WildcatBlanksKept", Dialect::Wildcat, true, "  JOHN  \r\n", "  JOHN                "},
         NameCase{"WildcatThirtyBytesCut", Dialect::Wildcat, true, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234\r\n",
                  "ABCDEFGHIJKLMNOPQRSTUV"},
@@ -80,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"WildcatLoneCarriageReturn", Dialect::Wildcat, true, "JANE DOE\rSECOND LINE\r",
                  "JANE DOE              "},
         NameCase{"WildcatNulsDropped", Dialect::Wildcat, true, "JA\0NE\0\r\n"s, "JANE                  "},
-        NameCase{"WildcatEofMarkEndsTheName", Dialect::Wildcat, true, "JANE\x1A" "DOE\r\n",
+        NameCase{"WildcatEofMarkEndsTheName", Dialect::Wildcat, true,
+                 "JANE\x1A"
+                 "DOE\r\n",
                  "JANE                  "}),
     [](const ::testing::TestParamInfo<NameCase>& row) { return std::string(row.param.name); });
 
@@ -128,7 +127,8 @@ TEST(CallerNameFile, PcboardSysInAMissingDirectoryIsCode76AndNothingIsCreated) {
 
 TEST(CallerNameFile, WildcatEmptyFileIsCode62) {
   REQUIRE_FAKETIME();
-  for (const Bytes& content : {Bytes(""), Bytes("\x1A" "JOHN SMITH\r\n")}) {
+  for (const Bytes& content : {Bytes(""), Bytes("\x1A"
+                                                "JOHN SMITH\r\n")}) {
     Board board(Dialect::Wildcat);
     board.WriteConfig(Config::For(Dialect::Wildcat));
     const Bytes before = Database(2, {kDoor});

@@ -58,11 +58,11 @@ TEST(ConsoleRun, SpinnerWrapsWhenTheRowIsFull) {
     Bytes spinner;
   };
   const Bytes s44 = SpinnerChars(44);
-  for (const Case& c : {Case{0, "\\ \r\n"}, Case{6, "\\|/-\\| \r\n"}, Case{43, SpinnerChars(43) + " \r\n"},
-                        Case{44, s44 + "\r\n \r\n"}, Case{45, s44 + "\r\n\\ \r\n"},
-                        Case{50, s44 + "\r\n\\|/-\\| \r\n"},
-                        Case{124, s44 + "\r\n" + SpinnerChars(124).substr(44) + "\r\n \r\n"},
-                        Case{130, s44 + "\r\n" + SpinnerChars(124).substr(44) + "\r\n" + SpinnerChars(130).substr(124) + " \r\n"}}) {
+  for (const Case& c :
+       {Case{0, "\\ \r\n"}, Case{6, "\\|/-\\| \r\n"}, Case{43, SpinnerChars(43) + " \r\n"}, Case{44, s44 + "\r\n \r\n"},
+        Case{45, s44 + "\r\n\\ \r\n"}, Case{50, s44 + "\r\n\\|/-\\| \r\n"},
+        Case{124, s44 + "\r\n" + SpinnerChars(124).substr(44) + "\r\n \r\n"},
+        Case{130, s44 + "\r\n" + SpinnerChars(124).substr(44) + "\r\n" + SpinnerChars(130).substr(124) + " \r\n"}}) {
     RunResult run = RunWithDoors(c.count);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_BYTES(start + c.spinner + done, run.out) << "door count " << c.count;

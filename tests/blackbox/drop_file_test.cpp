@@ -38,9 +38,9 @@ Bytes Door32Sys(const Bytes& realName, const Bytes& handle, const Bytes& end, in
 }
 
 Bytes Dorinfo(const Bytes& first, const Bytes& last) {
-  return DropFile({"THE BOARD", "SYSOP", "NAME", "COM1", "38400 BAUD,N,8,1", "0", first, last, "TOWN", "1",
-                   "10", "60", "-1"},
-                  "\r\n");
+  return DropFile(
+      {"THE BOARD", "SYSOP", "NAME", "COM1", "38400 BAUD,N,8,1", "0", first, last, "TOWN", "1", "10", "60", "-1"},
+      "\r\n");
 }
 
 // WWIV's CHAIN.TXT, its line ends mixed as WWIV writes them.
@@ -108,22 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
         // EleBBS adds a blank twelfth line.
         DropCase{"EleDoor32TwelveLines", "DOOR32.SYS", Door32Sys("JANE DOE", "JD", "\r\n", 1), false,
                  "JD                    "},
-        DropCase{"Door32NoHandle", "DOOR32.SYS", Door32Sys("JANE DOE", "  ", "\n"), false,
-                 "JANE DOE              "},
+        DropCase{"Door32NoHandle", "DOOR32.SYS", Door32Sys("JANE DOE", "  ", "\n"), false, "JANE DOE              "},
         DropCase{"Door32LoneCarriageReturns", "DOOR32.SYS", Door32Sys("JANE DOE", "JD", "\r"), false,
                  "JD                    "},
         DropCase{"Dorinfo1", "DORINFO1.DEF", Dorinfo("JOSE", "CANSECO"), false, "JOSE CANSECO          "},
-        DropCase{"DorinfoNode10", "dorinfo0.def", Dorinfo("JOSE   ", "CANSECO   "), true,
-                 "JOSE CANSECO          "},
+        DropCase{"DorinfoNode10", "dorinfo0.def", Dorinfo("JOSE   ", "CANSECO   "), true, "JOSE CANSECO          "},
         DropCase{"DorinfoNoLastName", "DORINFOA.DEF", Dorinfo("JOSE", ""), false, "JOSE                  "},
-        DropCase{"WwivChainHandle", "CHAIN.TXT", ChainTxt("EDITOR", "BOB MARX"), false,
-                 "EDITOR                "},
-        DropCase{"WwivChainRealNames", "chain.txt", ChainTxt("EDITOR", "BOB MARX"), true,
-                 "BOB MARX              "},
+        DropCase{"WwivChainHandle", "CHAIN.TXT", ChainTxt("EDITOR", "BOB MARX"), false, "EDITOR                "},
+        DropCase{"WwivChainRealNames", "chain.txt", ChainTxt("EDITOR", "BOB MARX"), true, "BOB MARX              "},
         DropCase{"ChainNoHandle", "CHAIN.TXT", ChainTxt("", "BOB MARX"), false, "BOB MARX              "},
         // The PCBoard record, whatever the board type.
-        DropCase{"PcboardSysOnEveryBoard", "PCBOARD.SYS", PcboardSys("MARY JONES"), false,
-                 "MARY JONES            "}),
+        DropCase{"PcboardSysOnEveryBoard", "PCBOARD.SYS", PcboardSys("MARY JONES"), false, "MARY JONES            "}),
     [](const ::testing::TestParamInfo<DropCase>& row) { return std::string(row.param.name); });
 
 // ---- Each board's own writer ------------------------------------------------------------
@@ -136,16 +131,17 @@ Bytes Lines(std::initializer_list<Bytes> lines, const Bytes& end) { return DropF
 // name for a program set to "Use Real Name"), line 36 `useron.handle`, its 8-byte chat
 // handle. The 31-line type ends with 21 empty lines. LF ends for a native program, else CR LF.
 Bytes SynchronetDoorSys(const Bytes& name, bool fiftyTwoLines, const Bytes& end) {
-  Bytes file = Lines({"COM0:", "38400", "8", "3", "38400", "Y", "Y", "Y", "Y", name, "Anytown, ST", "555-0100",
-                      "555-0100", "SECRET", "50", "12", "12/30/26", "3600", "60", "GR", "24", "N", "", "0",
-                      "12/31/27", "7", "Z", "0", "0", "0", "100"},
-                     end);
+  Bytes file =
+      Lines({"COM0:",    "38400",    "8",        "3",  "38400", "Y",        "Y",    "Y",  "Y",  name, "Anytown, ST",
+             "555-0100", "555-0100", "SECRET",   "50", "12",    "12/30/26", "3600", "60", "GR", "24", "N",
+             "",         "0",        "12/31/27", "7",  "Z",     "0",        "0",    "0",  "100"},
+            end);
   if (!fiftyTwoLines) {
     for (int i = 0; i < 21; ++i) file += end;
     return file;
   }
-  return file + Lines({"01/01/80", "/sbbs/node3/", "/sbbs/data/", "Sysop", "Night Ow", "00:00", "Y", "N", "Y",
-                       "7", "0", "12/30/26", "14:05", "13:00", "100", "0", "0", "0", "", "0", "0"},
+  return file + Lines({"01/01/80", "/sbbs/node3/", "/sbbs/data/", "Sysop", "Night Ow", "00:00", "Y", "N", "Y", "7", "0",
+                       "12/30/26", "14:05",        "13:00",       "100",   "0",        "0",     "0", "",  "0", "0"},
                       end);
 }
 
@@ -157,29 +153,123 @@ Bytes SynchronetDoor32Sys(const Bytes& end) {
 // Synchronet's DORINFO#.DEF, named after the node in hex, its lines upper-cased: the name
 // split at its first blank.
 Bytes SynchronetDorinfo() {
-  return Lines({"THE BOARD", "SYSOP", "", "COM0", "38400 BAUD,N,8,1", "0", "NIGHT", "OWL", "ANYTOWN, ST", "1",
-                "50", "60"},
-               "\r\n");
+  return Lines(
+      {"THE BOARD", "SYSOP", "", "COM0", "38400 BAUD,N,8,1", "0", "NIGHT", "OWL", "ANYTOWN, ST", "1", "50", "60"},
+      "\r\n");
 }
 
 // ENiGMA's core/dropfile.js, 52-line DOOR.SYS: line 10 the real name (or the user name
 // where there is none), line 36 the user name. CR LF.
 Bytes EnigmaDoorSys(const Bytes& realName) {
-  return Lines({"COM1:", "57600", "8", "3", "57600", "Y", "Y", "Y", "Y", realName, "Anywhere", "123-456-7890",
-                "123-456-7890", "NOPE", "30", "12", "12/30/26", "15360", "256", "GR", "25", "N", "1,2,3,4,5,6,7",
-                "1", "01/01/99", "7", "Z", "0", "0", "0", "999999", "01/01/80", "X:\\MAIN\\", "X:\\GEN\\",
-                "Sysop", "Night Owl", "00:05", "Y", "Y", "Y", "7", "256", "07/07/90", "02:05", "02:05", "9999",
-                "0", "0", "0", "None", "0", "0"},
+  return Lines({"COM1:",
+                "57600",
+                "8",
+                "3",
+                "57600",
+                "Y",
+                "Y",
+                "Y",
+                "Y",
+                realName,
+                "Anywhere",
+                "123-456-7890",
+                "123-456-7890",
+                "NOPE",
+                "30",
+                "12",
+                "12/30/26",
+                "15360",
+                "256",
+                "GR",
+                "25",
+                "N",
+                "1,2,3,4,5,6,7",
+                "1",
+                "01/01/99",
+                "7",
+                "Z",
+                "0",
+                "0",
+                "0",
+                "999999",
+                "01/01/80",
+                "X:\\MAIN\\",
+                "X:\\GEN\\",
+                "Sysop",
+                "Night Owl",
+                "00:05",
+                "Y",
+                "Y",
+                "Y",
+                "7",
+                "256",
+                "07/07/90",
+                "02:05",
+                "02:05",
+                "9999",
+                "0",
+                "0",
+                "0",
+                "None",
+                "0",
+                "0"},
                "\r\n");
 }
 
 // ViSiON/3's generateDoorSys: line 10 the real name, empty for a caller who gave none,
 // line 36 the handle. CR LF.
 Bytes VisionDoorSys(const Bytes& realName) {
-  return Lines({"COM1:", "38400", "8", "3", "38400", "Y", "N", "Y", "Y", realName, "Anytown", "00-0000-0000",
-                "00-0000-0000", "SECRET", "50", "12", "01-01-1971", "3600", "255", "GR", "25", "N", "", "",
-                "", "7", "", "0", "0", "0", "99999", "01-01-1971", "", "", "The Board", "Night Owl", "none",
-                "Y", "N", "Y", "7", "0", "01-01-1971", "00:00", "00:00", "32768", "0", "0", "0", "None.", "0",
+  return Lines({"COM1:",
+                "38400",
+                "8",
+                "3",
+                "38400",
+                "Y",
+                "N",
+                "Y",
+                "Y",
+                realName,
+                "Anytown",
+                "00-0000-0000",
+                "00-0000-0000",
+                "SECRET",
+                "50",
+                "12",
+                "01-01-1971",
+                "3600",
+                "255",
+                "GR",
+                "25",
+                "N",
+                "",
+                "",
+                "",
+                "7",
+                "",
+                "0",
+                "0",
+                "0",
+                "99999",
+                "01-01-1971",
+                "",
+                "",
+                "The Board",
+                "Night Owl",
+                "none",
+                "Y",
+                "N",
+                "Y",
+                "7",
+                "0",
+                "01-01-1971",
+                "00:00",
+                "00:00",
+                "32768",
+                "0",
+                "0",
+                "0",
+                "None.",
+                "0",
                 "0"},
                "\r\n");
 }
@@ -220,36 +310,30 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, BoardsOwnWriter,
     ::testing::Values(
         // Synchronet's 52-line DOOR.SYS: line 10 on a Synchronet board, whatever REAL NAMES says.
-        WriterCase{"SynchronetDoorSys52Lf", "SYNCHRONET", "DOOR.SYS", SynchronetDoorSys("Night Owl", true, "\n"),
+        WriterCase{"SynchronetDoorSys52Lf", "SYNCHRONET", "DOOR.SYS", SynchronetDoorSys("Night Owl", true, "\n"), false,
+                   "Night Owl"},
+        WriterCase{"SynchronetDoorSys52CrLf", "synchronet", "door.sys", SynchronetDoorSys("Night Owl", true, "\r\n"),
                    false, "Night Owl"},
-        WriterCase{"SynchronetDoorSys52CrLf", "synchronet", "door.sys",
-                   SynchronetDoorSys("Night Owl", true, "\r\n"), false, "Night Owl"},
         WriterCase{"SynchronetDoorSys52RealNames", "SYNCHRONET", "DOOR.SYS",
                    SynchronetDoorSys("Night Owl", true, "\r\n"), true, "Night Owl"},
         WriterCase{"SynchronetDoorSys52UseRealName", "SYNCHRONET", "DOOR.SYS",
                    SynchronetDoorSys("Jane Q Public", true, "\n"), false, "Jane Q Public"},
         WriterCase{"SynchronetDoorSys31Lf", "SYNCHRONET", "DOOR.SYS", SynchronetDoorSys("Night Owl", false, "\n"),
                    false, "Night Owl"},
-        WriterCase{"SynchronetDoorSys31CrLf", "SYNCHRONET", "door.sys",
-                   SynchronetDoorSys("Night Owl", false, "\r\n"), true, "Night Owl"},
-        WriterCase{"SynchronetDoor32Sys", "SYNCHRONET", "door32.sys", SynchronetDoor32Sys("\n"), false,
-                   "Night Owl"},
+        WriterCase{"SynchronetDoorSys31CrLf", "SYNCHRONET", "door.sys", SynchronetDoorSys("Night Owl", false, "\r\n"),
+                   true, "Night Owl"},
+        WriterCase{"SynchronetDoor32Sys", "SYNCHRONET", "door32.sys", SynchronetDoor32Sys("\n"), false, "Night Owl"},
         WriterCase{"SynchronetDoor32SysRealNames", "SYNCHRONET", "DOOR32.SYS", SynchronetDoor32Sys("\r\n"), true,
                    "Jane Q Public"},
         // Nodes 16 and 31 in hex; 10 to 15 are DORINFOA.DEF to DORINFOF.DEF.
-        WriterCase{"SynchronetDorinfoNode16", "SYNCHRONET", "DORINFO10.DEF", SynchronetDorinfo(), false,
-                   "NIGHT OWL"},
-        WriterCase{"SynchronetDorinfoNode31", "SYNCHRONET", "dorinfo1f.def", SynchronetDorinfo(), true,
-                   "NIGHT OWL"},
-        WriterCase{"SynchronetDorinfoNode15", "SYNCHRONET", "DORINFOF.DEF", SynchronetDorinfo(), false,
-                   "NIGHT OWL"},
+        WriterCase{"SynchronetDorinfoNode16", "SYNCHRONET", "DORINFO10.DEF", SynchronetDorinfo(), false, "NIGHT OWL"},
+        WriterCase{"SynchronetDorinfoNode31", "SYNCHRONET", "dorinfo1f.def", SynchronetDorinfo(), true, "NIGHT OWL"},
+        WriterCase{"SynchronetDorinfoNode15", "SYNCHRONET", "DORINFOF.DEF", SynchronetDorinfo(), false, "NIGHT OWL"},
         // On another board type the 52-line DOOR.SYS keeps its alias on line 36.
         WriterCase{"EnigmaDoorSys", "ANSI", "door.sys", EnigmaDoorSys("Jane Q Public"), false, "Night Owl"},
-        WriterCase{"EnigmaDoorSysRealNames", "ANSI", "door.sys", EnigmaDoorSys("Jane Q Public"), true,
-                   "Jane Q Public"},
+        WriterCase{"EnigmaDoorSysRealNames", "ANSI", "door.sys", EnigmaDoorSys("Jane Q Public"), true, "Jane Q Public"},
         WriterCase{"VisionDoorSys", "ANSI", "DOOR.SYS", VisionDoorSys("Jane Q Public"), false, "Night Owl"},
-        WriterCase{"VisionDoorSysRealNames", "ANSI", "DOOR.SYS", VisionDoorSys("Jane Q Public"), true,
-                   "Jane Q Public"},
+        WriterCase{"VisionDoorSysRealNames", "ANSI", "DOOR.SYS", VisionDoorSys("Jane Q Public"), true, "Jane Q Public"},
         // A caller who gave no real name: the handle, as DOOR32.SYS and CHAIN.TXT fall back.
         WriterCase{"VisionDoorSysNoRealNameRealNames", "ANSI", "DOOR.SYS", VisionDoorSys(""), true, "Night Owl"},
         WriterCase{"VisionDoorSysNoRealName", "PCB", "DOOR.SYS", VisionDoorSys(""), false, "Night Owl"}),

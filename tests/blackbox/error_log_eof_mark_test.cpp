@@ -29,17 +29,17 @@ const Bytes kEarlier = "old record line one\r\nold record line two\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorLogEofMark,
-    ::testing::Values(
-        LogCase{"EmptyFile", "", ""}, LogCase{"NoMarkGrowsByTheRecord", kEarlier, kEarlier},
-        LogCase{"MarkAtTheEndIsOverwritten", kEarlier + "\x1A", kEarlier},
-        LogCase{"MarkAloneIsOverwritten", "\x1A", ""},
-        // A longer stale tail than the new record: all of it goes.
-        LogCase{"StaleTailBehindTheMarkIsCut", kEarlier + "\x1A" + Fill(120, 'z'), kEarlier},
-        LogCase{"FirstOfTwoMarksCounts", kEarlier + "\x1A" + "middle\x1A" + "tail", kEarlier},
-        LogCase{"MarkIsFirstOfLast128Bytes", kEarlier + "\x1A" + Fill(127, 'z'), kEarlier},
-        LogCase{"MarkJustBeforeLast128BytesIsKept", kEarlier + "\x1A" + Fill(128, 'z'),
-                kEarlier + "\x1A" + Fill(128, 'z')},
-        LogCase{"EarlyMarkIgnoredLateMarkCounts", "\x1A" + Fill(200, 'y') + "\x1A" + "zz", "\x1A" + Fill(200, 'y')}),
+    ::testing::Values(LogCase{"EmptyFile", "", ""}, LogCase{"NoMarkGrowsByTheRecord", kEarlier, kEarlier},
+                      LogCase{"MarkAtTheEndIsOverwritten", kEarlier + "\x1A", kEarlier},
+                      LogCase{"MarkAloneIsOverwritten", "\x1A", ""},
+                      // A longer stale tail than the new record: all of it goes.
+                      LogCase{"StaleTailBehindTheMarkIsCut", kEarlier + "\x1A" + Fill(120, 'z'), kEarlier},
+                      LogCase{"FirstOfTwoMarksCounts", kEarlier + "\x1A" + "middle\x1A" + "tail", kEarlier},
+                      LogCase{"MarkIsFirstOfLast128Bytes", kEarlier + "\x1A" + Fill(127, 'z'), kEarlier},
+                      LogCase{"MarkJustBeforeLast128BytesIsKept", kEarlier + "\x1A" + Fill(128, 'z'),
+                              kEarlier + "\x1A" + Fill(128, 'z')},
+                      LogCase{"EarlyMarkIgnoredLateMarkCounts", "\x1A" + Fill(200, 'y') + "\x1A" + "zz",
+                              "\x1A" + Fill(200, 'y')}),
     [](const ::testing::TestParamInfo<LogCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST(FailureRoute, MissingProgramDirectoryEndsWith255AndNoLog) {
   EXPECT_EQ(run.status, 255) << run.err;
   PlainScreen screen;
   screen.Raw(Banner() + kReadingLine);
-  Bytes expected = WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing NOPE\\ERROR.LOG to report error 76 (NOPE\\KORVANEL.CFG)\r\n";
+  Bytes expected = WithErrorLine(screen, "Path Not Found") +
+                   "\r\nPath not found while writing NOPE\\ERROR.LOG to report error 76 (NOPE\\KORVANEL.CFG)\r\n";
   EXPECT_BYTES(expected, run.out);
   EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/", "pcboard.sys"}));
 }
@@ -78,18 +79,28 @@ TEST(FailureRoute, SwappedDoorAndDirectoryAreNamed) {
     bool loggedInKv;
   };
   for (const Case& c : {
-           Case{"a program directory first", {"kv", "1", "pcboard.sys"},
-                "Path Not Found (1\\KORVANEL.CFG: " + hint + "KORVANEL 1 KV PCBOARD.SYS)", "", true},
-           Case{"a plain directory first", {"empty", "12", "pcboard.sys"},
+           Case{"a program directory first",
+                {"kv", "1", "pcboard.sys"},
+                "Path Not Found (1\\KORVANEL.CFG: " + hint + "KORVANEL 1 KV PCBOARD.SYS)",
+                "",
+                true},
+           Case{"a plain directory first",
+                {"empty", "12", "pcboard.sys"},
                 "Path Not Found (12\\KORVANEL.CFG: " + hint + "KORVANEL 12 EMPTY PCBOARD.SYS)",
                 "\r\nPath not found while writing 12\\ERROR.LOG to report error 76 (12\\KORVANEL.CFG: " + hint +
                     "KORVANEL 12 EMPTY PCBOARD.SYS)\r\n",
                 false},
            // No directory first, or no number second: nothing to tell.
-           Case{"no directory first", {"nodir", "1", "pcboard.sys"}, "Path Not Found",
-                "\r\nPath not found while writing 1\\ERROR.LOG to report error 76 (1\\KORVANEL.CFG)\r\n", false},
-           Case{"no number second", {"kv", "x1", "pcboard.sys"}, "Path Not Found",
-                "\r\nPath not found while writing X1\\ERROR.LOG to report error 76 (X1\\KORVANEL.CFG)\r\n", false},
+           Case{"no directory first",
+                {"nodir", "1", "pcboard.sys"},
+                "Path Not Found",
+                "\r\nPath not found while writing 1\\ERROR.LOG to report error 76 (1\\KORVANEL.CFG)\r\n",
+                false},
+           Case{"no number second",
+                {"kv", "x1", "pcboard.sys"},
+                "Path Not Found",
+                "\r\nPath not found while writing X1\\ERROR.LOG to report error 76 (X1\\KORVANEL.CFG)\r\n",
+                false},
        }) {
     Board board(Dialect::PCBoard);
     board.WriteConfig(Config::For(Dialect::PCBoard));
@@ -122,7 +133,8 @@ TEST(FailureRoute, MissingDriveRootedProgramDirectoryEndsWith255) {
   PlainScreen screen;
   screen.Raw(Banner() + kReadingLine);
   Bytes expected =
-      WithErrorLine(screen, "Path Not Found") + "\r\nPath not found while writing C:\\NOPE\\ERROR.LOG to report error 76 (C:\\NOPE\\KORVANEL.CFG)\r\n";
+      WithErrorLine(screen, "Path Not Found") +
+      "\r\nPath not found while writing C:\\NOPE\\ERROR.LOG to report error 76 (C:\\NOPE\\KORVANEL.CFG)\r\n";
   EXPECT_BYTES(expected, run.out);
   EXPECT_EQ(::stat("/nope", &info), -1);
   EXPECT_EQ(board.tree.Listing(), (std::vector<std::string>{"kv/"}));
@@ -217,8 +229,7 @@ TEST(FailureRoute, MissingWildcatCallerFileIsCode53QuotingItsPath) {
   run = board.RunArgs({"1", "kv", "node1/userinfo.dat"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_BYTES(WithErrorLine(screen, "File NODE1/USERINFO.DAT not found"), run.out);
-  EXPECT_BYTES(LogRecord(76, "Path Not Found") + LogRecord(53, "File NODE1/USERINFO.DAT not found"),
-               board.Log());
+  EXPECT_BYTES(LogRecord(76, "Path Not Found") + LogRecord(53, "File NODE1/USERINFO.DAT not found"), board.Log());
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST_F(MenuFailure, BadLengthWordMidPassKeepsTheOldMenuAndWrapsTheErrorText) {
 TEST_F(MenuFailure, BadLengthWordAfterTheFirstFlushKeepsTheOldMenu) {
   REQUIRE_FAKETIME();
   std::vector<Door> doors;
-  for (unsigned n = 1; n <= 3600; ++n) doors.push_back(Door{"DOOR " + std::to_string(n), "CALLER", n % 1000, 1, 1, 1, 1});
+  for (unsigned n = 1; n <= 3600; ++n)
+    doors.push_back(Door{"DOOR " + std::to_string(n), "CALLER", n % 1000, 1, 1, 1, 1});
   Bytes db = Database(3601, doors);
   db[3550 * 56] = '\xFF';  // door 3550: length word 255
   board.WriteDatabase(db);
@@ -153,7 +154,9 @@ TEST_F(MenuFailure, HeaderFaultsLeaveTheOldMenuUntouched) {
 
 TEST_F(MenuFailure, PopularityTooWideIsCode5AndKeepsTheOldMenu) {
   REQUIRE_FAKETIME();
-  const Bytes wide = Padded("TOO POPULAR", 25) + Padded("SOMEONE", 22) + "\x64\x00\x00" "\x01\x02\x03\x04"s;
+  const Bytes wide = Padded("TOO POPULAR", 25) + Padded("SOMEONE", 22) +
+                     "\x64\x00\x00"
+                     "\x01\x02\x03\x04"s;
   board.WriteDatabase(Database({HeaderText(4), DoorText(kOne), wide, DoorText(kThree)}));
   WriteOldMenu();
   RunResult run = board.Run("1");

@@ -20,8 +20,8 @@ TEST(MenuLiteral, PcboardTwoDoors) {
   Board board(Dialect::PCBoard);
   board.WriteConfig(Config::For(Dialect::PCBoard));
   board.WriteCaller("JOHN SMITH");
-  board.WriteDatabase(Database(3, {Door{"LOST CAVERNS", "GREG", 0, 9, 5, 12, 3},
-                                   Door{"SPACE TRADER", "SOMEONE", 124, 1, 2, 3, 4}}));
+  board.WriteDatabase(
+      Database(3, {Door{"LOST CAVERNS", "GREG", 0, 9, 5, 12, 3}, Door{"SPACE TRADER", "SOMEONE", 124, 1, 2, 3, 4}}));
   board.tree.Write("DOORS.BBS", Fill(5000, 'x'));
   RunResult run = board.Run("2");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -29,15 +29,20 @@ TEST(MenuLiteral, PcboardTwoDoors) {
   const Bytes expected =
       "@CLS@@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software@X0F\r\n"
       "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software\r\n"
-      "@X14\xDA" + h4 + "\xC2" + h25 + "\xC2" + h23 + "\xC2" + h10 + "\xC2" + h11 + "\xBF@X0F\r\n"
+      "@X14\xDA" +
+      h4 + "\xC2" + h25 + "\xC2" + h23 + "\xC2" + h10 + "\xC2" + h11 +
+      "\xBF@X0F\r\n"
       "@X14\xB3@X15Door@X14\xB3@X16Description              @X14\xB3@X17Last User              "
       "@X14\xB3@X18Popularity@X14\xB3@X19Last Access@X14\xB3@X0F\r\n"
-      "@X14\xC3" + h4 + "\xC5" + h25 + "\xC5" + h23 + "\xC5" + h10 + "\xC5" + h11 + "\xB4@X0F\r\n"
+      "@X14\xC3" +
+      h4 + "\xC5" + h25 + "\xC5" + h23 + "\xC5" + h10 + "\xC5" + h11 +
+      "\xB4@X0F\r\n"
       "@X14\xB3@X1A   1@X14\xB3@X1BLOST CAVERNS             @X14\xB3@X1CGREG                   "
       "@X14\xB3@X1D         0@X14\xB3@X1E09:05 @X1F12-03@X14\xB3@X0F\r\n"
       "@X14\xB3@X1A   2@X14\xB3@X1BSPACE TRADER             @X14\xB3@X1CJOHN SMITH             "
       "@X14\xB3@X1D       125@X14\xB3@X1E14:05 @X1F03-14@X14\xB3@X0F\r\n"
-      "@X14\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@X0F\r\n";
+      "@X14\xC0" +
+      h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@X0F\r\n";
   EXPECT_BYTES(expected, board.Menu());
 }
 
@@ -55,11 +60,19 @@ TEST(MenuLiteral, WildcatOneDoorWithEmptyColourLines) {
   const Bytes expected =
       "@CLS@@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE@0F@\r\n"
       "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software\r\n"
-      "\xDA" + h4 + "\xC2" + h25 + "\xC2" + h23 + "\xC2" + h10 + "\xC2" + h11 + "\xBF@0F@\r\n"
-      "\xB3" "Door\xB3" "Description              \xB3Last User              \xB3Popularity\xB3Last Access\xB3@0F@\r\n"
-      "\xC3" + h4 + "\xC5" + h25 + "\xC5" + h23 + "\xC5" + h10 + "\xC5" + h11 + "\xB4@0F@\r\n"
-      "\xB3   1\xB3TRIVIA TIME              \xB3Jane Doe               \xB3       100\xB3" "09:05 12-03\xB3@0F@\r\n"
-      "\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@0F@\r\n";
+      "\xDA" +
+      h4 + "\xC2" + h25 + "\xC2" + h23 + "\xC2" + h10 + "\xC2" + h11 +
+      "\xBF@0F@\r\n"
+      "\xB3"
+      "Door\xB3"
+      "Description              \xB3Last User              \xB3Popularity\xB3Last Access\xB3@0F@\r\n"
+      "\xC3" +
+      h4 + "\xC5" + h25 + "\xC5" + h23 + "\xC5" + h10 + "\xC5" + h11 +
+      "\xB4@0F@\r\n"
+      "\xB3   1\xB3TRIVIA TIME              \xB3Jane Doe               \xB3       100\xB3"
+      "09:05 12-03\xB3@0F@\r\n"
+      "\xC0" +
+      h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@0F@\r\n";
   EXPECT_BYTES(expected, board.Menu());
 
   // Every table line is 79 screen characters before the reset macro.
@@ -81,14 +94,17 @@ TEST(MenuLiteral, WildcatOneDoorWithEmptyColourLines) {
 
 TEST(MenuLiteral, PageBreakLineOnlyBeforeAPageThatHoldsADoor) {
   REQUIRE_FAKETIME();
-  const Bytes pcbCredits = "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software@X0F\r\n"
-                           "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software\r\n";
-  const Bytes wcCredits = "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE@0F@\r\n"
-                          "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software\r\n";
+  const Bytes pcbCredits =
+      "@POFF@@X0CKorvanel v2.3 - @X0BOrvid Software@X0F\r\n"
+      "@POFF@@X03Compiled 11-28-92 10:23am Orvid Software\r\n";
+  const Bytes wcCredits =
+      "@NOPAUSE@@0C@Korvanel v2.3 - @0B@ORVID SOFTWARE@0F@\r\n"
+      "@NOPAUSE@@03@Compiled 11-28-92 10.23am Orvid Software\r\n";
   for (Dialect dialect : {Dialect::PCBoard, Dialect::Wildcat}) {
-    const Bytes bottom = dialect == Dialect::PCBoard
-                             ? "@X14\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@X0F\r\n"
-                             : "@14@\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@0F@\r\n";
+    const Bytes bottom =
+        dialect == Dialect::PCBoard
+            ? "@X14\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@X0F\r\n"
+            : "@14@\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9@0F@\r\n";
     const Bytes brk = dialect == Dialect::PCBoard ? "@MORE@\r\n" : "@PAUSE@\r\n";
     const Bytes credits = dialect == Dialect::PCBoard ? pcbCredits : wcCredits;
     // 16 listed doors fill one page: it ends the file, with no page break and no empty page.

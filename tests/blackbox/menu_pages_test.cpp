@@ -12,7 +12,7 @@ using namespace std::string_literals;
 const Door kUsedAfter{"", "JOHN SMITH", 0, 14, 5, 3, 14};
 
 Door NumberedDoor(unsigned n) {
-  return Door{"DOOR " + std::to_string(n), "CALLER " + std::to_string(n), n, static_cast<int>(n % 24), 7,
+  return Door{"DOOR " + std::to_string(n),  "CALLER " + std::to_string(n), n, static_cast<int>(n % 24), 7,
               static_cast<int>(n % 12 + 1), static_cast<int>(n % 28 + 1)};
 }
 
@@ -70,13 +70,10 @@ TEST_P(MenuPages, ListsEveryLiveDoorBelowTheCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuPages,
-    ::testing::Values(PageCase{"CountZero", 0, 1, {}}, PageCase{"CountOne", 1, 1, {}},
-                      PageCase{"CountTwo", 2, 1, {}}, PageCase{"CountTwoDoorDeleted", 2, 1, {1}},
-                      PageCase{"CountThree", 3, 2, {}, 2},
-                      PageCase{"SixteenListedNoEmptyPageTwo", 17, 16, {}},
-                      PageCase{"SeventeenListed", 18, 17, {}},
-                      PageCase{"DoorCIsNotListed", 5, 6, {}},
-                      PageCase{"UsedDoorAtOrPastTheCount", 3, 4, {}, 4},
+    ::testing::Values(PageCase{"CountZero", 0, 1, {}}, PageCase{"CountOne", 1, 1, {}}, PageCase{"CountTwo", 2, 1, {}},
+                      PageCase{"CountTwoDoorDeleted", 2, 1, {1}}, PageCase{"CountThree", 3, 2, {}, 2},
+                      PageCase{"SixteenListedNoEmptyPageTwo", 17, 16, {}}, PageCase{"SeventeenListed", 18, 17, {}},
+                      PageCase{"DoorCIsNotListed", 5, 6, {}}, PageCase{"UsedDoorAtOrPastTheCount", 3, 4, {}, 4},
                       PageCase{"UsedDoorDeletedStaysDeleted", 4, 3, {2}, 2},
                       PageCase{"DeletedDoorsAcrossAPageBoundary", 24, 23, {3, 16, 17, 18, 19}},
                       PageCase{"EverythingAfterAFullPageDeleted", 21, 20, {17, 18, 19, 20}},
@@ -96,8 +93,8 @@ TEST(MenuDoors, ShortTextsAreListedWithWhatTheyHoldNotWithThePreviousDoor) {
   board.WriteCaller("JOHN SMITH");
   const Door door1{"FULL DOOR", "GREG", 5, 1, 2, 3, 4};
   const Bytes fifty = Padded("FIFTY BYTES", 25) + Padded("HALF A STAMP", 22) + "\x00\x02\x03"s;
-  board.WriteDatabase(Database({HeaderText(8), DoorText(door1), "A SHORT TEXT OF THIRTY BYTES..", "DELETED",
-                                "DELETE", "", DoorText(NumberedDoor(6)), fifty},
+  board.WriteDatabase(Database({HeaderText(8), DoorText(door1), "A SHORT TEXT OF THIRTY BYTES..", "DELETED", "DELETE",
+                                "", DoorText(NumberedDoor(6)), fifty},
                                '\xEE'));
   RunResult run = board.Run("6");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -119,7 +116,7 @@ TEST(MenuDoors, DeletionMarkerIsExactlyDeletedInCapitals) {
   const Config config = Config::For(Dialect::Wildcat);
   board.WriteConfig(config);
   board.WriteCaller("JOHN SMITH");
-  std::vector<Door> doors{Door{"DELETED", "", 1}, Door{"Deleted", "", 2}, Door{" DELETED", "", 3},
+  std::vector<Door> doors{Door{"DELETED", "", 1},  Door{"Deleted", "", 2},  Door{" DELETED", "", 3},
                           Door{"DELETEDX", "", 4}, Door{"DELETE D", "", 5}, Door{"LIVE", "", 6}};
   board.WriteDatabase(Database(7, doors));
   RunResult run = board.Run("6");
@@ -163,7 +160,9 @@ TEST(MenuDoors, DigitBytesAbove99AreShownByTheirThreeDigits) {
   board.WriteConfig(config);
   board.WriteCaller("JOHN SMITH");
   // popularity bytes 0, 100, 5 -> "0010005"; stamp 100, 5 -> "10005"; 12, 255 -> "12255"
-  const Bytes odd = Padded("ODD BYTES", 25) + Padded("SOMEONE", 22) + "\x00\x64\x05" "\x64\x05\x0C\xFF"s;
+  const Bytes odd = Padded("ODD BYTES", 25) + Padded("SOMEONE", 22) +
+                    "\x00\x64\x05"
+                    "\x64\x05\x0C\xFF"s;
   board.WriteDatabase(Database({HeaderText(3), DoorText(Door{"FIRST", "", 0, 0, 0, 1, 1}), odd}));
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -201,10 +200,14 @@ TEST(MenuDoors, WideDoorNumberAndSixDigitPopularityFillTheirColumns) {
   EXPECT_EQ(run.status, 0) << run.err;
   const Bytes menu = board.Menu();
   const Bytes row1234 =
-      "@X14\xB3@X1A" "1234@X14\xB3@X1B" "DOOR                     @X14\xB3@X1CJOHN SMITH             "
+      "@X14\xB3@X1A"
+      "1234@X14\xB3@X1B"
+      "DOOR                     @X14\xB3@X1CJOHN SMITH             "
       "@X14\xB3@X1D    123457@X14\xB3@X1E14:05 @X1F03-14@X14\xB3@X0F\r\n";
   EXPECT_NE(menu.find(row1234), Bytes::npos);
-  const Bytes row1 = "@X14\xB3@X1A   1@X14\xB3@X1B" "DOOR";
+  const Bytes row1 =
+      "@X14\xB3@X1A   1@X14\xB3@X1B"
+      "DOOR";
   EXPECT_NE(menu.find(row1), Bytes::npos);
   std::vector<MenuRow> rows;
   for (unsigned n = 1; n <= 1234; ++n) {
@@ -220,15 +223,16 @@ TEST(MenuDoors, LongMacrosMakeLongLinesThatAreNeverBroken) {
   REQUIRE_FAKETIME();
   Board board(Dialect::Wildcat);
   Config config = Config::For(Dialect::Wildcat);
-  for (int n = 4; n <= 15; ++n) config.Line(n) = "@0" + Bytes(1, "0123456789ABCDEF"[n]) + "@ LONG MACRO " + std::to_string(n) + "~";
+  for (int n = 4; n <= 15; ++n)
+    config.Line(n) = "@0" + Bytes(1, "0123456789ABCDEF"[n]) + "@ LONG MACRO " + std::to_string(n) + "~";
   board.WriteConfig(config);
   board.WriteCaller("JOHN SMITH");
   board.WriteDatabase(Database(3, {Door{"ONE", "", 1, 1, 1, 1, 1}, Door{"TWO", "", 2, 2, 2, 2, 2}}));
   RunResult run = board.Run("2");
   EXPECT_EQ(run.status, 0) << run.err;
   const Bytes menu = board.Menu();
-  EXPECT_BYTES(MenuModel(config).Whole({RowOf(1, Door{"ONE", "", 1, 1, 1, 1, 1}),
-                                        RowOf(2, Door{"TWO", "JOHN SMITH", 3, 14, 5, 3, 14})}),
+  EXPECT_BYTES(MenuModel(config).Whole(
+                   {RowOf(1, Door{"ONE", "", 1, 1, 1, 1, 1}), RowOf(2, Door{"TWO", "JOHN SMITH", 3, 14, 5, 3, 14})}),
                menu);
   // 2 credit lines, top, headings, separator, 2 rows, bottom.
   int lines = 0;

@@ -29,7 +29,10 @@ Config ConfigFor(const Bytes& boardType) {
     if (boardType == "ANSI" || boardType == "WWIV") config.Line(n) = "\x1B[0;3" + std::to_string(fg % 8) + ";44m";
     if (boardType == "MYSTIC") config.Line(n) = "|" + two + "|17";
     if (boardType == "synchronet" || boardType == "SYNCHRONET") {
-      config.Line(n) = "\x01N\x01" "4\x01" + Bytes(1, "KRGYBMCW"[fg % 8]);
+      config.Line(n) =
+          "\x01N\x01"
+          "4\x01" +
+          Bytes(1, "KRGYBMCW"[fg % 8]);
     }
   }
   return config;
@@ -47,21 +50,33 @@ TEST(NewBoardMenu, AnsiOneDoorByteForByteWithItsSauce) {
   EXPECT_EQ(run.status, 0) << run.err;
 
   const Bytes r = "\x1B[0;1;37;40m";
-  const Bytes text =
-      "\x1B[2J\x1B[H\x1B[0;1;31;40mKorvanel v2.3 - \x1B[0;1;36;40mOrvid Software" + r + "\r\n"
-      "\x1B[0;36;40mCompiled 11-28-92 10:23am Orvid Software\r\n"
-      "\xDA" + h4 + "\xC2" + h25 + "\xC2" + h23 + "\xC2" + h10 + "\xC2" + h11 + "\xBF" + r + "\r\n"
-      "\xB3" "Door\xB3" "Description              \xB3Last User              \xB3Popularity\xB3Last Access\xB3" + r +
-      "\r\n"
-      "\xC3" + h4 + "\xC5" + h25 + "\xC5" + h23 + "\xC5" + h10 + "\xC5" + h11 + "\xB4" + r + "\r\n"
-      "\xB3   1\xB3TRIVIA TIME              \xB3Jane Doe               \xB3       100\xB3" "09:05 12-03\xB3" + r +
-      "\r\n"
-      "\xC0" + h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9" + r + "\r\n";
+  const Bytes text = "\x1B[2J\x1B[H\x1B[0;1;31;40mKorvanel v2.3 - \x1B[0;1;36;40mOrvid Software" + r +
+                     "\r\n"
+                     "\x1B[0;36;40mCompiled 11-28-92 10:23am Orvid Software\r\n"
+                     "\xDA" +
+                     h4 + "\xC2" + h25 + "\xC2" + h23 + "\xC2" + h10 + "\xC2" + h11 + "\xBF" + r +
+                     "\r\n"
+                     "\xB3"
+                     "Door\xB3"
+                     "Description              \xB3Last User              \xB3Popularity\xB3Last Access\xB3" +
+                     r +
+                     "\r\n"
+                     "\xC3" +
+                     h4 + "\xC5" + h25 + "\xC5" + h23 + "\xC5" + h10 + "\xC5" + h11 + "\xB4" + r +
+                     "\r\n"
+                     "\xB3   1\xB3TRIVIA TIME              \xB3Jane Doe               \xB3       100\xB3"
+                     "09:05 12-03\xB3" +
+                     r +
+                     "\r\n"
+                     "\xC0" +
+                     h4 + "\xC1" + h25 + "\xC1" + h23 + "\xC1" + h10 + "\xC1" + h11 + "\xD9" + r + "\r\n";
   // 0x1A, "SAUCE00", title, author and group, the run's date, the size before the 0x1A,
   // character/ANSi, 80 columns, 7 lines, no comments or flags, no font.
   const Bytes size = {static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8), '\0', '\0'};
-  const Bytes sauce = "\x1A" "SAUCE00" + Padded("Doors", 35) + Bytes(40, ' ') + "19931203" + size +
-                      Bytes("\x01\x01\x50\x00\x07\x00", 6) + Bytes(28, '\0');
+  const Bytes sauce =
+      "\x1A"
+      "SAUCE00" +
+      Padded("Doors", 35) + Bytes(40, ' ') + "19931203" + size + Bytes("\x01\x01\x50\x00\x07\x00", 6) + Bytes(28, '\0');
   EXPECT_EQ(sauce.size(), 129u);
   EXPECT_BYTES(text + sauce, board.Menu());
 }
@@ -127,8 +142,8 @@ TEST(NewBoardMenu, CallersPipeIsABlankWhereTheBoardReadsPipeCodes) {
     Dialect dialect;
     const char* type;
     bool blank;
-  } cases[] = {{Dialect::PCBoard, "PCB", false}, {Dialect::Wildcat, "WILDCAT", false},
-               {Dialect::Wildcat, "ANSI", true}, {Dialect::Wildcat, "MYSTIC", true},
+  } cases[] = {{Dialect::PCBoard, "PCB", false},       {Dialect::Wildcat, "WILDCAT", false},
+               {Dialect::Wildcat, "ANSI", true},       {Dialect::Wildcat, "MYSTIC", true},
                {Dialect::Wildcat, "SYNCHRONET", true}, {Dialect::Wildcat, "WWIV", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);

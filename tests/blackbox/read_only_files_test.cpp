@@ -10,9 +10,9 @@
 namespace bb {
 namespace {
 
-#define REQUIRE_UNPRIVILEGED_RUNS()                                                             \
-  do {                                                                                          \
-    REQUIRE_FAKETIME();                                                                         \
+#define REQUIRE_UNPRIVILEGED_RUNS()                                                                \
+  do {                                                                                             \
+    REQUIRE_FAKETIME();                                                                            \
     if (!CanDropPrivileges()) GTEST_SKIP() << "cannot run the binary as nobody (setpriv missing)"; \
   } while (0)
 

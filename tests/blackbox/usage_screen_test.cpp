@@ -6,16 +6,15 @@
 namespace bb {
 namespace {
 
-const Bytes kUsageScreen =
-    "InValid Command Line Parameters\r\n" + Rule(53) +
-    "\r\n"
-    "Usage:\r\n"
-    "KORVANEL [DoorNumber] [Path to Korvanel] [Path & CallerInfo File]\r\n"
-    "\r\n"
-    "Examples:\r\n"
-    "KORVANEL 1 C:\\WC30\\KV C:\\WC30\\WCWORK\\NODE1\\USERINFO.DAT\r\n"
-    "KORVANEL 1 C:\\PCB\\KV C:\\PCB\\PCBOARD.SYS\r\n" +
-    Rule(53) + "\r\n";
+const Bytes kUsageScreen = "InValid Command Line Parameters\r\n" + Rule(53) +
+                           "\r\n"
+                           "Usage:\r\n"
+                           "KORVANEL [DoorNumber] [Path to Korvanel] [Path & CallerInfo File]\r\n"
+                           "\r\n"
+                           "Examples:\r\n"
+                           "KORVANEL 1 C:\\WC30\\KV C:\\WC30\\WCWORK\\NODE1\\USERINFO.DAT\r\n"
+                           "KORVANEL 1 C:\\PCB\\KV C:\\PCB\\PCBOARD.SYS\r\n" +
+                           Rule(53) + "\r\n";
 
 struct BadTail {
   const char* name;
@@ -41,16 +40,16 @@ TEST_P(UsageScreen, IsShownAndNoFileIsTouched) {
   EXPECT_EQ(before, board.tree.Snapshot());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BadTails, UsageScreen,
-    ::testing::Values(BadTail{"Empty", {}}, BadTail{"OneBlank", {""}},
-                      BadTail{"BlanksOnly", {"", "", "", ""}}, BadTail{"BlanksInOneArgument", {"     "}},
-                      BadTail{"NoBlank", {"7"}}, BadTail{"OneBlank7Kv", {"7", "kv"}},
-                      BadTail{"LeadingBlanksThenOneBlank", {"", "", "7", "kv"}},
-                      BadTail{"TabIsNoSeparator", {"7\tkv", "pcboard.sys"}},
-                      BadTail{"CarriageReturnEndsTheTail", {"7", "kv\rX", "pcboard.sys"}},
-                      BadTail{"TrailingBlankAfterNoBlank", {"7kv", ""}}),
-    [](const ::testing::TestParamInfo<BadTail>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(BadTails, UsageScreen,
+                         ::testing::Values(BadTail{"Empty", {}}, BadTail{"OneBlank", {""}},
+                                           BadTail{"BlanksOnly", {"", "", "", ""}},
+                                           BadTail{"BlanksInOneArgument", {"     "}}, BadTail{"NoBlank", {"7"}},
+                                           BadTail{"OneBlank7Kv", {"7", "kv"}},
+                                           BadTail{"LeadingBlanksThenOneBlank", {"", "", "7", "kv"}},
+                                           BadTail{"TabIsNoSeparator", {"7\tkv", "pcboard.sys"}},
+                                           BadTail{"CarriageReturnEndsTheTail", {"7", "kv\rX", "pcboard.sys"}},
+                                           BadTail{"TrailingBlankAfterNoBlank", {"7kv", ""}}),
+                         [](const ::testing::TestParamInfo<BadTail>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace bb

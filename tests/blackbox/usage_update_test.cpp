@@ -14,9 +14,17 @@ TEST(UsageUpdate, FirstUseOfADoorWrittenOutInFull) {
   Board board(Dialect::PCBoard);
   board.WriteConfig(Config::For(Dialect::PCBoard));
   board.WriteCaller("JOHN SMITH");
-  const Bytes header = "\x00\x03" "SETUP 1.0"s;
-  const Bytes door1 = "ADVENTURE QUEST          " + Bytes(22, ' ') + "\x00\x00\x00" "\x00\x00\x01\x01"s;
-  const Bytes door2 = "SPACE TRADER             " "OLD CALLER            " "\x00\x01\x18" "\x09\x05\x0C\x03"s;
+  const Bytes header =
+      "\x00\x03"
+      "SETUP 1.0"s;
+  const Bytes door1 = "ADVENTURE QUEST          " + Bytes(22, ' ') +
+                      "\x00\x00\x00"
+                      "\x00\x00\x01\x01"s;
+  const Bytes door2 =
+      "SPACE TRADER             "
+      "OLD CALLER            "
+      "\x00\x01\x18"
+      "\x09\x05\x0C\x03"s;
   const Bytes before = SlotBytes(header, '\xEE') + SlotBytes(door1) + SlotBytes(door2);
   board.WriteDatabase(before);
 
@@ -117,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Clocks, AccessStamp,
                                            ClockCase{"HalfSecondCarriesMinute", "2024-03-14 14:05:59.5", 14, 6, 3, 14},
                                            ClockCase{"CarryIntoTheHour", "2024-03-14 10:59:59.7", 11, 0, 3, 14},
                                            // The last half second of the day stays on that day.
-                                           ClockCase{"LastHalfSecondOfTheYear", "2024-12-31 23:59:59.6", 23, 59, 12, 31}),
+                                           ClockCase{"LastHalfSecondOfTheYear", "2024-12-31 23:59:59.6", 23, 59, 12,
+                                                     31}),
                          [](const ::testing::TestParamInfo<ClockCase>& row) { return std::string(row.param.name); });
 
 TEST(UsageUpdate, LogClockIsRoundedToTheNearestSecond) {
@@ -168,8 +177,7 @@ TEST(UsageUpdate, ShortDoorTextsAreWrittenBackWhole) {
   board.WriteDatabase(before);
   RunResult run = board.Run("1");
   EXPECT_EQ(run.status, 0) << run.err << run.out;
-  EXPECT_BYTES(WithSlot(before, 2, DoorText(Door{"SHORT ONE", "JOHN SMITH", 204, 14, 5, 3, 14})),
-               board.Database());
+  EXPECT_BYTES(WithSlot(before, 2, DoorText(Door{"SHORT ONE", "JOHN SMITH", 204, 14, 5, 3, 14})), board.Database());
 }
 
 TEST(UsageUpdate, DoorTextsThatDoNotReachThePopularityAreCode5) {
@@ -182,14 +190,15 @@ TEST(UsageUpdate, DoorTextsThatDoNotReachThePopularityAreCode5) {
   };
   const Bytes text49 = Padded("SHORT ONE", 25) + Padded("X", 22) + "\x00\x02"s;
   const Bytes cutShort = "'s record is missing or cut short: korvanel-setup check names the fault";
-  for (const Case& c : {Case{"49 bytes", Database({HeaderText(2), text49}), "1", "door 1" + cutShort},
-                        Case{"past the end", Database(4, {Door{"A", "", 1}, Door{"B", "", 2}, Door{"C", "", 3}}),
-                             "250", "no door 250: the doors are 1 to 3"},
-                        Case{"past the only door", Database(2, {Door{"A", "", 1}}), "2", "no door 2: the only door is 1"},
-                        Case{"no doors yet", Database(1, {}), "1",
-                             "no door 1: the database holds no doors yet (korvanel-setup add makes one)"},
-                        Case{"header alone", Database({HeaderText(2)}), "1", "door 1" + cutShort},
-                        Case{"empty slot", Database({HeaderText(3), Padded("A", 54), ""}), "2", "door 2" + cutShort}}) {
+  for (const Case& c :
+       {Case{"49 bytes", Database({HeaderText(2), text49}), "1", "door 1" + cutShort},
+        Case{"past the end", Database(4, {Door{"A", "", 1}, Door{"B", "", 2}, Door{"C", "", 3}}), "250",
+             "no door 250: the doors are 1 to 3"},
+        Case{"past the only door", Database(2, {Door{"A", "", 1}}), "2", "no door 2: the only door is 1"},
+        Case{"no doors yet", Database(1, {}), "1",
+             "no door 1: the database holds no doors yet (korvanel-setup add makes one)"},
+        Case{"header alone", Database({HeaderText(2)}), "1", "door 1" + cutShort},
+        Case{"empty slot", Database({HeaderText(3), Padded("A", 54), ""}), "2", "door 2" + cutShort}}) {
     Board board(Dialect::PCBoard);
     board.WriteConfig(Config::For(Dialect::PCBoard));
     board.WriteCaller("JOHN SMITH");
@@ -234,7 +243,8 @@ TEST(UsageUpdateFile, SlotCutShortByTheEndOfTheFileIsCompletedByTheWrite) {
   board.WriteConfig(Config::For(Dialect::PCBoard));
   board.WriteCaller("JOHN SMITH");
   // Door 1's length word says 54, but the file ends after 50 of its bytes.
-  const Bytes before = SlotBytes(HeaderText(2)) + Word(54) + Padded("CUT SHORT", 25) + Padded("X", 22) + "\x00\x01\x02"s;
+  const Bytes before =
+      SlotBytes(HeaderText(2)) + Word(54) + Padded("CUT SHORT", 25) + Padded("X", 22) + "\x00\x01\x02"s;
   ASSERT_EQ(before.size(), 108u);
   board.WriteDatabase(before);
   RunResult run = board.Run("1");

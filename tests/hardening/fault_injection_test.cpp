@@ -148,7 +148,7 @@ struct Injection {
   const char* file;  // the call goes to the file whose path ends so
   int opening;       // on its first or second opening in the run; 0: either
   int err;
-  size_t shortBy;    // kWrite: store all but this many bytes, then fail with err
+  size_t shortBy;  // kWrite: store all but this many bytes, then fail with err
   Stage stage;
   unsigned ticks;
   int code;
@@ -178,8 +178,8 @@ const std::vector<Injection>& Cases() {
       // The new menu goes to DOORS.BBS.KVTMP: whatever fails there, the old menu stays whole.
       {"EioWritingTheMenu", Nothing, Call::kWrite, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
        "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
-      {"EioEmptyingALeftTemporaryFile", StaleTemporaryMenu, Call::kTruncate, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 0,
-       57, "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
+      {"EioEmptyingALeftTemporaryFile", StaleTemporaryMenu, Call::kTruncate, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu,
+       0, 57, "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       {"RenameRefused", Nothing, Call::kRename, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
        "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // A sync the device fails: the run says so and puts no menu in place it cannot vouch for.
@@ -188,8 +188,8 @@ const std::vector<Injection>& Cases() {
       {"EioSyncingTheMenu", Nothing, Call::kSync, "DOORS.BBS.KVTMP", 0, EIO, 0, Stage::kMenu, 4, 57,
        "Device I/O error (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // 61: the disk fills part way through a write, which keeps what reached the disk.
-      {"DiskFillsDuringTheSlotWrite", Nothing, Call::kWrite, "KORVANEL.DAT", 1, ENOSPC, 20, Stage::kUpdating, 0,
-       61, "Disk Full", DatabaseAfter::kSlotCutShort, MenuAfter::kOld, ""},
+      {"DiskFillsDuringTheSlotWrite", Nothing, Call::kWrite, "KORVANEL.DAT", 1, ENOSPC, 20, Stage::kUpdating, 0, 61,
+       "Disk Full", DatabaseAfter::kSlotCutShort, MenuAfter::kOld, ""},
       {"DiskFillsDuringTheMenu", Nothing, Call::kWrite, "DOORS.BBS.KVTMP", 0, ENOSPC, 100, Stage::kMenu, 4, 61,
        "Disk Full", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
       // 70: another node holds the lock past the wait (the real wait is the slow test's).
@@ -200,19 +200,19 @@ const std::vector<Injection>& Cases() {
       // 67, 71, 72, 7: no handle (for the menu's new file), no medium, a medium of the wrong kind, no memory.
       {"NoHandleForTheMenu", Nothing, Call::kOpen, "DOORS.BBS.KVTMP", 0, EMFILE, 0, Stage::kMenu, 0, 67,
        "Too many files (DOORS.BBS)", DatabaseAfter::kUsed, MenuAfter::kOld, ""},
-      {"NoMediumForTheConfiguration", Nothing, Call::kOpen, "KORVANEL.CFG", 0, ENOMEDIUM, 0, Stage::kReading, 0,
-       71, "Disk Not Ready", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
-      {"WrongMediumReadingTheCaller", Nothing, Call::kRead, "userinfo.dat", 0, EMEDIUMTYPE, 0, Stage::kReading,
-       0, 72, "Disk Media Error", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
-      {"NoMemoryOpeningTheDatabase", Nothing, Call::kOpen, "KORVANEL.DAT", 1, ENOMEM, 0, Stage::kCalculating, 0,
-       7, "Out of memory (KV\\KORVANEL.DAT)", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
+      {"NoMediumForTheConfiguration", Nothing, Call::kOpen, "KORVANEL.CFG", 0, ENOMEDIUM, 0, Stage::kReading, 0, 71,
+       "Disk Not Ready", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
+      {"WrongMediumReadingTheCaller", Nothing, Call::kRead, "userinfo.dat", 0, EMEDIUMTYPE, 0, Stage::kReading, 0, 72,
+       "Disk Media Error", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
+      {"NoMemoryOpeningTheDatabase", Nothing, Call::kOpen, "KORVANEL.DAT", 1, ENOMEM, 0, Stage::kCalculating, 0, 7,
+       "Out of memory (KV\\KORVANEL.DAT)", DatabaseAfter::kUnchanged, MenuAfter::kOld, ""},
 
       // Failures inside the route, after a missing caller file (53).
       {"LogLockNotGiven", NoCallerFile, Call::kLock, "ERROR.LOG", 0, EAGAIN, 0, Stage::kReading, 0, 53,
        "File USERINFO.DAT not found", DatabaseAfter::kUnchanged, MenuAfter::kOld,
        "\r\nPermission denied while writing KV\\ERROR.LOG to report error 53 (USERINFO.DAT)\r\n"},
-      {"DiskFillsWhileTheRecordIsWritten", NoCallerFile, Call::kWrite, "ERROR.LOG", 0, ENOSPC, 10,
-       Stage::kReading, 0, 53, "File USERINFO.DAT not found", DatabaseAfter::kUnchanged, MenuAfter::kOld,
+      {"DiskFillsWhileTheRecordIsWritten", NoCallerFile, Call::kWrite, "ERROR.LOG", 0, ENOSPC, 10, Stage::kReading, 0,
+       53, "File USERINFO.DAT not found", DatabaseAfter::kUnchanged, MenuAfter::kOld,
        "\r\nDisk full while writing KV\\ERROR.LOG to report error 53 (USERINFO.DAT)\r\n"},
   };
   return cases;

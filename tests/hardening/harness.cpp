@@ -166,11 +166,9 @@ void Board::WriteConfig(const Bytes& menuPath) const {
 
 RunResult Board::Run(RunOptions options) const { return RunArgs({"1", "kv", "userinfo.dat"}, options); }
 
-
 // ---- the menu file ------------------------------------------------------------------------
 
-::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config,
-                                     std::vector<unsigned>* rows) {
+::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config, std::vector<unsigned>* rows) {
   rows->clear();
   if (menu.size() < 2 || menu.compare(menu.size() - 2, 2, "\r\n") != 0) {
     return ::testing::AssertionFailure() << "the menu (" << menu.size() << " bytes) does not end with a whole line: ..."
@@ -195,7 +193,8 @@ RunResult Board::Run(RunOptions options) const { return RunArgs({"1", "kv", "use
   for (bool firstPage = true;; firstPage = false) {
     const Bytes credit = (firstPage ? "@CLS@" : "") + Bytes("@NOPAUSE@@0C@Korvanel v2.3 - ");
     if (i >= lines.size() || lines[i].rfind(credit, 0) != 0) return fail(i, "not the first credit line");
-    if (++i >= lines.size() || lines[i].rfind("@NOPAUSE@@03@Compiled ", 0) != 0) return fail(i, "not the second credit line");
+    if (++i >= lines.size() || lines[i].rfind("@NOPAUSE@@03@Compiled ", 0) != 0)
+      return fail(i, "not the second credit line");
     if (++i >= lines.size() || lines[i] != model.FrameLine('\xDA', '\xC2', '\xBF')) return fail(i, "not the table top");
     if (++i >= lines.size() || lines[i].find("Last Access") == Bytes::npos) return fail(i, "not the headings");
     if (++i >= lines.size() || lines[i] != model.FrameLine('\xC3', '\xC5', '\xB4')) return fail(i, "not the separator");
@@ -205,8 +204,8 @@ RunResult Board::Run(RunOptions options) const { return RunArgs({"1", "kv", "use
       const Bytes& row = lines[i];
       const Bytes number = row.substr(rowStart.size(), 4);
       const std::size_t digits = number.find_first_not_of(' ');
-      if (number.size() != 4 || digits == Bytes::npos || !Digits(number.substr(digits)) ||
-          row.size() < rowEnd.size() || row.compare(row.size() - rowEnd.size(), rowEnd.size(), rowEnd) != 0) {
+      if (number.size() != 4 || digits == Bytes::npos || !Digits(number.substr(digits)) || row.size() < rowEnd.size() ||
+          row.compare(row.size() - rowEnd.size(), rowEnd.size(), rowEnd) != 0) {
         return fail(i, "not a whole door row");
       }
       rows->push_back(static_cast<unsigned>(std::stoul(number.substr(digits))));
@@ -230,8 +229,8 @@ RunResult Board::Run(RunOptions options) const { return RunArgs({"1", "kv", "use
   ::testing::AssertionResult parsed = ParseMenu(menu, config, &rows);
   if (!parsed) return parsed;
   if (rows != listed) {
-    return ::testing::AssertionFailure() << "the menu lists " << rows.size() << " doors, not the "
-                                         << listed.size() << " expected";
+    return ::testing::AssertionFailure() << "the menu lists " << rows.size() << " doors, not the " << listed.size()
+                                         << " expected";
   }
   return ::testing::AssertionSuccess();
 }
@@ -255,14 +254,14 @@ std::vector<Bytes> ClockTexts(std::time_t from, std::time_t to) {
     struct tm utc = {};
     ::gmtime_r(&t, &utc);
     texts.push_back(TwoDigits(utc.tm_mon + 1) + "-" + TwoDigits(utc.tm_mday) + "-" +
-                    std::to_string(utc.tm_year + 1900) + " " + TwoDigits(utc.tm_hour) + ":" +
-                    TwoDigits(utc.tm_min) + ":" + TwoDigits(utc.tm_sec));
+                    std::to_string(utc.tm_year + 1900) + " " + TwoDigits(utc.tm_hour) + ":" + TwoDigits(utc.tm_min) +
+                    ":" + TwoDigits(utc.tm_sec));
   }
   return texts;
 }
 
-::testing::AssertionResult HoldsOneNewRecord(const Bytes& log, const Bytes& before, int code,
-                                             const Bytes& message, const RunResult& run) {
+::testing::AssertionResult HoldsOneNewRecord(const Bytes& log, const Bytes& before, int code, const Bytes& message,
+                                             const RunResult& run) {
   if (log.compare(0, before.size(), before) != 0) {
     return ::testing::AssertionFailure() << "the log's earlier content changed: " << Escaped(log);
   }
@@ -320,8 +319,8 @@ bool SplitRecords(const Bytes& log, std::vector<std::pair<int, Bytes>>* records)
 
 // ---- KORVANEL.DAT after a use -------------------------------------------------------------
 
-::testing::AssertionResult UsedOnce(const Bytes& before, const Bytes& after, unsigned door,
-                                    const Bytes& caller, const RunResult& run) {
+::testing::AssertionResult UsedOnce(const Bytes& before, const Bytes& after, unsigned door, const Bytes& caller,
+                                    const RunResult& run) {
   const std::size_t at = static_cast<std::size_t>(door) * 56;
   if (before.size() < at + 56) return ::testing::AssertionFailure() << "door " << door << " is not in the file";
   const Bytes old = before.substr(at + 2, 54);

@@ -59,24 +59,24 @@ long long ProgramLockStart(long long start);
 bool WaitUntilWaitingForALock(const Started& started);
 bool WaitUntilStalledWriting(const Started& started);
 
-#define REQUIRE_UNPRIVILEGED_RUNS()                                                             \
-  do {                                                                                          \
-    if (!::kv::support::CanDropPrivileges())                                                    \
-      GTEST_SKIP() << "root ignores file permissions and setpriv/nobody is not available";     \
+#define REQUIRE_UNPRIVILEGED_RUNS()                                                        \
+  do {                                                                                     \
+    if (!::kv::support::CanDropPrivileges())                                               \
+      GTEST_SKIP() << "root ignores file permissions and setpriv/nobody is not available"; \
   } while (0)
 
-#define REQUIRE_WRITE_PROTECT()                                                                  \
-  do {                                                                                          \
-    if (!::kv::support::CanWriteProtect())                                                      \
-      GTEST_SKIP() << "no private mount namespace here (unshare -m and mount --bind need "      \
-                      "CAP_SYS_ADMIN) to make a write-protected disk";                          \
+#define REQUIRE_WRITE_PROTECT()                                                            \
+  do {                                                                                     \
+    if (!::kv::support::CanWriteProtect())                                                 \
+      GTEST_SKIP() << "no private mount namespace here (unshare -m and mount --bind need " \
+                      "CAP_SYS_ADMIN) to make a write-protected disk";                     \
   } while (0)
 
 // ---- a board ----------------------------------------------------------------------------
 
+using kv::support::Database;
 using kv::support::Door;
 using kv::support::DoorText;
-using kv::support::Database;
 using kv::support::HeaderText;
 // Length word, text, zero fill to 56.
 using kv::support::SlotBytes;
@@ -129,10 +129,10 @@ class HeldUnshared {
   Started holder_;
 };
 
-#define REQUIRE_WINDOWS_HOLDER()                                                                \
-  do {                                                                                          \
-    if (::hd::WindowsHolderBinary() == nullptr)                                                 \
-      GTEST_SKIP() << "share modes are Windows' own: this test is for the Windows programs";    \
+#define REQUIRE_WINDOWS_HOLDER()                                                             \
+  do {                                                                                       \
+    if (::hd::WindowsHolderBinary() == nullptr)                                              \
+      GTEST_SKIP() << "share modes are Windows' own: this test is for the Windows programs"; \
   } while (0)
 
 // ---- what a run shows -------------------------------------------------------------------
@@ -149,8 +149,7 @@ using kv::support::Stage;
 // table top, headings, separator, at most 16 rows, table bottom, each full page followed
 // by the page break, and nothing after the last table bottom's line end. Gives the door
 // numbers of the rows in file order; fails with the first line that does not fit.
-::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config,
-                                     std::vector<unsigned>* rows);
+::testing::AssertionResult ParseMenu(const Bytes& menu, const std::vector<Bytes>& config, std::vector<unsigned>* rows);
 // The menu is one whole pass that lists exactly these doors.
 ::testing::AssertionResult WholePass(const Bytes& menu, const std::vector<Bytes>& config,
                                      const std::vector<unsigned>& listed);
@@ -165,8 +164,8 @@ using kv::support::LogRecord;
 std::vector<Bytes> ClockTexts(std::time_t from, std::time_t to);
 // `log` is `before` followed by exactly one record of `code` and `message`, stamped
 // within the run.
-::testing::AssertionResult HoldsOneNewRecord(const Bytes& log, const Bytes& before, int code,
-                                             const Bytes& message, const RunResult& run);
+::testing::AssertionResult HoldsOneNewRecord(const Bytes& log, const Bytes& before, int code, const Bytes& message,
+                                             const RunResult& run);
 // Splits a whole log into its records (code, message); false when anything is left over
 // that is not a whole record.
 bool SplitRecords(const Bytes& log, std::vector<std::pair<int, Bytes>>* records);
@@ -176,7 +175,7 @@ bool SplitRecords(const Bytes& log, std::vector<std::pair<int, Bytes>>* records)
 // `after` is `before` with door `door` used once by `caller` within the run: the slot
 // rewritten (description kept, name fitted to 22, popularity + 1, stamp of the run's
 // clock) and every other byte as it was.
-::testing::AssertionResult UsedOnce(const Bytes& before, const Bytes& after, unsigned door,
-                                    const Bytes& caller, const RunResult& run);
+::testing::AssertionResult UsedOnce(const Bytes& before, const Bytes& after, unsigned door, const Bytes& caller,
+                                    const RunResult& run);
 
 }  // namespace hd

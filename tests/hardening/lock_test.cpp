@@ -41,7 +41,7 @@ class HeldLock {
 
 struct Holder {
   const char* name;
-  const char* file;     // the file locked
+  const char* file;  // the file locked
   off_t start, length;
   const char* guarded;  // the file the lock guards
   void (*setup)(const Board&);

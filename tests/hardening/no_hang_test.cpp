@@ -37,8 +37,9 @@ unsigned Popularity(const Bytes& database, unsigned door) {
 // " Calculating Door Use..." and no more: A stalls on its next console write. Node B then
 // uses the same door and must not wait for anything A holds.
 TEST(StalledConsole, HoldsNoLockAnotherNodeWaitsFor) {
-  SKIP_FOR_WINDOWS_PROGRAMS("the Wine launcher passes a pipe's output on through a file, so the program never "
-                            "stalls on the pipe");
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "the Wine launcher passes a pipe's output on through a file, so the program never "
+      "stalls on the pipe");
   Board board;
   Screen screen;
   screen.Raw(Banner());
@@ -180,25 +181,26 @@ TEST_P(NotAFileTest, EndsPromptlyWithItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, NotAFileTest,
-    ::testing::Values(
-        NotAFile{"ConfigurationIsAFifo", [](const Board& b) { Fifo(b, "kv/KORVANEL.CFG"); }, Stage::kReading, 53,
-                 "File KV\\KORVANEL.CFG not found", Use::kNotCounted, "userinfo.dat", "kv/KORVANEL.CFG"},
-        NotAFile{"CallerFileIsAFifo", [](const Board& b) { Fifo(b, "userinfo.dat"); }, Stage::kReading, 53,
-                 "File USERINFO.DAT not found", Use::kNotCounted, "userinfo.dat", "userinfo.dat"},
-        // The PCBoard record is opened for reading and writing, and is refused the same way.
-        NotAFile{"PcboardCallerFileIsAFifo", [](const Board& b) { Fifo(b, "PCBOARD.SYS"); }, Stage::kReading, 53,
-                 "File PCBOARD.SYS not found", Use::kNotCounted, "PCBOARD.SYS", "PCBOARD.SYS"},
-        NotAFile{"MenuIsAFifo", [](const Board& b) { Fifo(b, "DOORS.BBS"); }, Stage::kMenu, 67,
-                 "Too many files (DOORS.BBS)", Use::kCounted, "userinfo.dat", "DOORS.BBS"},
-        NotAFile{"ConfigurationIsDevZero", [](const Board& b) { DevZero(b, "kv/KORVANEL.CFG"); }, Stage::kReading,
-                 53, "File KV\\KORVANEL.CFG not found", Use::kNotCounted},
-        NotAFile{"CallerFileIsDevZero", [](const Board& b) { DevZero(b, "userinfo.dat"); }, Stage::kReading, 53,
-                 "File USERINFO.DAT not found", Use::kNotCounted},
-        // A text read gives up after 1 MiB without a line.
-        NotAFile{"ConfigurationOfEndlessNuls", [](const Board& b) { EndlessNuls(b, "kv/KORVANEL.CFG"); },
-                 Stage::kReading, 62, "Input past end of file (KV\\KORVANEL.CFG)", Use::kNotCounted},
-        NotAFile{"CallerFileOfEndlessNuls", [](const Board& b) { EndlessNuls(b, "userinfo.dat"); },
-                 Stage::kReading, 62, "Input past end of file (USERINFO.DAT)", Use::kNotCounted}),
+    ::testing::Values(NotAFile{"ConfigurationIsAFifo", [](const Board& b) { Fifo(b, "kv/KORVANEL.CFG"); },
+                               Stage::kReading, 53, "File KV\\KORVANEL.CFG not found", Use::kNotCounted, "userinfo.dat",
+                               "kv/KORVANEL.CFG"},
+                      NotAFile{"CallerFileIsAFifo", [](const Board& b) { Fifo(b, "userinfo.dat"); }, Stage::kReading,
+                               53, "File USERINFO.DAT not found", Use::kNotCounted, "userinfo.dat", "userinfo.dat"},
+                      // The PCBoard record is opened for reading and writing, and is refused the same way.
+                      NotAFile{"PcboardCallerFileIsAFifo", [](const Board& b) { Fifo(b, "PCBOARD.SYS"); },
+                               Stage::kReading, 53, "File PCBOARD.SYS not found", Use::kNotCounted, "PCBOARD.SYS",
+                               "PCBOARD.SYS"},
+                      NotAFile{"MenuIsAFifo", [](const Board& b) { Fifo(b, "DOORS.BBS"); }, Stage::kMenu, 67,
+                               "Too many files (DOORS.BBS)", Use::kCounted, "userinfo.dat", "DOORS.BBS"},
+                      NotAFile{"ConfigurationIsDevZero", [](const Board& b) { DevZero(b, "kv/KORVANEL.CFG"); },
+                               Stage::kReading, 53, "File KV\\KORVANEL.CFG not found", Use::kNotCounted},
+                      NotAFile{"CallerFileIsDevZero", [](const Board& b) { DevZero(b, "userinfo.dat"); },
+                               Stage::kReading, 53, "File USERINFO.DAT not found", Use::kNotCounted},
+                      // A text read gives up after 1 MiB without a line.
+                      NotAFile{"ConfigurationOfEndlessNuls", [](const Board& b) { EndlessNuls(b, "kv/KORVANEL.CFG"); },
+                               Stage::kReading, 62, "Input past end of file (KV\\KORVANEL.CFG)", Use::kNotCounted},
+                      NotAFile{"CallerFileOfEndlessNuls", [](const Board& b) { EndlessNuls(b, "userinfo.dat"); },
+                               Stage::kReading, 62, "Input past end of file (USERINFO.DAT)", Use::kNotCounted}),
     [](const ::testing::TestParamInfo<NotAFile>& row) { return std::string(row.param.name); });
 
 // The bound is on a read that finds no line: 2 MiB of NUL bytes alone are code 62, while

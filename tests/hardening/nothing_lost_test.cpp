@@ -33,7 +33,8 @@ std::vector<std::string> Names(const std::vector<std::pair<std::string, Bytes>>&
 // Everything in the tree but the database and the log.
 std::vector<std::pair<std::string, Bytes>> OtherFiles(const Board& board) {
   std::vector<std::pair<std::string, Bytes>> files = board.tree.Snapshot();
-  std::erase_if(files, [](const auto& entry) { return entry.first == "kv/KORVANEL.DAT" || entry.first == "kv/ERROR.LOG"; });
+  std::erase_if(files,
+                [](const auto& entry) { return entry.first == "kv/KORVANEL.DAT" || entry.first == "kv/ERROR.LOG"; });
   return files;
 }
 
@@ -61,8 +62,7 @@ TEST_P(ClosedDescriptors, TheRunWritesOnlyItsOwnFiles) {
   EXPECT_BYTES(ConfigText(ConfigLines("DOORS.BBS")), board.tree.ReadIfAny("kv/KORVANEL.CFG"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Standard, ClosedDescriptors,
-                         ::testing::Values(std::vector<int>{1}, std::vector<int>{0, 1, 2}),
+INSTANTIATE_TEST_SUITE_P(Standard, ClosedDescriptors, ::testing::Values(std::vector<int>{1}, std::vector<int>{0, 1, 2}),
                          [](const ::testing::TestParamInfo<std::vector<int>>& row) {
                            return row.param.size() == 1 ? std::string("OutputClosed") : std::string("AllThreeClosed");
                          });
@@ -151,29 +151,28 @@ TEST_P(MenuNamesAnotherFile, IsCode55AndTheFileIsUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MenuNamesAnotherFile,
-    ::testing::Values(
-        NamedFile{"ConfigurationInOtherCase", "kv\\korvanel.cfg", "kv/KORVANEL.CFG", Nothing},
-        NamedFile{"ConfigurationThroughLink", "MENU.LNK", "kv/KORVANEL.CFG",
-                  [](const Board& b) { LinkTo(b, "kv/KORVANEL.CFG"); }},
-        NamedFile{"DatabaseThroughLink", "MENU.LNK", "kv/KORVANEL.DAT",
-                  [](const Board& b) { LinkTo(b, "kv/KORVANEL.DAT"); }},
-        NamedFile{"DatabaseAsWritten", "KV\\KORVANEL.DAT", "kv/KORVANEL.DAT", Nothing},
-        NamedFile{"DatabaseInOtherCase", "kv/korvanel.dat", "kv/KORVANEL.DAT", Nothing},
-        NamedFile{"DatabaseByDetour", "KV\\..\\KV\\KORVANEL.DAT", "kv/KORVANEL.DAT", Nothing},
-        NamedFile{"ErrorLogByDetour", "KV\\..\\kv\\ERROR.LOG", "kv/ERROR.LOG", OldLog},
-        NamedFile{"ErrorLogThroughLink", "MENU.LNK", "kv/ERROR.LOG",
-                  [](const Board& b) {
-                    OldLog(b);
-                    LinkTo(b, "kv/ERROR.LOG");
-                  }},
-        // A log not made yet is refused all the same: later runs would append to the menu.
-        NamedFile{"ErrorLogNotMadeYet", "kv\\ERROR.LOG", "kv/ERROR.LOG", Nothing},
-        NamedFile{"ErrorLogNotMadeYetInOtherCase", "KV\\error.log", "kv/ERROR.LOG", Nothing},
-        NamedFile{"ErrorLogNotMadeYetThroughLink", "MENU.LNK", "kv/ERROR.LOG",
-                  [](const Board& b) { LinkTo(b, "kv/ERROR.LOG"); }, true},
-        NamedFile{"CallerFileByDetour", "KV\\..\\USERINFO.DAT", "userinfo.dat", Nothing},
-        NamedFile{"CallerFileThroughLink", "MENU.LNK", "userinfo.dat",
-                  [](const Board& b) { LinkTo(b, "userinfo.dat"); }}),
+    ::testing::Values(NamedFile{"ConfigurationInOtherCase", "kv\\korvanel.cfg", "kv/KORVANEL.CFG", Nothing},
+                      NamedFile{"ConfigurationThroughLink", "MENU.LNK", "kv/KORVANEL.CFG",
+                                [](const Board& b) { LinkTo(b, "kv/KORVANEL.CFG"); }},
+                      NamedFile{"DatabaseThroughLink", "MENU.LNK", "kv/KORVANEL.DAT",
+                                [](const Board& b) { LinkTo(b, "kv/KORVANEL.DAT"); }},
+                      NamedFile{"DatabaseAsWritten", "KV\\KORVANEL.DAT", "kv/KORVANEL.DAT", Nothing},
+                      NamedFile{"DatabaseInOtherCase", "kv/korvanel.dat", "kv/KORVANEL.DAT", Nothing},
+                      NamedFile{"DatabaseByDetour", "KV\\..\\KV\\KORVANEL.DAT", "kv/KORVANEL.DAT", Nothing},
+                      NamedFile{"ErrorLogByDetour", "KV\\..\\kv\\ERROR.LOG", "kv/ERROR.LOG", OldLog},
+                      NamedFile{"ErrorLogThroughLink", "MENU.LNK", "kv/ERROR.LOG",
+                                [](const Board& b) {
+                                  OldLog(b);
+                                  LinkTo(b, "kv/ERROR.LOG");
+                                }},
+                      // A log not made yet is refused all the same: later runs would append to the menu.
+                      NamedFile{"ErrorLogNotMadeYet", "kv\\ERROR.LOG", "kv/ERROR.LOG", Nothing},
+                      NamedFile{"ErrorLogNotMadeYetInOtherCase", "KV\\error.log", "kv/ERROR.LOG", Nothing},
+                      NamedFile{"ErrorLogNotMadeYetThroughLink", "MENU.LNK", "kv/ERROR.LOG",
+                                [](const Board& b) { LinkTo(b, "kv/ERROR.LOG"); }, true},
+                      NamedFile{"CallerFileByDetour", "KV\\..\\USERINFO.DAT", "userinfo.dat", Nothing},
+                      NamedFile{"CallerFileThroughLink", "MENU.LNK", "userinfo.dat",
+                                [](const Board& b) { LinkTo(b, "userinfo.dat"); }}),
     [](const ::testing::TestParamInfo<NamedFile>& row) { return std::string(row.param.name); });
 
 // (korvanel-setup refuses such a menu path too: the setup suite's Init.RefusesPathsKorvanelCannotUse
@@ -225,20 +224,27 @@ TEST_P(FailedPassTest, ReportsAsBeforeAndLeavesTheOldMenuWhole) {
   EXPECT_EQ(othersBefore, OtherFiles(board));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, FailedPassTest,
-    ::testing::Values(
-        // Door 3's slot says 55 bytes: the pass stops reading it, after three ticks.
-        FailedPass{"BadLengthWord", [](Board& b) { SetDatabaseByte(b, 3 * 56, 55); }, {}, 3, 59,
-                   "Bad record length (DOORS.BBS)"},
-        // Door 2's popularity needs seven digits; its row is half-built when the pass stops.
-        FailedPass{"PopularityTooWide", [](Board& b) { SetDatabaseByte(b, 2 * 56 + 2 + 47, 100); }, {}, 2, 5,
-                   "Illegal function call (DOORS.BBS)"},
-        // The menu of 40 doors does not fit under the file size limit; the log's record does.
-        // The write is refused (no SIGXFSZ) and the run ends through the failure route.
-        FailedPass{"FileSizeLimit", [](Board& b) { b.UseDoors(NumberedDoors(40)); }, FileSizeLimit(2048), 41, 61,
-                   "Disk Full"}),
-    [](const ::testing::TestParamInfo<FailedPass>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, FailedPassTest,
+                         ::testing::Values(
+                             // Door 3's slot says 55 bytes: the pass stops reading it, after three ticks.
+                             FailedPass{"BadLengthWord",
+                                        [](Board& b) { SetDatabaseByte(b, 3 * 56, 55); },
+                                        {},
+                                        3,
+                                        59,
+                                        "Bad record length (DOORS.BBS)"},
+                             // Door 2's popularity needs seven digits; its row is half-built when the pass stops.
+                             FailedPass{"PopularityTooWide",
+                                        [](Board& b) { SetDatabaseByte(b, 2 * 56 + 2 + 47, 100); },
+                                        {},
+                                        2,
+                                        5,
+                                        "Illegal function call (DOORS.BBS)"},
+                             // The menu of 40 doors does not fit under the file size limit; the log's record does.
+                             // The write is refused (no SIGXFSZ) and the run ends through the failure route.
+                             FailedPass{"FileSizeLimit", [](Board& b) { b.UseDoors(NumberedDoors(40)); },
+                                        FileSizeLimit(2048), 41, 61, "Disk Full"}),
+                         [](const ::testing::TestParamInfo<FailedPass>& row) { return std::string(row.param.name); });
 
 // ---- what the replacement keeps -----------------------------------------------------------
 
@@ -305,8 +311,8 @@ TEST(MenuReplaced, ADeviceIsWrittenInPlace) {
     Bytes out;
     int code;  // 0: no record
   };
-  for (const Device& device : {Device{"/dev/null", NormalOut(4), 0},
-                               Device{"/dev/full", ErrorOut(Stage::kMenu, "Disk Full", 4), 61}}) {
+  for (const Device& device :
+       {Device{"/dev/null", NormalOut(4), 0}, Device{"/dev/full", ErrorOut(Stage::kMenu, "Disk Full", 4), 61}}) {
     SCOPED_TRACE(device.path);
     Board board;
     board.WriteConfig(device.path);
@@ -349,8 +355,8 @@ TEST(MenuReplaced, InADirectoryThatTakesNoNewFileItIsRewrittenInPlace) {
   EXPECT_BYTES(NormalOut(4), run.out);
   EXPECT_TRUE(WholePass(board.tree.ReadIfAny("menus/DOORS.BBS"), ConfigLines("MENUS\\DOORS.BBS"), kListed));
   EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
-  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 75, "MENUS\\DOORS.BBS written in place: no whole replacement could be made",
-                                run));
+  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 75,
+                                "MENUS\\DOORS.BBS written in place: no whole replacement could be made", run));
 }
 
 // ---- the PCBoard caller file --------------------------------------------------------------
@@ -382,7 +388,9 @@ TEST(PcBoardCallerFile, ShortIsStillRead) {
 TEST(ErrorLogRecord, IsThreeLinesWhateverThePathHolds) {
   SKIP_FOR_WINDOWS_PROGRAMS("Windows takes no control character in a file name (code 64), so no message quotes one");
   Board board;
-  const std::string path = "MIS\nSING\x1A" "FILE\x7F.DAT";
+  const std::string path =
+      "MIS\nSING\x1A"
+      "FILE\x7F.DAT";
   const Bytes shown = "File " + path + " not found";
   const Bytes logged = "File MIS SING FILE .DAT not found";
   Bytes before;

@@ -70,8 +70,8 @@ class PowerCut : public ::testing::Test {
     // Sparse: only what the file system writes takes room.
     tree.Write("disk.img", "");
     ASSERT_EQ(::truncate(tree.Path("disk.img").c_str(), 320LL * 1024 * 1024), 0);
-    const RunResult made =
-        xfs_ ? System("mkfs.xfs", {"-q", tree.Path("disk.img")}) : System("mkfs.ext4", {"-q", "-F", tree.Path("disk.img")});
+    const RunResult made = xfs_ ? System("mkfs.xfs", {"-q", tree.Path("disk.img")})
+                                : System("mkfs.ext4", {"-q", "-F", tree.Path("disk.img")});
     ASSERT_EQ(made.status, 0) << made.err;
     tree.MakeDir("mnt");
     tree.MakeDir("after");

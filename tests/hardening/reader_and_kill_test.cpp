@@ -43,7 +43,8 @@ bool ReadByPath(const std::string& path, Bytes* content) {
   if (fd < 0) return false;
   content->clear();
   char buffer[64 * 1024];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) content->append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+    content->append(buffer, static_cast<std::size_t>(got));
   ::close(fd);
   return true;
 }
@@ -132,7 +133,8 @@ TEST_P(MenuReader, EveryReadIsOneWholePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, MenuReader,
-                         ::testing::Values(ReaderCase{"NothingInTheWay", false}, ReaderCase{"ForeignTemporaryFile", true}),
+                         ::testing::Values(ReaderCase{"NothingInTheWay", false},
+                                           ReaderCase{"ForeignTemporaryFile", true}),
                          [](const ::testing::TestParamInfo<ReaderCase>& row) { return std::string(row.param.name); });
 
 TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
@@ -158,8 +160,7 @@ TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
 
   std::mt19937 random(20260321);
   std::uniform_real_distribution<double> moment(0.0, typical);
-  int completed = 0, landed = 0, leftTemporary = 0, badCounts = 0, brokenMenus = 0, otherBytesChanged = 0,
-      littered = 0;
+  int completed = 0, landed = 0, leftTemporary = 0, badCounts = 0, brokenMenus = 0, otherBytesChanged = 0, littered = 0;
   std::string firstProblem;
   auto problem = [&](const std::string& what) {
     if (firstProblem.empty()) firstProblem = what;
@@ -174,7 +175,9 @@ TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
     const bool killed = run.status == 128 + SIGKILL;
     if (!killed) {
       ++completed;
-      if (run.status != 0 || run.out != NormalOut(kDoors + 1)) problem("a run that was not killed failed (status " + std::to_string(run.status) + "): " + Escaped(run.out) + Escaped(run.err));
+      if (run.status != 0 || run.out != NormalOut(kDoors + 1))
+        problem("a run that was not killed failed (status " + std::to_string(run.status) + "): " + Escaped(run.out) +
+                Escaped(run.err));
     }
 
     const Bytes database = board.Database();
@@ -183,7 +186,8 @@ TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
       ++landed;
     } else if (now != popularity || !killed) {
       ++badCounts;
-      problem("run " + std::to_string(kill) + ": popularity " + std::to_string(now) + " after " + std::to_string(popularity));
+      problem("run " + std::to_string(kill) + ": popularity " + std::to_string(now) + " after " +
+              std::to_string(popularity));
     }
     popularity = now;
     if (database.size() != initial.size() || database.compare(0, 56, initial, 0, 56) != 0 ||
@@ -204,9 +208,10 @@ TEST(KilledRuns, LoseAtMostTheirOwnUseAndLeaveAWholeMenu) {
     }
   }
 
-  std::printf("%d runs killed at random within %.0f us (a typical run): %d had already ended, %d landed the use, "
-              "%d left a temporary menu; %d broken menus, %d wrong counts\n",
-              kKills, typical, completed, landed, leftTemporary, brokenMenus, badCounts);
+  std::printf(
+      "%d runs killed at random within %.0f us (a typical run): %d had already ended, %d landed the use, "
+      "%d left a temporary menu; %d broken menus, %d wrong counts\n",
+      kKills, typical, completed, landed, leftTemporary, brokenMenus, badCounts);
   EXPECT_EQ(brokenMenus, 0) << firstProblem;
   EXPECT_EQ(badCounts, 0) << firstProblem;
   EXPECT_EQ(otherBytesChanged, 0) << firstProblem;

@@ -27,7 +27,7 @@ struct Refusal {
   std::vector<std::string> args;  // empty: "1 kv userinfo.dat"
   RunOptions options;
   Stage stage;
-  unsigned ticks;      // spinner characters before the error line
+  unsigned ticks;  // spinner characters before the error line
   int code;
   Bytes message;
   DatabaseAfter database;
@@ -77,77 +77,204 @@ const Bytes kOldLog = LogRecord(53, "File KV\\KORVANEL.CFG not found", "01-02-20
 const std::vector<Refusal>& Cases() {
   static const std::vector<Refusal> cases = {
       // 76: a directory named in the path does not exist.
-      {"CallerFileInMissingDirectory", Nothing, {"1", "kv", "nodir/userinfo.dat"}, {}, Stage::kReading, 0, 76,
-       "Path Not Found", DatabaseAfter::kUnchanged, ""},
-      {"MenuInMissingDirectory", [](const Board& b) { b.WriteConfig("NODIR\\DOORS.BBS"); }, {}, {}, Stage::kMenu,
-       0, 76, "Path Not Found", DatabaseAfter::kUsed, ""},
+      {"CallerFileInMissingDirectory",
+       Nothing,
+       {"1", "kv", "nodir/userinfo.dat"},
+       {},
+       Stage::kReading,
+       0,
+       76,
+       "Path Not Found",
+       DatabaseAfter::kUnchanged,
+       ""},
+      {"MenuInMissingDirectory",
+       [](const Board& b) { b.WriteConfig("NODIR\\DOORS.BBS"); },
+       {},
+       {},
+       Stage::kMenu,
+       0,
+       76,
+       "Path Not Found",
+       DatabaseAfter::kUsed,
+       ""},
       // 75: a directory where a file should be.
       {"ConfigurationIsADirectory",
        [](const Board& b) {
          b.tree.Remove("kv/KORVANEL.CFG");
          b.tree.MakeDir("kv/KORVANEL.CFG");
        },
-       {}, {}, Stage::kReading, 0, 75, "Path/File Access Error", DatabaseAfter::kUnchanged, ""},
+       {},
+       {},
+       Stage::kReading,
+       0,
+       75,
+       "Path/File Access Error",
+       DatabaseAfter::kUnchanged,
+       ""},
       {"DatabaseIsADirectory",
        [](const Board& b) {
          b.tree.Remove("kv/KORVANEL.DAT");
          b.tree.MakeDir("kv/KORVANEL.DAT");
        },
-       {}, {}, Stage::kCalculating, 0, 75, "Path/File Access Error", DatabaseAfter::kNotAFile, ""},
+       {},
+       {},
+       Stage::kCalculating,
+       0,
+       75,
+       "Path/File Access Error",
+       DatabaseAfter::kNotAFile,
+       ""},
       {"MenuIsADirectory",
        [](const Board& b) {
          b.tree.MakeDir("menudir");
          b.WriteConfig("MENUDIR");
        },
-       {}, {}, Stage::kMenu, 0, 75, "Path/File Access Error", DatabaseAfter::kUsed, ""},
+       {},
+       {},
+       Stage::kMenu,
+       0,
+       75,
+       "Path/File Access Error",
+       DatabaseAfter::kUsed,
+       ""},
       // 61: the disk fills while the menu is written (all four slots read, then the flush).
-      {"MenuIsDevFull", [](const Board& b) { b.WriteConfig("/dev/full"); }, {}, {}, Stage::kMenu, 4, 61,
-       "Disk Full", DatabaseAfter::kUsed, ""},
+      {"MenuIsDevFull",
+       [](const Board& b) { b.WriteConfig("/dev/full"); },
+       {},
+       {},
+       Stage::kMenu,
+       4,
+       61,
+       "Disk Full",
+       DatabaseAfter::kUsed,
+       ""},
       // 75: a database that can only be read fails at the write, after " UpDating DataBase...".
       {"ReadOnlyDatabase",
        [](const Board& b) {
          b.tree.Chmod("kv", 0777);
          b.tree.Chmod("kv/KORVANEL.DAT", 0444);
        },
-       {}, Unprivileged(), Stage::kUpdating, 0, 75, "Path/File Access Error",
-       DatabaseAfter::kUnchanged, ""},
+       {},
+       Unprivileged(),
+       Stage::kUpdating,
+       0,
+       75,
+       "Path/File Access Error",
+       DatabaseAfter::kUnchanged,
+       ""},
       // 70: a write-protected disk. The database opens (for reading, as its write is refused)
       // and the refusal comes with the write; the menu cannot be opened for writing at all.
-      {"DatabaseOnWriteProtectedDisk", Nothing, {}, WriteProtected("kv/KORVANEL.DAT"), Stage::kUpdating, 0, 70,
+      {"DatabaseOnWriteProtectedDisk",
+       Nothing,
+       {},
+       WriteProtected("kv/KORVANEL.DAT"),
+       Stage::kUpdating,
+       0,
+       70,
        "Permission Denied (KV\\KORVANEL.DAT: its file system is read-only: remount it read-write)",
-       DatabaseAfter::kUnchanged, ""},
-      {"MenuOnWriteProtectedDisk", Nothing, {}, WriteProtected("DOORS.BBS"), Stage::kMenu, 0, 70,
-       "Permission Denied (DOORS.BBS: its file system is read-only: remount it read-write)", DatabaseAfter::kUsed, ""},
+       DatabaseAfter::kUnchanged,
+       ""},
+      {"MenuOnWriteProtectedDisk",
+       Nothing,
+       {},
+       WriteProtected("DOORS.BBS"),
+       Stage::kMenu,
+       0,
+       70,
+       "Permission Denied (DOORS.BBS: its file system is read-only: remount it read-write)",
+       DatabaseAfter::kUsed,
+       ""},
       // The whole program directory read-only: nothing can be logged either.
-      {"ProgramDirectoryOnWriteProtectedDisk", Nothing, {}, WriteProtected("kv"), Stage::kUpdating, 0, 70,
+      {"ProgramDirectoryOnWriteProtectedDisk",
+       Nothing,
+       {},
+       WriteProtected("kv"),
+       Stage::kUpdating,
+       0,
+       70,
        "Permission Denied (KV\\KORVANEL.DAT: its file system is read-only: remount it read-write)",
        DatabaseAfter::kUnchanged,
        "\r\nPermission denied while writing KV\\ERROR.LOG (its file system is read-only: remount it read-write) to "
        "report error 70 (KV\\KORVANEL.DAT: its file system is read-only: remount it read-write)\r\n"},
       // 55: the menu path names the database the pass holds open; it is not emptied.
-      {"MenuNamesTheDatabase", [](const Board& b) { b.WriteConfig("KV\\KORVANEL.DAT"); }, {}, {}, Stage::kMenu,
-       0, 55, "File already open (KV\\KORVANEL.DAT)", DatabaseAfter::kUsed, ""},
+      {"MenuNamesTheDatabase",
+       [](const Board& b) { b.WriteConfig("KV\\KORVANEL.DAT"); },
+       {},
+       {},
+       Stage::kMenu,
+       0,
+       55,
+       "File already open (KV\\KORVANEL.DAT)",
+       DatabaseAfter::kUsed,
+       ""},
       // 64: a name Linux does not take, one component over 255 bytes or the whole path too long.
-      {"CallerNameComponentTooLong", Nothing, {"1", "kv", Bytes(300, 'u')}, {}, Stage::kReading, 0, 64,
-       "Bad file name specified", DatabaseAfter::kUnchanged, ""},
-      {"MenuPathTooLong", [](const Board& b) { b.WriteConfig(OverlongPath()); }, {}, {}, Stage::kMenu, 0, 64,
-       "Bad file name specified", DatabaseAfter::kUsed, ""},
+      {"CallerNameComponentTooLong",
+       Nothing,
+       {"1", "kv", Bytes(300, 'u')},
+       {},
+       Stage::kReading,
+       0,
+       64,
+       "Bad file name specified",
+       DatabaseAfter::kUnchanged,
+       ""},
+      {"MenuPathTooLong",
+       [](const Board& b) { b.WriteConfig(OverlongPath()); },
+       {},
+       {},
+       Stage::kMenu,
+       0,
+       64,
+       "Bad file name specified",
+       DatabaseAfter::kUsed,
+       ""},
       // 67: a socket is no file a menu can be written to; it is refused, not opened.
       {"MenuIsASocket",
        [](const Board& b) {
          BindSocket(b.tree.Path("doors.sock"));
          b.WriteConfig("DOORS.SOCK");
        },
-       {}, {}, Stage::kMenu, 0, 67, "Too many files (DOORS.SOCK)", DatabaseAfter::kUsed, ""},
+       {},
+       {},
+       Stage::kMenu,
+       0,
+       67,
+       "Too many files (DOORS.SOCK)",
+       DatabaseAfter::kUsed,
+       ""},
       // 52 and 53, the two refusals of a name before anything is opened.
-      {"EmptyMenuPath", [](const Board& b) { b.WriteConfig(""); }, {}, {}, Stage::kMenu, 0, 52,
-       "Bad FileName or Number", DatabaseAfter::kUsed, ""},
-      {"MissingConfiguration", [](const Board& b) { b.tree.Remove("kv/KORVANEL.CFG"); }, {}, {},
-       Stage::kReading, 0, 53, "File KV\\KORVANEL.CFG not found", DatabaseAfter::kUnchanged, ""},
+      {"EmptyMenuPath",
+       [](const Board& b) { b.WriteConfig(""); },
+       {},
+       {},
+       Stage::kMenu,
+       0,
+       52,
+       "Bad FileName or Number",
+       DatabaseAfter::kUsed,
+       ""},
+      {"MissingConfiguration",
+       [](const Board& b) { b.tree.Remove("kv/KORVANEL.CFG"); },
+       {},
+       {},
+       Stage::kReading,
+       0,
+       53,
+       "File KV\\KORVANEL.CFG not found",
+       DatabaseAfter::kUnchanged,
+       ""},
 
       // Failures inside the route: no record, exit status 255, one plain line.
-      {"MissingProgramDirectory", Nothing, {"1", "nope", "userinfo.dat"}, {}, Stage::kReading, 0, 76,
-       "Path Not Found", DatabaseAfter::kUnchanged, "\r\nPath not found while writing NOPE\\ERROR.LOG to report error 76 (NOPE\\KORVANEL.CFG)\r\n"},
+      {"MissingProgramDirectory",
+       Nothing,
+       {"1", "nope", "userinfo.dat"},
+       {},
+       Stage::kReading,
+       0,
+       76,
+       "Path Not Found",
+       DatabaseAfter::kUnchanged,
+       "\r\nPath not found while writing NOPE\\ERROR.LOG to report error 76 (NOPE\\KORVANEL.CFG)\r\n"},
       {"ReadOnlyLog",
        [](const Board& b) {
          b.tree.Chmod("kv", 0777);
@@ -155,21 +282,41 @@ const std::vector<Refusal>& Cases() {
          b.tree.Write("kv/ERROR.LOG", kOldLog, 0444);
          b.WriteConfig("NODIR\\DOORS.BBS");
        },
-       {}, Unprivileged(), Stage::kMenu, 0, 76, "Path Not Found", DatabaseAfter::kUsed,
+       {},
+       Unprivileged(),
+       Stage::kMenu,
+       0,
+       76,
+       "Path Not Found",
+       DatabaseAfter::kUsed,
        "\r\nPath/File access error while writing KV\\ERROR.LOG to report error 76 (NODIR\\DOORS.BBS)\r\n"},
       {"LogIsADirectory",
        [](const Board& b) {
          b.tree.MakeDir("kv/ERROR.LOG");
          b.tree.Remove("kv/KORVANEL.CFG");
        },
-       {}, {}, Stage::kReading, 0, 53, "File KV\\KORVANEL.CFG not found", DatabaseAfter::kUnchanged,
+       {},
+       {},
+       Stage::kReading,
+       0,
+       53,
+       "File KV\\KORVANEL.CFG not found",
+       DatabaseAfter::kUnchanged,
        "\r\nPath/File access error while writing KV\\ERROR.LOG to report error 53 (KV\\KORVANEL.CFG)\r\n"},
       // 67: no file handle left. The loader needs a fourth handle for the libraries, so the
       // fewest a run can start with is four: enough for one file at a time, and the first
       // open that finds none is the menu's, while the pass holds the database on the fourth.
       // The log then needs one more.
-      {"NoHandleForTheMenu", Nothing, {}, WithHandles(4), Stage::kMenu, 0, 67, "Too many files (DOORS.BBS)",
-       DatabaseAfter::kUsed, "\r\nToo many files while writing KV\\ERROR.LOG to report error 67 (DOORS.BBS)\r\n"},
+      {"NoHandleForTheMenu",
+       Nothing,
+       {},
+       WithHandles(4),
+       Stage::kMenu,
+       0,
+       67,
+       "Too many files (DOORS.BBS)",
+       DatabaseAfter::kUsed,
+       "\r\nToo many files while writing KV\\ERROR.LOG to report error 67 (DOORS.BBS)\r\n"},
   };
   return cases;
 }
@@ -208,7 +355,8 @@ bool OnlyHandleShortageReports(const Bytes& err) {
 // Everything in the tree but the database and the log.
 std::vector<std::pair<std::string, Bytes>> OtherFiles(const Board& board) {
   std::vector<std::pair<std::string, Bytes>> files = board.tree.Snapshot();
-  std::erase_if(files, [](const auto& entry) { return entry.first == "kv/KORVANEL.DAT" || entry.first == "kv/ERROR.LOG"; });
+  std::erase_if(files,
+                [](const auto& entry) { return entry.first == "kv/KORVANEL.DAT" || entry.first == "kv/ERROR.LOG"; });
   return files;
 }
 
@@ -223,7 +371,8 @@ TEST_P(RefusalTest, ReportsItsCodeAndLeavesTheFilesAsFarAsTheRunGot) {
   const Bytes logBefore = board.Log();
   const auto othersBefore = OtherFiles(board);
 
-  const RunResult run = refusal.args.empty() ? board.Run(refusal.options) : board.RunArgs(refusal.args, refusal.options);
+  const RunResult run =
+      refusal.args.empty() ? board.Run(refusal.options) : board.RunArgs(refusal.args, refusal.options);
 
   if (refusal.options.fileLimit > 0 && OnlyHandleShortageReports(run.err)) {
     GTEST_SKIP() << "the sanitizer runtime in this build needs file handles of its own: " << run.err;

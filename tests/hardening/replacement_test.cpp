@@ -234,13 +234,14 @@ TEST(BindMountedMenu, IsWrittenInPlaceAndLogged) {
   RunOptions options;
   options.launcher = {};
   options.cwd = board.tree.Root();
-  const std::string script = "mount --bind BOUND DOORS.BBS && exec " + std::string(KorvanelBinary()) +
-                             " 1 kv userinfo.dat";
+  const std::string script =
+      "mount --bind BOUND DOORS.BBS && exec " + std::string(KorvanelBinary()) + " 1 kv userinfo.dat";
   const RunResult run = RunProgram(kv::support::ProgramFile("unshare"), {"-m", "sh", "-c", script}, options);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_BYTES(NormalOut(4), run.out);
   EXPECT_TRUE(WholePass(board.tree.ReadIfAny("BOUND"), ConfigLines("DOORS.BBS"), kListed));
-  EXPECT_TRUE(HoldsOneNewRecord(board.Log(), "", 75, "DOORS.BBS written in place: no whole replacement could be made", run));
+  EXPECT_TRUE(
+      HoldsOneNewRecord(board.Log(), "", 75, "DOORS.BBS written in place: no whole replacement could be made", run));
   EXPECT_EQ(TemporaryMenus(board.tree), std::vector<std::string>{});
 }
 
@@ -253,7 +254,8 @@ TEST(FullDiskAndTheLog, ATornRecordIsCutBack) {
   Board board;
   // Longer than all the run shows, whose standard output goes to a file under the same limit.
   Bytes oldLog;
-  for (int record = 0; record < 40; ++record) oldLog += LogRecord(53, "File OLD.DAT not found", "01-02-2024", "03:04:05");
+  for (int record = 0; record < 40; ++record)
+    oldLog += LogRecord(53, "File OLD.DAT not found", "01-02-2024", "03:04:05");
   board.tree.Write("kv/ERROR.LOG", oldLog);
   board.tree.Remove("userinfo.dat");
   RunOptions options;
@@ -298,7 +300,8 @@ TEST(RouteFailureLine, OnATerminalShowsControlBytesAsGlyphs) {
   const Bytes out = RunInProcess(board, kv::RealDisk(), "1 NO\x1B]0;OWNED\x07PE userinfo.dat", true, &status);
   EXPECT_EQ(status, 255);
   EXPECT_EQ(out.find("\x1B]0;OWNED"), Bytes::npos) << Escaped(out);
-  EXPECT_NE(out.find("NO\xE2\x86\x90]0;OWNED\xE2\x80\xA2PE\\ERROR.LOG to report error 76"), Bytes::npos) << Escaped(out);
+  EXPECT_NE(out.find("NO\xE2\x86\x90]0;OWNED\xE2\x80\xA2PE\\ERROR.LOG to report error 76"), Bytes::npos)
+      << Escaped(out);
 }
 
 // ---- doubles: the real disk, with something done at one moment -----------------------------
@@ -313,8 +316,8 @@ class HookedDisk : public kv::support::ForwardingDisk {
     return count;
   }
 
-  kv::DiskError Open(const std::string& path, kv::Access access, kv::Creation creation,
-                     const kv::OpenOptions& options, kv::FileHandle* file) override {
+  kv::DiskError Open(const std::string& path, kv::Access access, kv::Creation creation, const kv::OpenOptions& options,
+                     kv::FileHandle* file) override {
     const kv::DiskError error = ForwardingDisk::Open(path, access, creation, options, file);
     if (creation != kv::Creation::kExisting && error == kv::DiskError::kNone) created_.push_back(path);
     if (afterOpen) afterOpen(path, creation);

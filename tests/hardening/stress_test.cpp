@@ -115,8 +115,8 @@ std::vector<Door> StressDoors() {
 
 // Starts every node at once, waits for all of them; the exit status of every run, by node.
 // With `mixUsers`, every odd node runs as nobody.
-std::vector<std::vector<int>> RunNodes(const Tree& tree, int nodes, const std::vector<std::string> (*args)[kRunsPerNode],
-                                       bool mixUsers = false) {
+std::vector<std::vector<int>> RunNodes(const Tree& tree, int nodes,
+                                       const std::vector<std::string> (*args)[kRunsPerNode], bool mixUsers = false) {
   tree.MakeDir("out");
   int start[2];
   EXPECT_EQ(::pipe2(start, O_CLOEXEC), 0);

@@ -7,9 +7,7 @@ namespace kv::support {
 
 Bytes Rule(std::size_t n) { return Bytes(n, '\xC4'); }
 
-Bytes Word(unsigned value) {
-  return Bytes{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
+Bytes Word(unsigned value) { return Bytes{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)}; }
 
 Bytes Fill(std::size_t n, char byte) { return Bytes(n, byte); }
 

@@ -79,8 +79,8 @@ Bytes NormalOut(unsigned ticks) {
 }
 
 Bytes LogRecord(int code, const Bytes& message, const Bytes& date, const Bytes& clock) {
-  return Rule(40) + "\r\n" + date + " " + clock + "  Error in Korvanel:  " + std::to_string(code) + "\r\n" +
-         message + "\r\n";
+  return Rule(40) + "\r\n" + date + " " + clock + "  Error in Korvanel:  " + std::to_string(code) + "\r\n" + message +
+         "\r\n";
 }
 
 }  // namespace kv::support

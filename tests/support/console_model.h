@@ -54,7 +54,6 @@ Bytes ErrorOut(Stage stage, const Bytes& message, unsigned ticks = 0);
 Bytes NormalOut(unsigned ticks);
 
 // The ERROR.LOG record for one failure at the given date and time texts.
-Bytes LogRecord(int code, const Bytes& message, const Bytes& date = kDefaultDate,
-                const Bytes& clock = kDefaultClock);
+Bytes LogRecord(int code, const Bytes& message, const Bytes& date = kDefaultDate, const Bytes& clock = kDefaultClock);
 
 }  // namespace kv::support

@@ -11,8 +11,7 @@ namespace kv::support {
 
 class CountingDisk final : public ForwardingDisk {
  public:
-  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
-                   std::size_t* got) override {
+  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) override {
     ++reads;
     return ForwardingDisk::ReadAt(file, buffer, count, offset, got);
   }

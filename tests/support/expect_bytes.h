@@ -8,8 +8,8 @@
 namespace kv::support {
 
 // For EXPECT_PRED_FORMAT2: equal bytes, or a message naming the first difference.
-::testing::AssertionResult SameBytes(const char* expectedExpr, const char* actualExpr,
-                                     const Bytes& expected, const Bytes& actual);
+::testing::AssertionResult SameBytes(const char* expectedExpr, const char* actualExpr, const Bytes& expected,
+                                     const Bytes& actual);
 
 }  // namespace kv::support
 

@@ -27,8 +27,7 @@ class FaultyDisk final : public ForwardingDisk {
     if (DiskError error = Due(Call::kOpen); error != DiskError::kNone) return error;
     return ForwardingDisk::Open(path, access, creation, options, file);
   }
-  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
-                   std::size_t* got) override {
+  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) override {
     if (DiskError error = Due(Call::kRead); error != DiskError::kNone) return error;
     return ForwardingDisk::ReadAt(file, buffer, count, offset, got);
   }

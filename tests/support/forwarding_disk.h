@@ -15,8 +15,7 @@ class ForwardingDisk : public Disk {
                  FileHandle* file) override {
     return inner_.Open(path, access, creation, options, file);
   }
-  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset,
-                   std::size_t* got) override {
+  DiskError ReadAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* got) override {
     return inner_.ReadAt(file, buffer, count, offset, got);
   }
   DiskError WriteAt(FileHandle file, const void* buffer, std::size_t count, std::uint64_t offset,

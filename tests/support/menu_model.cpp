@@ -57,9 +57,7 @@ MenuRow RowOf(unsigned number, const Door& door) {
   return row;
 }
 
-MenuRow EmptyRow(unsigned number) {
-  return MenuRow{number, Bytes(25, ' '), Bytes(22, ' '), "0", "00:00", "00-00"};
-}
+MenuRow EmptyRow(unsigned number) { return MenuRow{number, Bytes(25, ' '), Bytes(22, ' '), "0", "00:00", "00-00"}; }
 
 MenuModel::MenuModel(const Config& config) : config_(config) {
   Bytes upper = config.Line(1);
@@ -111,14 +109,18 @@ Bytes MenuModel::PageHeader() const {
       out += "|03|16Compiled 11-28-92 10:23am Orvid Software\r\n";
       break;
     case Board::kSynchronet:
-      out += "\x01N\x01R\x01HKorvanel v2.3 - \x01N\x01" "C\x01HOrvid Software\x01N\x01W\x01H\r\n";
-      out += "\x01N\x01" "CCompiled 11-28-92 10:23am Orvid Software\r\n";
+      out +=
+          "\x01N\x01R\x01HKorvanel v2.3 - \x01N\x01"
+          "C\x01HOrvid Software\x01N\x01W\x01H\r\n";
+      out +=
+          "\x01N\x01"
+          "CCompiled 11-28-92 10:23am Orvid Software\r\n";
       break;
   }
   out += FrameLine('\xDA', '\xC2', '\xBF') + "\r\n";
-  out += L(4) + "\xB3" + L(5) + "Door" + L(4) + "\xB3" + L(6) + "Description              " + L(4) + "\xB3" +
-         L(7) + "Last User              " + L(4) + "\xB3" + L(8) + "Popularity" + L(4) + "\xB3" + L(9) +
-         "Last Access" + L(4) + "\xB3" + Reset() + "\r\n";
+  out += L(4) + "\xB3" + L(5) + "Door" + L(4) + "\xB3" + L(6) + "Description              " + L(4) + "\xB3" + L(7) +
+         "Last User              " + L(4) + "\xB3" + L(8) + "Popularity" + L(4) + "\xB3" + L(9) + "Last Access" + L(4) +
+         "\xB3" + Reset() + "\r\n";
   out += FrameLine('\xC3', '\xC5', '\xB4') + "\r\n";
   return out;
 }
@@ -129,10 +131,9 @@ Bytes MenuModel::DoorRow(const MenuRow& row) const {
   if (board_ != Board::kPcb && board_ != Board::kWildcat) {
     for (char& c : lastUser) c = c == '|' ? ' ' : c;
   }
-  return L(4) + "\xB3" + L(10) + RightAligned(std::to_string(row.number), 4) + L(4) + "\xB3" + L(11) +
-         row.description + L(4) + "\xB3" + L(12) + lastUser + " " + L(4) + "\xB3" + L(13) + "    " +
-         RightAligned(row.popularity, 6) + L(4) + "\xB3" + L(14) + row.time + " " + L(15) + row.date + L(4) +
-         "\xB3" + Reset() + "\r\n";
+  return L(4) + "\xB3" + L(10) + RightAligned(std::to_string(row.number), 4) + L(4) + "\xB3" + L(11) + row.description +
+         L(4) + "\xB3" + L(12) + lastUser + " " + L(4) + "\xB3" + L(13) + "    " + RightAligned(row.popularity, 6) +
+         L(4) + "\xB3" + L(14) + row.time + " " + L(15) + row.date + L(4) + "\xB3" + Reset() + "\r\n";
 }
 
 Bytes MenuModel::TableBottom() const { return FrameLine('\xC0', '\xC1', '\xD9') + "\r\n"; }

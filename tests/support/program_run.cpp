@@ -108,8 +108,9 @@ RunResult RunShellAsNobody(const std::string& script, const std::string& cwd) {
 bool CanWriteProtect() {
   static const bool can = [] {
     if (!OnPath("unshare") || !OnPath("mount")) return false;
-    return std::system("unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp' "
-                       ">/dev/null 2>&1") == 0;
+    return std::system(
+               "unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp' "
+               ">/dev/null 2>&1") == 0;
   }();
   return can;
 }
@@ -130,9 +131,7 @@ void PrepareLauncher(const RunOptions& options) {
 
 }  // namespace
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string ProgramFile(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
@@ -212,9 +211,9 @@ Started StartProgram(const std::string& program, const std::vector<std::string>&
   }
   if (!options.writeProtect.empty()) {
     // The bind mount lives only as long as the run's mount namespace.
-    argv.insert(argv.end(), {"unshare", "-m", "sh", "-c",
-                             "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"",
-                             options.writeProtect});
+    argv.insert(argv.end(),
+                {"unshare", "-m", "sh", "-c",
+                 "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"", options.writeProtect});
   }
   if (options.fileLimit > 0) {
     argv.insert(argv.end(), {"sh", "-c", "ulimit -n " + std::to_string(options.fileLimit) + " && exec \"$@\"", "sh"});

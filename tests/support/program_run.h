@@ -43,9 +43,9 @@ struct RunOptions {
 };
 
 struct RunResult {
-  Bytes out;        // standard output (a regular file)
-  Bytes err;        // standard error, for diagnostics
-  int status = -1;  // exit status, or 128 + signal number
+  Bytes out;                           // standard output (a regular file)
+  Bytes err;                           // standard error, for diagnostics
+  int status = -1;                     // exit status, or 128 + signal number
   std::time_t started = 0, ended = 0;  // wall clock around the run
   bool hung = false;                   // killed after RunOptions::timeoutSeconds
 };
@@ -61,10 +61,8 @@ struct Started {
 
 // Runs `program` with argv[1..] = args, standard input from /dev/null and no descriptors
 // but the standard three.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const RunOptions& options = {});
-Started StartProgram(const std::string& program, const std::vector<std::string>& args,
-                     const RunOptions& options = {});
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
+Started StartProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
 RunResult Finish(const Started& started);
 
 // For a child of a threaded process, which may make only async-signal-safe calls between fork
@@ -102,14 +100,14 @@ RunResult RunShellAsNobody(const std::string& script, const std::string& cwd);
 }  // namespace kv::support
 
 // A test whose condition cannot be made for the Windows programs skips with its reason.
-#define SKIP_FOR_WINDOWS_PROGRAMS(why)                                              \
-  do {                                                                              \
+#define SKIP_FOR_WINDOWS_PROGRAMS(why)                                                    \
+  do {                                                                                    \
     if (::kv::support::ProgramsForWindows()) GTEST_SKIP() << "Windows programs: " << why; \
   } while (0)
 
 // A test whose run cannot be made for the Windows programs skips with the reason.
-#define SKIP_UNLESS_RUN_CAN_BE_MADE(options)                                              \
-  do {                                                                                    \
-    const std::string kvWhyNot = ::kv::support::WindowsCannotMake(options);               \
-    if (!kvWhyNot.empty()) GTEST_SKIP() << "Windows programs: " << kvWhyNot;              \
+#define SKIP_UNLESS_RUN_CAN_BE_MADE(options)                                 \
+  do {                                                                       \
+    const std::string kvWhyNot = ::kv::support::WindowsCannotMake(options);  \
+    if (!kvWhyNot.empty()) GTEST_SKIP() << "Windows programs: " << kvWhyNot; \
   } while (0)

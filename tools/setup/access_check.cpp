@@ -46,8 +46,8 @@ void CheckDatabaseAccess(const BoardPaths& paths, const std::string& user, Check
   if (error == DiskError::kNone) {
     if (const DiskError locking = ProbeLock(disk, HostPathOf(disk, paths.database)); locking != DiskError::kNone) {
       database.problems.push_back(
-          "its file system refuses the byte-range locks every run takes (" + Why(locking) +
-          "): a run stops with " + ErrorNumber(ErrorCodeFor(locking, FileOp::kWrite)) +
+          "its file system refuses the byte-range locks every run takes (" + Why(locking) + "): a run stops with " +
+          ErrorNumber(ErrorCodeFor(locking, FileOp::kWrite)) +
           " before it records a use and, unable to lock ERROR.LOG either, ends with exit status 255, logging "
           "nothing (a network share must honour byte-range locks from every client)");
     }
@@ -71,9 +71,8 @@ std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::s
   if (old && old->kind == FileKind::kRegular) {
     const DiskError error = ProbeOpen(disk, host, Access::kWrite);
     if (error != DiskError::kNone) {
-      report.problems.push_back("user " + user + " cannot write it (" + Why(error) +
-                                "): a run as " + user + " stops with " +
-                                ErrorNumber(ErrorCodeFor(error, FileOp::kOpenWrite)));
+      report.problems.push_back("user " + user + " cannot write it (" + Why(error) + "): a run as " + user +
+                                " stops with " + ErrorNumber(ErrorCodeFor(error, FileOp::kOpenWrite)));
     }
   }
   const std::string temporary = host + std::string(kTemporarySuffix);
@@ -93,8 +92,8 @@ std::optional<CheckReport> CheckMenuAccess(const BoardPaths& paths, const std::s
     report.problems.push_back(Quoted(temporary) + ", where Korvanel makes the new menu, is there and user " + user +
                               " cannot write it (" + Why(error) + "): a leftover of another user? remove it");
   } else if (error == DiskError::kWriteProtected) {
-    report.problems.push_back("its directory " + Quoted(directory) + " is on a file system that takes no writes: " +
-                              "Korvanel cannot write the menu there");
+    report.problems.push_back("its directory " + Quoted(directory) +
+                              " is on a file system that takes no writes: " + "Korvanel cannot write the menu there");
   } else if (error != DiskError::kNone) {
     report.problems.push_back(
         "user " + user + " cannot create a file in its directory " + Quoted(directory) + " (" + Why(error) +
@@ -111,8 +110,8 @@ std::optional<CheckReport> CheckLogAccess(const BoardPaths& paths, const std::st
   CheckReport report;
   report.path = paths.errorLog;
   const std::string host = HostPathOf(disk, paths.errorLog);
-  const std::string consequence = ": every failure of a run as " + user +
-                                  " would go unlogged and end with exit status 255";
+  const std::string consequence =
+      ": every failure of a run as " + user + " would go unlogged and end with exit status 255";
   if (InfoOf(disk, host)) {
     const DiskError error = ProbeOpen(disk, host, Access::kReadWrite);
     if (error != DiskError::kNone) {

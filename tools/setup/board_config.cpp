@@ -13,13 +13,13 @@ namespace {
 // Foreground colours of lines 4 to 15, one for each ColourRole in its order, all on black:
 // a light blue frame, yellow headings, and a colour of its own for each column of the door rows.
 constexpr std::array<int, kColourRoleCount> kForegrounds = {
-    0x9,                           // frame
-    0xE, 0xE, 0xE, 0xE, 0xE,       // headings
-    0xF,                           // door number
-    0xB,                           // description
-    0xA,                           // last user
-    0xD,                           // popularity
-    0xC, 0xC,                      // access time and date
+    0x9,                      // frame
+    0xE, 0xE, 0xE, 0xE, 0xE,  // headings
+    0xF,                      // door number
+    0xB,                      // description
+    0xA,                      // last user
+    0xD,                      // popularity
+    0xC, 0xC,                 // access time and date
 };
 
 }  // namespace

@@ -20,8 +20,7 @@ constexpr std::uint64_t kMaxMapBytes = 16 << 20;
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
   std::size_t start = 0;
-  for (std::size_t tab = line.find('\t'); fields.size() < 2 && tab != std::string::npos;
-       tab = line.find('\t', start)) {
+  for (std::size_t tab = line.find('\t'); fields.size() < 2 && tab != std::string::npos; tab = line.find('\t', start)) {
     fields.push_back(line.substr(start, tab - start));
     start = tab + 1;
   }
@@ -79,7 +78,8 @@ BoardDoorMap ParseBoardDoorMap(const std::string& text, const std::string& fileN
     if (fields.size() != 3 || fields[1].empty()) refuse("expected NUMBER<TAB>KEY<TAB>NAME");
     const std::int64_t door = DoorNumberOf(fields[0]);
     if (door == 0) refuse("door " + Quoted(fields[0]) + " is not " + DoorNumberRange());
-    if (const MappedDoor* other = map.FindDoor(door)) refuse("door " + fields[0] + " is mapped to " + Quoted(other->key) + " already");
+    if (const MappedDoor* other = map.FindDoor(door))
+      refuse("door " + fields[0] + " is mapped to " + Quoted(other->key) + " already");
     if (map.FindKey(fields[1])) refuse("the key " + Quoted(fields[1]) + " is mapped already");
     map.doors.push_back(MappedDoor{door, fields[1], fields[2]});
   }

@@ -31,7 +31,8 @@ std::string StoredMenuPath(const std::string& given, const BoardPaths& paths, bo
   // Korvanel would take a relative path from whatever directory the board starts it in;
   // the sysop means the one they are in now.
   if (!ToolPathTakenAsWritten(given)) {
-    Refuse("--menu " + given + ": holds characters outside ASCII, which Korvanel would read as other characters "
+    Refuse("--menu " + given +
+           ": holds characters outside ASCII, which Korvanel would read as other characters "
            "on Windows: choose a path named in ASCII");
   }
   *relative = IsRelativeMenuPath(given);

@@ -69,8 +69,12 @@ bool WillBeCreated(const std::string& directory, const std::string& created) {
 }  // namespace
 
 BoardPaths PathsOf(Disk& disk, std::string_view directory) {
-  return {std::string(directory), Join(directory, kDatabaseFileName), Join(directory, kConfigurationFileName),
-          Join(directory, kErrorLogFileName), Join(directory, kBoardDoorsFileName), &disk};
+  return {std::string(directory),
+          Join(directory, kDatabaseFileName),
+          Join(directory, kConfigurationFileName),
+          Join(directory, kErrorLogFileName),
+          Join(directory, kBoardDoorsFileName),
+          &disk};
 }
 
 std::string HostPathOf(Disk& disk, std::string_view path) { return MapDosPath(disk, path); }
@@ -96,8 +100,9 @@ std::optional<std::string> ProgramDirectoryProblem(std::string_view directory) {
            "can never reach it and every run would end with exit status 255 (choose one without blanks)";
   }
   if (!ToolPathTakenAsWritten(absolute)) {
-    return subject + " holds characters outside ASCII, which korvanel-setup cannot hand to Windows as they are "
-                     "(it would make a directory of another name): choose one named in ASCII";
+    return subject +
+           " holds characters outside ASCII, which korvanel-setup cannot hand to Windows as they are "
+           "(it would make a directory of another name): choose one named in ASCII";
   }
   if (absolute.find('\r') != std::string::npos) {
     return subject + " holds a carriage return, where Korvanel's command line ends: it can never reach Korvanel";

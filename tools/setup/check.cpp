@@ -40,8 +40,8 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 // The ASCII names of the control bytes, which a terminal acts on instead of showing.
 std::string ControlByteName(unsigned char byte) {
   static constexpr std::array<std::string_view, 32> kNames = {
-      "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-      "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+      "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT", "LF",  "VT",  "FF", "CR", "SO", "SI",
+      "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS", "GS", "RS", "US"};
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%02X", byte);
   return std::string(hex) + " (" + std::string(byte == 0x7F ? "DEL" : kNames[byte]) + ")";
@@ -106,8 +106,8 @@ class DatabaseChecker {
     }
     if (slot.bytesInFile < kLengthWordBytes + slot.length) {
       Problem(what + ": the file ends inside the record, " +
-              std::to_string(kLengthWordBytes + slot.length - slot.bytesInFile) +
-              " of its " + std::to_string(slot.length) + " bytes missing");
+              std::to_string(kLengthWordBytes + slot.length - slot.bytesInFile) + " of its " +
+              std::to_string(slot.length) + " bytes missing");
     }
     return true;
   }
@@ -166,10 +166,11 @@ class DatabaseChecker {
       found += ControlByteName(byte) + " at character " + std::to_string(i + 1);
     }
     if (count == 0) return;
-    Problem("door " + std::to_string(door) + ": the description holds control " +
-            (count == 1 ? "byte " : "bytes ") + found +
+    Problem("door " + std::to_string(door) + ": the description holds control " + (count == 1 ? "byte " : "bytes ") +
+            found +
             ", which the menu sends to every caller's terminal as it is (give the door a new description: "
-            "korvanel-setup describe " + paths_.directory + " " + std::to_string(door) + " DESCRIPTION)");
+            "korvanel-setup describe " +
+            paths_.directory + " " + std::to_string(door) + " DESCRIPTION)");
   }
 
   void CheckStampByte(const std::string& what, const StampPart& part, unsigned char value) {
@@ -177,8 +178,8 @@ class DatabaseChecker {
     if (!IsDigitByte(value)) {
       Problem(what + ": access " + field + " byte is " + std::to_string(value) + ", above 99");
     } else if (value < part.low || value > part.high) {
-      Problem(what + ": access " + field + " " + std::to_string(value) + " is impossible (" +
-              std::to_string(part.low) + " to " + std::to_string(part.high) + ")");
+      Problem(what + ": access " + field + " " + std::to_string(value) + " is impossible (" + std::to_string(part.low) +
+              " to " + std::to_string(part.high) + ")");
     }
   }
 
@@ -191,8 +192,8 @@ class DatabaseChecker {
     if (count_ < highest + 1) {
       const std::int64_t first = std::max<std::int64_t>(count_, 1);
       Problem(start + "the menu leaves out " +
-              (first == highest ? "door " + std::to_string(first) : "doors " + std::to_string(first) + " to " +
-                                                                        std::to_string(highest)) +
+              (first == highest ? "door " + std::to_string(first)
+                                : "doors " + std::to_string(first) + " to " + std::to_string(highest)) +
               " (" + should + ")");
     } else if (count_ == highest + 2) {
       Problem(start + "the menu lists door " + std::to_string(highest + 1) + ", which has no record (" + should + ")");
@@ -258,8 +259,8 @@ std::optional<std::string> TemporaryMenuNameProblem(Disk& disk, std::string_view
          "the menu under first, with " + std::string(kTemporarySuffix) + " after it, is " +
          std::to_string(name.size() + kTemporarySuffix.size()) + ", more than the " +
          std::to_string(kMaxFileNameBytes) + " a file name may have: every run stops with " +
-         ErrorNumber(code::kBadFileName) + " (choose a name " +
-         "of at most " + std::to_string(kMaxFileNameBytes - kTemporarySuffix.size()) + " bytes)";
+         ErrorNumber(code::kBadFileName) + " (choose a name " + "of at most " +
+         std::to_string(kMaxFileNameBytes - kTemporarySuffix.size()) + " bytes)";
 }
 
 namespace {
@@ -279,7 +280,8 @@ std::vector<std::string> NamesAlikeButForCase(Disk& disk, const std::string& dir
     if (next - first < 2) continue;
     std::string alike;
     for (std::size_t i = first; i < next; ++i) alike += (i == first ? "" : i + 1 == next ? " and " : ", ") + names[i];
-    warnings.push_back(alike + " differ only in letter case: a run opens the one spelled as it names the file "
+    warnings.push_back(alike +
+                       " differ only in letter case: a run opens the one spelled as it names the file "
                        "(KORVANEL.CFG, KORVANEL.DAT and ERROR.LOG in capitals), so a change to another reaches "
                        "no run; keep one");
   }
@@ -306,8 +308,8 @@ std::optional<CheckReport> CheckBoardDoors(const BoardPaths& paths) {
                                   "; an import-board that was stopped is finished by running it again)");
       }
     }
-    report.facts = std::to_string(map->doors.size()) + " doors of a " +
-                   std::string(DoorListBoardName(map->board)) + " board";
+    report.facts =
+        std::to_string(map->doors.size()) + " doors of a " + std::string(DoorListBoardName(map->board)) + " board";
   } catch (const SetupError& error) {
     // The database's own problems are reported with it; the map's are named here.
     if (error.message.rfind(paths.boardDoors, 0) == 0) {
@@ -364,7 +366,8 @@ int RunCheck(Disk& disk, const Arguments& args) {
   if (IsCurrentUser(*user)) return CheckBoard(paths, user->name);
   std::cout.flush();
   std::cerr.flush();
-  const int status = RunAsUser(*user, [&] { return CheckBoard(paths, user->name); }, &why);
+  const int status = RunAsUser(
+      *user, [&] { return CheckBoard(paths, user->name); }, &why);
   if (status < 0) Refuse("--as " + *as + ": " + why);
   return status;
 }

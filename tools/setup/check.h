@@ -17,7 +17,7 @@ struct CheckReport {
   std::string path;
   std::vector<std::string> problems;
   std::vector<std::string> warnings;  // what may be meant, but is worth a look
-  std::string facts;  // "20 doors (2 deleted)", said when there are no problems
+  std::string facts;                  // "20 doors (2 deleted)", said when there are no problems
 
   // "<path>: <facts>, no problems" or "<path>: 3 problems", and ", 1 warning" after either.
   std::string Summary() const;

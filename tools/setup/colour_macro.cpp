@@ -52,8 +52,8 @@ std::optional<std::string> ColourLineProblem(BoardDialect dialect, std::string_v
     const std::string column = std::to_string(pos + 1);
     if (std::optional<std::pair<BoardDialect, std::size_t>> other = OtherBoardsMacro(dialect, rest)) {
       const std::string otherName(DialectOf(other->first).name);
-      return QuotedCp437(rest.substr(0, other->second)) + " at column " + column + " is " + Article(otherName) + otherName +
-             " colour macro; " + board + " writes them as " + example;
+      return QuotedCp437(rest.substr(0, other->second)) + " at column " + column + " is " + Article(otherName) +
+             otherName + " colour macro; " + board + " writes them as " + example;
     }
     return Excerpt(rest) + " at column " + column + " is not " + Article(board) + board + " colour macro (such as " +
            example + ") and would show on the menu as text";
@@ -65,9 +65,11 @@ std::optional<std::string> ColourLineProblem(BoardDialect dialect, std::string_v
   if (macros > 1) {
     // The line is written before every field it colours, so each macro too many is
     // written once for every door on every page.
-    return std::to_string(macros) + " colour macros where one is meant: Korvanel writes the whole line into the "
+    return std::to_string(macros) +
+           " colour macros where one is meant: Korvanel writes the whole line into the "
            "menu each time it uses the colour, so only the last one shows and the others only make the menu "
-           "bigger (keep one, such as " + example + ")";
+           "bigger (keep one, such as " +
+           example + ")";
   }
   return std::nullopt;
 }

@@ -15,10 +15,10 @@
 namespace kv::setup {
 
 struct Arguments {
-  std::vector<std::string> positional;  // DIR first
+  std::vector<std::string> positional;                     // DIR first
   std::map<std::string, std::string, std::less<>> values;  // "--menu" -> "DOORS.MNU", the last one given
   std::map<std::string, std::vector<std::string>, std::less<>> allValues;  // every one, in order
-  std::set<std::string, std::less<>> flags;                // "--force"
+  std::set<std::string, std::less<>> flags;                                // "--force"
 
   bool Has(std::string_view flag) const { return flags.count(flag) != 0; }
   const std::string* Value(std::string_view option) const;
@@ -29,7 +29,7 @@ struct CommandSpec {
   std::string_view name;
   std::string_view synopsis;  // "add DIR DESCRIPTION"
   std::string_view summary;
-  std::size_t positionals;    // DIR included
+  std::size_t positionals;  // DIR included
   std::vector<std::string_view> valueOptions;
   std::vector<std::string_view> flagOptions;
   int (*run)(Disk&, const Arguments&);

@@ -107,8 +107,8 @@ std::string BoardSoftwareHint(std::string_view type) {
   const struct {
     std::string_view word, board, write;
   } kSoftware[] = {
-      {"SBBS", "Synchronet", "SYNCHRONET"}, {"ENIGMA", "ENiGMA", "ANSI"},    {"TALISMAN", "Talisman", "ANSI"},
-      {"VISION", "ViSiON/3", "ANSI"},       {"WWIV", "WWIV", "WWIV"},        {"ICYBOARD", "IcyBoard", "PCB"},
+      {"SBBS", "Synchronet", "SYNCHRONET"}, {"ENIGMA", "ENiGMA", "ANSI"}, {"TALISMAN", "Talisman", "ANSI"},
+      {"VISION", "ViSiON/3", "ANSI"},       {"WWIV", "WWIV", "WWIV"},     {"ICYBOARD", "IcyBoard", "PCB"},
   };
   for (const auto& software : kSoftware) {
     if (type.find(software.word) != std::string_view::npos) {
@@ -146,7 +146,8 @@ class ConfigChecker {
         report_.warnings.push_back(line + QuotedCp437(file.lines[i]) + " sets a background of 8 to 15, which " +
                                    std::string(DialectOf(dialect).name) +
                                    " drops without a colour: this part keeps the background before it (use a "
-                                   "background of 0 to 7, such as " + ColourMacro(dialect, 0, 0xB) + ")");
+                                   "background of 0 to 7, such as " +
+                                   ColourMacro(dialect, 0, 0xB) + ")");
       }
     }
     WarnOfAnotherBoardsFiles(dialect, file.lines);
@@ -219,11 +220,11 @@ class ConfigChecker {
     // Blanks and dots at the end are dropped, on every system, as DOS and Windows drop them.
     const std::size_t kept = menu.find_last_not_of(". ");
     const bool dotsOnly = menu.find_first_not_of('.') == std::string::npos;
-    if (!dotsOnly && kept != std::string::npos && kept + 1 < menu.size() && menu[kept] != '\\' &&
-        menu[kept] != '/') {
+    if (!dotsOnly && kept != std::string::npos && kept + 1 < menu.size() && menu[kept] != '\\' && menu[kept] != '/') {
       report_.warnings.push_back("line 2: " + QuotedCp437(menu) +
                                  " ends with blanks or dots, which Korvanel drops as DOS and Windows do: the menu "
-                                 "is " + QuotedCp437(menu.substr(0, kept + 1)) + "; write it so");
+                                 "is " +
+                                 QuotedCp437(menu.substr(0, kept + 1)) + "; write it so");
     }
     // Korvanel takes a relative path from its working directory, and so does this check.
     if (IsRelativeMenuPath(menu)) {

@@ -28,7 +28,6 @@
 namespace kv::setup {
 namespace {
 
-
 // The file cut into lines at any line end (CR LF, CR or LF alone), up to an end-of-file mark.
 struct SplitFile {
   std::vector<std::string> lines;
@@ -84,8 +83,8 @@ struct ColourChange {
 ColourChange ColourArgument(const std::string& value) {
   const std::size_t equals = value.find('=');
   const std::string number = value.substr(0, equals);
-  const bool digits = !number.empty() && number.size() <= 2 &&
-                      number.find_first_not_of("0123456789") == std::string::npos;
+  const bool digits =
+      !number.empty() && number.size() <= 2 && number.find_first_not_of("0123456789") == std::string::npos;
   const std::size_t line = digits ? std::stoul(number) : 0;
   if (equals == std::string::npos || line < kFirstColourLine || line > kConfigLineCount) {
     UsageError("--colour takes N=MACRO with N a colour line from 4 to 15, not \"" + value + "\"");
@@ -162,15 +161,13 @@ class ConfigEdit {
       repairs.push_back(Plural(file_.returnsAlone, "carriage return", "carriage returns") + " alone");
     }
     if (!repairs.empty()) {
-      changes_.push_back("line ends: " + repairs[0] + (repairs.size() > 1 ? " and " + repairs[1] : "") +
-                         " made CR LF");
+      changes_.push_back("line ends: " + repairs[0] + (repairs.size() > 1 ? " and " + repairs[1] : "") + " made CR LF");
     }
     if (file_.lastLineUnended) {
       changes_.push_back("line " + std::to_string(file_.lines.size()) + " given the CR LF it lacked");
     }
     if (file_.bytesAfterMark) {
-      changes_.push_back("the end-of-file mark (0x1A) after line " + std::to_string(file_.lines.size()) +
-                         " left out" +
+      changes_.push_back("the end-of-file mark (0x1A) after line " + std::to_string(file_.lines.size()) + " left out" +
                          (*file_.bytesAfterMark > 0 ? ", with the " + Plural(*file_.bytesAfterMark, "byte", "bytes") +
                                                           " after it, which Korvanel never read"
                                                     : ""));

@@ -9,11 +9,18 @@
 
 namespace kv::setup {
 
-enum CsvColumn : std::size_t { kDoorColumn, kDescriptionColumn, kLastUserColumn, kPopularityColumn, kLastAccessColumn,
-                               kDeletedColumn, kCsvColumnCount };
+enum CsvColumn : std::size_t {
+  kDoorColumn,
+  kDescriptionColumn,
+  kLastUserColumn,
+  kPopularityColumn,
+  kLastAccessColumn,
+  kDeletedColumn,
+  kCsvColumnCount
+};
 
-inline constexpr std::array<std::string_view, kCsvColumnCount> kCsvColumns = {
-    "door", "description", "last_user", "popularity", "last_access", "deleted"};
+inline constexpr std::array<std::string_view, kCsvColumnCount> kCsvColumns = {"door",       "description", "last_user",
+                                                                              "popularity", "last_access", "deleted"};
 
 // "door,description,...,deleted", the heading line list --csv writes.
 inline std::string CsvHeadingLine() {

@@ -96,7 +96,8 @@ std::vector<CsvRecord> ReadCsvRecords(std::string_view text, const std::string& 
           if (text[pos] == '\n') ++line;
           field += text[pos];
         }
-        if (!atLineEnd(pos) && text[pos] != separator) RefuseLine(name, line, "text after the closing quote of a field");
+        if (!atLineEnd(pos) && text[pos] != separator)
+          RefuseLine(name, line, "text after the closing quote of a field");
       } else {
         for (; !atLineEnd(pos) && text[pos] != separator; ++pos) {
           if (text[pos] == '"') {

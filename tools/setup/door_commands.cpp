@@ -100,8 +100,8 @@ int RunDescribe(Disk& disk, const Arguments& args) {
   database.WriteText(SlotOfDoor(door), now);
   database.Close();
   WarnIfMisread(args, door, args.positional[2], description);
-  Done(args, paths, "door " + std::to_string(door) + ": " + DescriptionOf(door, old) + " is now " +
-                        DescriptionOf(door, now));
+  Done(args, paths,
+       "door " + std::to_string(door) + ": " + DescriptionOf(door, old) + " is now " + DescriptionOf(door, now));
   return 0;
 }
 
@@ -114,8 +114,8 @@ int RunDelete(Disk& disk, const Arguments& args) {
   if (IsDeleted(old)) Refuse(DoorName(database, door) + " is already deleted");
   database.WriteText(SlotOfDoor(door), MarkedDeleted(old));
   database.Close();
-  Done(args, paths, "door " + std::to_string(door) + " " + DescriptionOf(door, old) +
-                        " deleted (the number stays taken)");
+  Done(args, paths,
+       "door " + std::to_string(door) + " " + DescriptionOf(door, old) + " deleted (the number stays taken)");
   return 0;
 }
 
@@ -147,8 +147,9 @@ int RunReset(Disk& disk, const Arguments& args) {
   }
   database.WriteText(SlotOfDoor(door), UsageCleared(old));
   database.Close();
-  Done(args, paths, "door " + std::to_string(door) + " " + DescriptionOf(door, old) +
-                        ": last user, popularity and last access cleared");
+  Done(args, paths,
+       "door " + std::to_string(door) + " " + DescriptionOf(door, old) +
+           ": last user, popularity and last access cleared");
   return 0;
 }
 

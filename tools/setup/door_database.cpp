@@ -8,8 +8,7 @@
 
 namespace kv::setup {
 
-DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access)
-    : path_(paths.database) {
+DoorDatabase::DoorDatabase(const BoardPaths& paths, Access access) : path_(paths.database) {
   Disk& disk = *paths.disk;
   // Opening for record access would create a missing file; a missing database is an error here.
   if (!Exists(disk, path_)) {
@@ -41,9 +40,7 @@ std::uint64_t DoorDatabase::Length() {
   }
 }
 
-std::int64_t DoorDatabase::SlotCount() {
-  return SlotsReachedBy(Length());
-}
+std::int64_t DoorDatabase::SlotCount() { return SlotsReachedBy(Length()); }
 
 void DoorDatabase::LockSlot(std::int64_t slot) {
   try {
@@ -62,8 +59,8 @@ void DoorDatabase::LockAll() {
     file_->Lock(0, 0);
   } catch (const Failure& failure) {
     if (failure.code == code::kPermissionDenied) {
-      Fail(failure.code, "a slot stayed locked by another program for " + std::to_string(kLockWaitMs / 1000) +
-                             " seconds");
+      Fail(failure.code,
+           "a slot stayed locked by another program for " + std::to_string(kLockWaitMs / 1000) + " seconds");
     }
     Fail(failure.code, "cannot lock the file");
   }
@@ -136,8 +133,9 @@ Header DoorDatabase::ReadHeader() {
 std::string DoorDatabase::ReadDoor(const Header& header, std::int64_t door) {
   const auto count = static_cast<std::int64_t>(header.doorCount);
   if (door >= count) {
-    const std::string doors = count <= 1 ? "it has no doors" : count == 2 ? "its only door is 1"
-                                                             : "its doors are 1 to " + std::to_string(count - 1);
+    const std::string doors = count <= 1   ? "it has no doors"
+                              : count == 2 ? "its only door is 1"
+                                           : "its doors are 1 to " + std::to_string(count - 1);
     Refuse(path_ + ": no door " + std::to_string(door) + " (" + doors + ")");
   }
   if (SlotOfDoor(door) > SlotCount()) {

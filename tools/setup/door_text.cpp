@@ -57,8 +57,7 @@ std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
     if (!codePoint) {
       char byte[8];
       std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(utf8[start]));
-      Refuse(subject + ": byte " + byte + " at character " + std::to_string(characters) +
-             " is not UTF-8");
+      Refuse(subject + ": byte " + byte + " at character " + std::to_string(characters) + " is not UTF-8");
     }
     // Control bytes would reach the callers' terminals raw from the menu file.
     if (IsControlCharacter(*codePoint)) {
@@ -80,7 +79,8 @@ std::string DescriptionField(std::string_view utf8, DeletedMarker marker) {
            std::to_string(kDescriptionBytes));
   }
   if (stored.find_first_not_of(' ') == std::string::npos) {
-    Refuse(subject + " is " + (stored.empty() ? "empty" : "all blanks") + ": the menu would show the door as a blank row");
+    Refuse(subject + " is " + (stored.empty() ? "empty" : "all blanks") +
+           ": the menu would show the door as a blank row");
   }
   if (marker == DeletedMarker::kRefused && IsDeleted(stored)) {
     Refuse(subject + " starts with " + std::string(kDeletedMarker) +
@@ -139,9 +139,7 @@ std::string IsoAccessTime(const DoorListing& door, const std::optional<ClockRead
   const auto [hour, minute, month, day] = door.stamp;
   if (!latest) return "";
   int year = latest->year;
-  const auto key = [](int m, int d, int h, int mi) {
-    return ((m * 100 + d) * 100 + h) * 100 + mi;
-  };
+  const auto key = [](int m, int d, int h, int mi) { return ((m * 100 + d) * 100 + h) * 100 + mi; };
   if (key(month, day, hour, minute) > key(latest->month, latest->day, latest->hour, latest->minute)) {
     --year;
   }

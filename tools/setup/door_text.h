@@ -40,7 +40,7 @@ struct DoorListing {
   std::string lastUser;     // UTF-8, trailing blanks removed
   bool complete = false;    // a full 54-byte record: popularity and stamp can be read
   std::uint64_t popularity = 0;
-  std::string lastAccess;   // "HH:MM MM-DD" as the menu shows it; empty for a door never used
+  std::string lastAccess;      // "HH:MM MM-DD" as the menu shows it; empty for a door never used
   std::array<int, 4> stamp{};  // hour, minute, month, day, when lastAccess is not empty
   bool deleted = false;
 };

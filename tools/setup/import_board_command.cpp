@@ -98,9 +98,9 @@ std::string NewDoorText(const BoardDoor& door, const std::string& description) {
 }
 
 struct Plan {
-  BoardDoorMap map;  // as it is to be written
+  BoardDoorMap map;                                          // as it is to be written
   std::vector<std::pair<std::int64_t, std::string>> writes;  // door, record text
-  std::vector<std::string> lines;  // what changes, one line each
+  std::vector<std::string> lines;                            // what changes, one line each
   std::vector<std::string> warnings;
   std::vector<std::int64_t> numbers;  // each board door's number, in the board's order
   std::int64_t newCount = 0;
@@ -136,9 +136,8 @@ Plan MakePlan(DoorDatabase& database, const Header& header, const std::vector<Bo
       MappedDoor kept = *mapped;
       if (mapped->name != door.name && !IsDeleted(oldText)) {
         const std::string description = DescriptionOfBoardName(door, plan.warnings);
-        const std::string now = oldText.size() == kDoorRecordText
-                                    ? description + oldText.substr(kDescriptionBytes)
-                                    : NeverUsedDoorText(description);
+        const std::string now = oldText.size() == kDoorRecordText ? description + oldText.substr(kDescriptionBytes)
+                                                                  : NeverUsedDoorText(description);
         if (now != oldText) {
           plan.writes.emplace_back(mapped->door, now);
           plan.lines.push_back(DoorLabel(mapped->door, door.key) + " renamed on the board: " +
@@ -161,8 +160,8 @@ Plan MakePlan(DoorDatabase& database, const Header& header, const std::vector<Bo
     const std::int64_t number = mapped ? mapped->door : next++;
     if (static_cast<std::uint64_t>(std::max(number + 1, next)) > kMaxDoorCount) {
       Refuse(database.path() + ": full: the board's door " + Quoted(door.key) + " would be door " +
-             std::to_string(number) + ", past the last door a database holds (" +
-             std::to_string(kMaxDoorCount - 1) + ")");
+             std::to_string(number) + ", past the last door a database holds (" + std::to_string(kMaxDoorCount - 1) +
+             ")");
     }
     const std::string description = DescriptionOfBoardName(door, plan.warnings);
     plan.writes.emplace_back(number, NewDoorText(door, description));

@@ -33,8 +33,8 @@ namespace {
 struct ImportedDoor {
   std::size_t line = 0;
   std::int64_t door = 0;
-  std::string description;  // the 25 stored bytes, "DELETED" over the start of a deleted door's
-  std::optional<std::string> lastUser;  // 22 bytes
+  std::string description;                // the 25 stored bytes, "DELETED" over the start of a deleted door's
+  std::optional<std::string> lastUser;    // 22 bytes
   std::optional<std::string> popularity;  // three digit bytes
   std::optional<std::string> stamp;       // hour, minute, month, day; zeros for a door never used
 };
@@ -300,9 +300,9 @@ int RunImport(Disk& disk, const Arguments& args) {
   for (const ImportedDoor& door : doors) {
     if (door.door < count) continue;
     if (door.door != next) {
-      const std::string gap = next == door.door - 1 ? "door " + std::to_string(next)
-                                                    : "doors " + std::to_string(next) + " to " +
-                                                          std::to_string(door.door - 1);
+      const std::string gap = next == door.door - 1
+                                  ? "door " + std::to_string(next)
+                                  : "doors " + std::to_string(next) + " to " + std::to_string(door.door - 1);
       Refuse(name + ": line " + std::to_string(door.line) + ": door " + std::to_string(door.door) + " would leave " +
              gap + " without a record (" + database.path() +
              (count <= 1   ? " has no doors yet"
@@ -335,8 +335,8 @@ int RunImport(Disk& disk, const Arguments& args) {
 
   const bool quiet = args.Has("-q");
   if (!quiet) {
-    std::cout << database.path() << ": " << doors.size() << (doors.size() == 1 ? " door" : " doors") << " from "
-              << name << ": " << added << " added, " << changed << " changed, " << doors.size() - added - changed
+    std::cout << database.path() << ": " << doors.size() << (doors.size() == 1 ? " door" : " doors") << " from " << name
+              << ": " << added << " added, " << changed << " changed, " << doors.size() - added - changed
               << " as they were";
     if (!keptUsage.empty()) {
       std::cout << "; kept the usage (last user, popularity, last access) of " << DoorsNamed(keptUsage)

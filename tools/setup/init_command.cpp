@@ -91,7 +91,6 @@ void WriteDatabase(Disk& disk, const std::string& path) {
   }
 }
 
-
 // --owner: the user the board runs Korvanel as, found before anything is written.
 std::optional<SystemUser> OwnerArgument(const Arguments& args) {
   const std::string* owner = args.Value("--owner");
@@ -127,9 +126,9 @@ void RefuseForeignDirectory(Disk& disk, const std::string& shown, const std::str
 void RefuseLinkedDirectory(const BoardPaths& paths) {
   Disk& disk = *paths.disk;
   FileInfo name;
-  if (disk.InfoOfName(HostPathOf(disk, paths.directory), &name) == DiskError::kNone &&
-      name.kind == FileKind::kOther) {
-    Refuse(paths.directory + ": is a symbolic link, which init --owner does not follow: name the directory it "
+  if (disk.InfoOfName(HostPathOf(disk, paths.directory), &name) == DiskError::kNone && name.kind == FileKind::kOther) {
+    Refuse(paths.directory +
+           ": is a symbolic link, which init --owner does not follow: name the directory it "
            "leads to");
   }
 }
@@ -143,8 +142,7 @@ std::vector<std::string> MakeDirectoriesFor(const BoardPaths& paths, const std::
   for (const std::string& directory : {menuDirectory, paths.directory}) {
     if (Exists(disk, directory)) continue;
     bool made = false;
-    if (const DiskError error = MakeDirectoryFor(HostPathOf(disk, directory), user, &made);
-        error != DiskError::kNone) {
+    if (const DiskError error = MakeDirectoryFor(HostPathOf(disk, directory), user, &made); error != DiskError::kNone) {
       Refuse(directory + ": cannot create the directory for user " + user.name + ": " +
              std::string(DescribeDiskError(error)) +
              (error == DiskError::kAccessDenied ? " (a symbolic link on the way that is not root's is not followed)"
@@ -209,8 +207,7 @@ int RunInit(Disk& disk, const Arguments& args) {
   ReplaceConfiguration(paths, ConfigurationText(dialect, menu));
   if (relative) std::cout << RelativeMenuNote(given, menu) << '\n';
   std::cout << "created " << paths.database << " (no doors) and " << paths.configuration << " ("
-            << DialectOf(dialect).name << ", menu " << menu << ")" << (owner ? " as user " + owner->name : "")
-            << "\n";
+            << DialectOf(dialect).name << ", menu " << menu << ")" << (owner ? " as user " + owner->name : "") << "\n";
   if (!givenAway.empty()) {
     std::string names;
     for (const std::string& name : givenAway) names += (names.empty() ? "" : ", ") + name;

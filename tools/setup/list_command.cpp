@@ -89,7 +89,7 @@ const std::string* KeyOf(const BoardKeys& keys, std::int64_t door) {
 }
 
 void AppendTableLine(std::string& out, TableLine& line, const DoorListing& door, const std::string* boardKey) {
-  const std::string_view access = !door.complete              ? std::string_view("?")
+  const std::string_view access = !door.complete            ? std::string_view("?")
                                   : door.lastAccess.empty() ? std::string_view("never")
                                                             : std::string_view(door.lastAccess);
   line.Padded(std::to_string(door.door), 4, true);
@@ -213,8 +213,7 @@ void PrintJson(const std::vector<DoorListing>& doors, const std::optional<ClockR
               << ", \"last_access_iso\": " << (iso.empty() ? "null" : JsonString(iso))
               << ", \"deleted\": " << (door.deleted ? "true" : "false");
     if (const std::string* key = KeyOf(keys, door.door)) std::cout << ", \"board_key\": " << JsonString(*key);
-    std::cout << "}" << (i + 1 < doors.size() ? "," : "")
-              << '\n';
+    std::cout << "}" << (i + 1 < doors.size() ? "," : "") << '\n';
   }
   std::cout << "]\n";
 }

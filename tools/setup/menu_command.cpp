@@ -76,7 +76,8 @@ void CheckMenuPass(const BoardPaths& paths) {
     }
     if (made == DiskError::kNone) return;
     const DiskError inPlace = old ? ProbeOpen(disk, host, kv::Access::kWrite) : made;
-    if (inPlace != DiskError::kNone) Refuse(menu + ": cannot write the menu: " + std::string(DescribeDiskError(inPlace)));
+    if (inPlace != DiskError::kNone)
+      Refuse(menu + ": cannot write the menu: " + std::string(DescribeDiskError(inPlace)));
   } catch (const Failure& failure) {
     files.CloseAll();
     Refuse(Shown(paths, files.CurrentPath()) + ": " + FailureText(failure.code));

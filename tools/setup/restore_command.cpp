@@ -29,7 +29,8 @@ constexpr std::uint64_t kMaxDatabaseBytes = static_cast<std::uint64_t>(SlotOfDoo
 std::string ReadBackup(Disk& disk, const std::string& name) {
   RegularFileRead read = ReadRegularFile(disk, name, kMaxDatabaseBytes);
   using Refusal = RegularFileRead::Refusal;
-  if (read.refusal == Refusal::kNotRegular) Refuse(name + ": not a regular file (restore reads a copy of KORVANEL.DAT)");
+  if (read.refusal == Refusal::kNotRegular)
+    Refuse(name + ": not a regular file (restore reads a copy of KORVANEL.DAT)");
   if (read.refusal == Refusal::kTooLarge) {
     Refuse(name + ": " + std::to_string(read.size) + " bytes, more than the " + std::to_string(kMaxDatabaseBytes) +
            " of a database of " + std::to_string(kMaxDoorCount - 1) + " doors");
@@ -53,7 +54,8 @@ void CheckBackup(const BoardPaths& paths, const std::string& name) {
 // them before they go); the file is cut last.
 std::size_t WriteOver(DoorDatabase& database, const std::string& backup) {
   const std::uint64_t oldLength = database.Length();
-  const std::string old = database.ReadBytes(0, static_cast<std::size_t>(std::max<std::uint64_t>(oldLength, backup.size())));
+  const std::string old =
+      database.ReadBytes(0, static_cast<std::size_t>(std::max<std::uint64_t>(oldLength, backup.size())));
   // The live header may be what is broken: then the order does not matter.
   const std::string_view oldHeader = std::string_view(old).substr(kLengthWordBytes, kMaxRecordText);
   const std::uint64_t oldCount = HasDigitDoorCount(oldHeader) ? ReadDoorCount(oldHeader) : 0;
@@ -97,7 +99,8 @@ int RunRestore(Disk& disk, const Arguments& args) {
       Refuse(paths.database + ": no such file, and no " + paths.configuration +
              " beside it: not a board's Korvanel directory (korvanel-setup init makes one)");
     }
-    if (const DiskError error = ReplaceWholeFile(disk, HostPathOf(disk, paths.database), backup); error != DiskError::kNone) {
+    if (const DiskError error = ReplaceWholeFile(disk, HostPathOf(disk, paths.database), backup);
+        error != DiskError::kNone) {
       Refuse(paths.database + ": cannot write: " + std::string(DescribeDiskError(error)));
     }
     changed = static_cast<std::size_t>(SlotsReachedBy(backup.size()));
@@ -108,7 +111,8 @@ int RunRestore(Disk& disk, const Arguments& args) {
     database.Close();
   }
   if (!quiet) {
-    const std::int64_t doors = static_cast<std::int64_t>(ReadDoorCount(std::string_view(backup).substr(kLengthWordBytes))) - 1;
+    const std::int64_t doors =
+        static_cast<std::int64_t>(ReadDoorCount(std::string_view(backup).substr(kLengthWordBytes))) - 1;
     std::cout << paths.database << ": restored from " << name << ": " << doors << (doors == 1 ? " door" : " doors")
               << ", " << changed << (changed == 1 ? " slot" : " slots") << " written\n";
     if (!rebuild && changed > 0) {

@@ -21,14 +21,10 @@ struct SetupError {
 };
 
 // Bad input or a file that cannot be used: exit 1.
-[[noreturn]] inline void Refuse(std::string message) {
-  throw SetupError{kExitProblem, std::move(message)};
-}
+[[noreturn]] inline void Refuse(std::string message) { throw SetupError{kExitProblem, std::move(message)}; }
 
 // A command line that does not fit any command: exit 2.
-[[noreturn]] inline void UsageError(std::string message) {
-  throw SetupError{kExitUsage, std::move(message)};
-}
+[[noreturn]] inline void UsageError(std::string message) { throw SetupError{kExitUsage, std::move(message)}; }
 
 // A failure code of the shared file layer as messages name it: "<standard text> (error <code>)".
 std::string FailureText(int code);

@@ -46,8 +46,9 @@ std::string WithoutTrailing(std::string_view path, char separator) {
 
 // One word for /bin/sh: as it is when it holds nothing the shell reads, else single-quoted.
 std::string ShellWord(std::string_view word) {
-  const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                             "0123456789/._-+:,@%") == std::string_view::npos;
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789/._-+:,@%") == std::string_view::npos;
   if (plain) return std::string(word);
   std::string quoted = "'";
   for (char c : word) {
@@ -105,7 +106,8 @@ std::string WithCrLf(std::string_view text) {
   return lines;
 }
 
-constexpr std::string_view kEnigmaLinux = R"(// Door @N@ as an ENiGMA½ menu entry (in a menu .hjson file): the door's own entry, with
+constexpr std::string_view kEnigmaLinux =
+    R"(// Door @N@ as an ENiGMA½ menu entry (in a menu .hjson file): the door's own entry, with
 // Korvanel as its pre-command. ENiGMA runs preCmd with the door's placeholders in a
 // terminal of its own that nobody reads, and starts the door when it ends, also when it
 // failed; Korvanel's output goes to /dev/null, so it can never fill that terminal.
@@ -124,7 +126,8 @@ doorTavern: {
 }
 )";
 
-constexpr std::string_view kEnigmaWindows = R"(// Door @N@ as an ENiGMA½ menu entry (in a menu .hjson file): the door's own entry, with
+constexpr std::string_view kEnigmaWindows =
+    R"(// Door @N@ as an ENiGMA½ menu entry (in a menu .hjson file): the door's own entry, with
 // Korvanel as its pre-command. ENiGMA runs preCmd with the door's placeholders in a
 // terminal of its own that nobody reads, and starts the door when it ends, also when it
 // failed; door@N@.bat sends Korvanel's output to NUL, so it can never fill that terminal.
@@ -143,7 +146,8 @@ doorTavern: {
 }
 )";
 
-constexpr std::string_view kSynchronetLinux = R"(; Door @N@ in Synchronet's ctrl/xtrn.ini (SCFG: External Programs, Online Programs): the
+constexpr std::string_view kSynchronetLinux =
+    R"(; Door @N@ in Synchronet's ctrl/xtrn.ini (SCFG: External Programs, Online Programs): the
 ; door's own section, with Korvanel as its Clean-up Command Line, run after the door. The
 ; ">" makes Synchronet run the line through /bin/sh; it shows the line's output to the
 ; caller, so that goes to /dev/null. Native Executable (0x4000 in settings) keeps %f the
@@ -166,7 +170,8 @@ constexpr std::string_view kSynchronetLinux = R"(; Door @N@ in Synchronet's ctrl
 	max_inactivity=0
 )";
 
-constexpr std::string_view kSynchronetWindows = R"(; Door @N@ in Synchronet's ctrl\xtrn.ini (SCFG: External Programs, Online Programs): the
+constexpr std::string_view kSynchronetWindows =
+    R"(; Door @N@ in Synchronet's ctrl\xtrn.ini (SCFG: External Programs, Online Programs): the
 ; door's own section, with Korvanel as its Clean-up Command Line, run after the door.
 ; Synchronet shows the line's output to the caller, so door@N@.bat sends it to NUL. Native
 ; Executable (0x4000 in settings) keeps %f the drop file's own path; any drop-file type
@@ -187,7 +192,8 @@ constexpr std::string_view kSynchronetWindows = R"(; Door @N@ in Synchronet's ct
 	max_inactivity=0
 )";
 
-constexpr std::string_view kMysticLinux = R"(# Door @N@ in a Mystic menu: one menu command holding two actions, run in order. D3
+constexpr std::string_view kMysticLinux =
+    R"(# Door @N@ in a Mystic menu: one menu command holding two actions, run in order. D3
 # writes door32.sys into %P, the node's temporary directory, and runs its data through
 # /bin/sh on the caller's own terminal, so Korvanel's output goes to /dev/null.
 Action 1 command: D3
@@ -196,7 +202,8 @@ Action 2 command: D3
 Action 2 data: @ROOT@/doors/tavern/tavern %Pdoor32.sys
 )";
 
-constexpr std::string_view kMysticWindows = R"(# Door @N@ in a Mystic menu: one menu command holding two actions, run in order. D3
+constexpr std::string_view kMysticWindows =
+    R"(# Door @N@ in a Mystic menu: one menu command holding two actions, run in order. D3
 # writes door32.sys into %P, the node's temporary directory, and runs its data on the
 # caller's own terminal, so door@N@.bat sends Korvanel's output to NUL.
 Action 1 command: D3
@@ -205,13 +212,15 @@ Action 2 command: D3
 Action 2 data: @ROOT@\doors\tavern\tavern.exe %Pdoor32.sys
 )";
 
-constexpr std::string_view kWwivLinux = R"(# Door @N@ as a WWIV chain's command line (//CHEDIT). WWIV runs the line with /bin/bash -c,
+constexpr std::string_view kWwivLinux =
+    R"(# Door @N@ as a WWIV chain's command line (//CHEDIT). WWIV runs the line with /bin/bash -c,
 # in STDIO mode on a terminal whose output is the caller's, so Korvanel's output goes to
 # /dev/null before the door takes the shell's place. %C is chain.txt's full path.
 @EXE@ @N@ @DIR@ %C >/dev/null 2>&1; exec @ROOT@/doors/tavern/tavern %C
 )";
 
-constexpr std::string_view kTalismanMenuLinux = R"(# Door @N@ as an item of a Talisman menu (its .toml file): RUNDOOR starts door@N@.sh with the
+constexpr std::string_view kTalismanMenuLinux =
+    R"(# Door @N@ as an item of a Talisman menu (its .toml file): RUNDOOR starts door@N@.sh with the
 # node number and the socket after it.
 [[menuitem]]
 command = "RUNDOOR"
@@ -226,7 +235,8 @@ constexpr std::string_view kTalismanScriptLinux = R"(#!/bin/sh
 exec @ROOT@/doors/tavern/tavern @ROOT@/temp/"$1"/door32.sys
 )";
 
-constexpr std::string_view kTalismanMenuWindows = R"(# Door @N@ as an item of a Talisman menu (its .toml file): RUNDOOR starts door@N@.bat with the
+constexpr std::string_view kTalismanMenuWindows =
+    R"(# Door @N@ as an item of a Talisman menu (its .toml file): RUNDOOR starts door@N@.bat with the
 # node number and the socket after it.
 [[menuitem]]
 command = "RUNDOOR"
@@ -358,8 +368,7 @@ WiringValues ValuesFor(int door, const std::string& programDirectory, const std:
 
 }  // namespace
 
-std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int door,
-                                                       const std::string& programDirectory,
+std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int door, const std::string& programDirectory,
                                                        const std::string& korvanelProgram) {
   const WiringValues wiring = ValuesFor(door, programDirectory, korvanelProgram);
   const bool windows = wiring.windows;

@@ -33,8 +33,7 @@ struct WiringPart {
 // starts; empty: korvanel (korvanel.exe) in the program directory. The door's own part is a
 // sample under the program directory's parent (<parent>/doors/tavern/tavern) for the
 // sysop to replace. Nothing when the board has no wiring on that system (WWIV on Windows).
-std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int door,
-                                                       const std::string& programDirectory,
+std::optional<std::vector<WiringPart>> DoorWiringParts(WiringBoard board, int door, const std::string& programDirectory,
                                                        const std::string& korvanelProgram = "");
 
 // The boards whose own door lists import-board reads, for the hook of a door listed there.

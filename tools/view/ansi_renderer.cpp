@@ -42,8 +42,8 @@ const std::array<std::string, 256>& ColourEscapes() {
     for (int background = 0; background < 16; ++background) {
       for (int foreground = 0; foreground < 16; ++foreground) {
         table[static_cast<std::size_t>(background * 16 + foreground)] =
-            "\x1b[" + std::to_string(AnsiForeground(foreground)) + ";" +
-            std::to_string(AnsiBackground(background)) + "m";
+            "\x1b[" + std::to_string(AnsiForeground(foreground)) + ";" + std::to_string(AnsiBackground(background)) +
+            "m";
       }
     }
     return table;

@@ -42,14 +42,12 @@ TEST(AnsiRenderer, MapsEveryPcBackgroundColour) {
 
 // Every line sets its colour afresh and resets it before its line end.
 TEST(AnsiRenderer, EachLineStandsAlone) {
-  EXPECT_EQ(Ansi("@X0BA\r\n\r\nB@X07\r\nC"),
-            "\x1b[96;40mA\x1b[0m\n\n\x1b[96;40mB\x1b[0m\n\x1b[37;40mC\x1b[0m\n");
+  EXPECT_EQ(Ansi("@X0BA\r\n\r\nB@X07\r\nC"), "\x1b[96;40mA\x1b[0m\n\n\x1b[96;40mB\x1b[0m\n\x1b[37;40mC\x1b[0m\n");
 }
 
 TEST(AnsiRenderer, ShowsCodePage437AsUtf8AndNeverPassesControlsThrough) {
   // Box corners and lines, a smiley, the escape byte as its arrow glyph, NUL as a blank.
-  EXPECT_EQ(Ansi(std::string("\xDA\xC4\xBF\xB3\x01\x1b[2J\x00!", 11)),
-            "\u250C\u2500\u2510\u2502\u263A\u2190[2J !\n");
+  EXPECT_EQ(Ansi(std::string("\xDA\xC4\xBF\xB3\x01\x1b[2J\x00!", 11)), "\u250C\u2500\u2510\u2502\u263A\u2190[2J !\n");
 }
 
 const std::string kThreePages =
@@ -74,8 +72,7 @@ TEST(AnsiRenderer, OnePageStartsInTheColourLeftByTheOnesBefore) {
 }
 
 TEST(AnsiRenderer, BreakInsideALineEndsTheLineFirst) {
-  EXPECT_EQ(Ansi("ab@PAUSE@cd", BoardDialect::kWildcat),
-            "ab\n\x1b[0;7m @PAUSE@ - page 2 of 2 \x1b[0m\ncd\n");
+  EXPECT_EQ(Ansi("ab@PAUSE@cd", BoardDialect::kWildcat), "ab\n\x1b[0;7m @PAUSE@ - page 2 of 2 \x1b[0m\ncd\n");
 }
 
 TEST(AnsiRenderer, EmptyLastPageStillGetsItsSeparator) {

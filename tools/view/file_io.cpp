@@ -16,8 +16,9 @@ std::string ReasonOf(const RegularFileRead& read) {
            ": korvanel-view shows a menu file";
   }
   if (read.refusal == Refusal::kTooLarge) {
-    return std::to_string(read.size) + " bytes, more than a menu file holds (one of 9,999 doors is under 2 MB): " +
-           "korvanel-view reads at most " + std::to_string(kMaxMenuBytes >> 20) + " MiB";
+    return std::to_string(read.size) +
+           " bytes, more than a menu file holds (one of 9,999 doors is under 2 MB): " + "korvanel-view reads at most " +
+           std::to_string(kMaxMenuBytes >> 20) + " MiB";
   }
   return std::string(DescribeDiskError(read.error));
 }

@@ -13,9 +13,9 @@ namespace kv::view {
 inline constexpr std::uint64_t kMaxMenuBytes = 16 << 20;
 
 struct FileResult {
-  std::string bytes;   // what was read (reads only)
-  std::string error;   // empty on success, else the reason, such as "No such file or directory"
-  std::string path;    // the name the file was found under
+  std::string bytes;              // what was read (reads only)
+  std::string error;              // empty on success, else the reason, such as "No such file or directory"
+  std::string path;               // the name the file was found under
   std::uint32_t permissions = 0;  // the file's permission bits (reads only)
 };
 

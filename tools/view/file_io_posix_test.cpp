@@ -22,11 +22,13 @@ TEST(ViewSpecialFiles, AreRefusedUnread) {
   dir.Write("HUGE.MNU", "");
   ASSERT_EQ(::truncate((dir / "HUGE.MNU").c_str(), 5LL << 30), 0);  // sparse: no disk space used
   const std::pair<std::string, std::string> cases[] = {
-      {dir / "FIFO.MNU", "not a regular file but a FIFO, socket or other special file: korvanel-view shows a menu file"},
+      {dir / "FIFO.MNU",
+       "not a regular file but a FIFO, socket or other special file: korvanel-view shows a menu file"},
       {"/dev/zero", "not a regular file but a device: korvanel-view shows a menu file"},
       {"/dev/urandom", "not a regular file but a device: korvanel-view shows a menu file"},
-      {dir / "HUGE.MNU", "5368709120 bytes, more than a menu file holds (one of 9,999 doors is under 2 MB): "
-                         "korvanel-view reads at most 16 MiB"},
+      {dir / "HUGE.MNU",
+       "5368709120 bytes, more than a menu file holds (one of 9,999 doors is under 2 MB): "
+       "korvanel-view reads at most 16 MiB"},
   };
   for (const auto& [path, problem] : cases) {
     std::ostringstream out, err;

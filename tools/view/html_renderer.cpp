@@ -45,8 +45,7 @@ std::string StyleSheet() {
 void AppendSegment(std::string& out, std::string_view bytes, const std::optional<Colour>& colour) {
   if (bytes.empty()) return;
   if (colour) {
-    out += "<span class=\"b" + std::to_string(colour->background) + " f" +
-           std::to_string(colour->foreground) + "\">";
+    out += "<span class=\"b" + std::to_string(colour->background) + " f" + std::to_string(colour->foreground) + "\">";
   }
   for (unsigned char byte : bytes) AppendEscaped(out, Cp437ToUnicode(byte));
   if (colour) out += "</span>";
@@ -67,19 +66,17 @@ void AppendPage(std::string& out, const Page& page) {
 
 }  // namespace
 
-std::string RenderHtml(const MenuScreen& screen, std::string_view title,
-                       std::optional<int> onlyPage) {
+std::string RenderHtml(const MenuScreen& screen, std::string_view title, std::optional<int> onlyPage) {
   const std::string name = EscapedTitle(title);
   const std::string pageCount = std::to_string(screen.pages.size());
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
-      "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<h1>" + name + " (" +
-      std::string(DialectOf(screen.board).name) + ")</h1>\n";
+  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
+                    "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<h1>" + name + " (" +
+                    std::string(DialectOf(screen.board).name) + ")</h1>\n";
   for (const Page& page : screen.pages) {
     if (onlyPage && page.number != *onlyPage) continue;
     const std::string number = std::to_string(page.number);
-    out += "<section class=\"page\" id=\"page-" + number + "\">\n<h2>Page " + number + " of " +
-           pageCount + "</h2>\n<pre>";
+    out +=
+        "<section class=\"page\" id=\"page-" + number + "\">\n<h2>Page " + number + " of " + pageCount + "</h2>\n<pre>";
     AppendPage(out, page);
     out += "</pre>\n</section>\n";
   }

@@ -13,7 +13,6 @@ namespace kv::view {
 // title names the file in the page's title and heading; it is taken as UTF-8, and bytes
 // that are not are shown as U+FFFD. Text before any colour macro shows light grey on black,
 // as on a PC screen.
-std::string RenderHtml(const MenuScreen& screen, std::string_view title,
-                       std::optional<int> onlyPage = std::nullopt);
+std::string RenderHtml(const MenuScreen& screen, std::string_view title, std::optional<int> onlyPage = std::nullopt);
 
 }  // namespace kv::view

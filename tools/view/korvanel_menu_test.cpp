@@ -33,42 +33,62 @@ struct BoardCase {
 };
 
 const BoardCase kBoards[] = {
-    {"PCBoard", BoardDialect::kPcBoard, "examples/pcboard",
-     {"", "", "", "", "@X09", "@X0E", "@X0E", "@X0E", "@X0E", "@X0E", "@X0F", "@X0B", "@X0A",
-      "@X0D", "@X0C", "@X0C"},
+    {"PCBoard",
+     BoardDialect::kPcBoard,
+     "examples/pcboard",
+     {"", "", "", "", "@X09", "@X0E", "@X0E", "@X0E", "@X0E", "@X0E", "@X0F", "@X0B", "@X0A", "@X0D", "@X0C", "@X0C"},
      "@MORE@",
-     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
-    {"Wildcat", BoardDialect::kWildcat, "examples/wildcat",
-     {"", "", "", "", "@19@", "@1E@", "@1B@", "@1A@", "@1D@", "@1C@", "@1F@", "@17@", "@4E@",
-      "@12@", "@13@", "@1C@"},
+     "Korvanel v2.3 - Orvid Software",
+     "Compiled 11-28-92 10:23am Orvid Software"},
+    {"Wildcat",
+     BoardDialect::kWildcat,
+     "examples/wildcat",
+     {"", "", "", "", "@19@", "@1E@", "@1B@", "@1A@", "@1D@", "@1C@", "@1F@", "@17@", "@4E@", "@12@", "@13@", "@1C@"},
      "@PAUSE@",
-     "Korvanel v2.3 - ORVID SOFTWARE", "Compiled 11-28-92 10.23am Orvid Software"},
+     "Korvanel v2.3 - ORVID SOFTWARE",
+     "Compiled 11-28-92 10.23am Orvid Software"},
     // The PCBoard example's colours in the other boards' codes. The ANSI board pages by
     // itself: one screen, no page-break line.
-    {"ANSI", BoardDialect::kAnsi, "examples/ansi",
-     {"", "", "", "", "\x1B[0;1;34;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m",
-      "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;37;40m", "\x1B[0;1;36;40m", "\x1B[0;1;32;40m",
-      "\x1B[0;1;35;40m", "\x1B[0;1;31;40m", "\x1B[0;1;31;40m"},
+    {"ANSI",
+     BoardDialect::kAnsi,
+     "examples/ansi",
+     {"", "", "", "", "\x1B[0;1;34;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m",
+      "\x1B[0;1;33;40m", "\x1B[0;1;37;40m", "\x1B[0;1;36;40m", "\x1B[0;1;32;40m", "\x1B[0;1;35;40m", "\x1B[0;1;31;40m",
+      "\x1B[0;1;31;40m"},
      "",
-     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
-    {"Mystic", BoardDialect::kMystic, "examples/mystic",
+     "Korvanel v2.3 - Orvid Software",
+     "Compiled 11-28-92 10:23am Orvid Software"},
+    {"Mystic",
+     BoardDialect::kMystic,
+     "examples/mystic",
      {"", "", "", "", "|09|16", "|14|16", "|14|16", "|14|16", "|14|16", "|14|16", "|15|16", "|11|16", "|10|16",
       "|13|16", "|12|16", "|12|16"},
      "|PA",
-     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
-    {"Synchronet", BoardDialect::kSynchronet, "examples/synchronet",
-     {"", "", "", "", "\x01N\x01" "B\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H",
-      "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01W\x01H", "\x01N\x01" "C\x01H", "\x01N\x01G\x01H",
-      "\x01N\x01M\x01H", "\x01N\x01R\x01H", "\x01N\x01R\x01H"},
+     "Korvanel v2.3 - Orvid Software",
+     "Compiled 11-28-92 10:23am Orvid Software"},
+    {"Synchronet",
+     BoardDialect::kSynchronet,
+     "examples/synchronet",
+     {"", "", "", "",
+      "\x01N\x01"
+      "B\x01H",
+      "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01W\x01H",
+      "\x01N\x01"
+      "C\x01H",
+      "\x01N\x01G\x01H", "\x01N\x01M\x01H", "\x01N\x01R\x01H", "\x01N\x01R\x01H"},
      "@PAUSE@",
-     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
+     "Korvanel v2.3 - Orvid Software",
+     "Compiled 11-28-92 10:23am Orvid Software"},
     // The ANSI menu without its SAUCE record, which tells the two apart.
-    {"WWIV", BoardDialect::kWwiv, "examples/wwiv",
-     {"", "", "", "", "\x1B[0;1;34;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m",
-      "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;37;40m", "\x1B[0;1;36;40m", "\x1B[0;1;32;40m",
-      "\x1B[0;1;35;40m", "\x1B[0;1;31;40m", "\x1B[0;1;31;40m"},
+    {"WWIV",
+     BoardDialect::kWwiv,
+     "examples/wwiv",
+     {"", "", "", "", "\x1B[0;1;34;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m",
+      "\x1B[0;1;33;40m", "\x1B[0;1;37;40m", "\x1B[0;1;36;40m", "\x1B[0;1;32;40m", "\x1B[0;1;35;40m", "\x1B[0;1;31;40m",
+      "\x1B[0;1;31;40m"},
      "",
-     "Korvanel v2.3 - Orvid Software", "Compiled 11-28-92 10:23am Orvid Software"},
+     "Korvanel v2.3 - Orvid Software",
+     "Compiled 11-28-92 10:23am Orvid Software"},
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -95,9 +115,8 @@ std::vector<Door> SeventeenDoors() {
   std::vector<Door> doors;
   const int numbers[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99, 1234};
   for (int number : numbers) {
-    doors.push_back({number, Padded("Door game " + std::to_string(number), 25),
-                     Padded("Sysop @ home", 22), std::to_string(number * 7 % 1000),
-                     "09:05", "03-14"});
+    doors.push_back({number, Padded("Door game " + std::to_string(number), 25), Padded("Sysop @ home", 22),
+                     std::to_string(number * 7 % 1000), "09:05", "03-14"});
   }
   doors.front().popularity = "0";
   doors.back().popularity = "123456";
@@ -119,23 +138,20 @@ std::string ComposeMenu(const BoardCase& b, const ColourLines& L, const std::vec
 
 // What the caller's screen shows of one page, line by line, in UTF-8.
 std::vector<std::string> ShownPage(const BoardCase& b, const std::vector<Door>& doors) {
-  std::vector<std::string> lines = {
-      b.credit1Shown, b.credit2Shown,
-      "┌────┬─────────────────────────┬───────────────────────┬──────────┬───────────┐",
-      "│Door│Description              │Last User              │Popularity│Last Access│",
-      "├────┼─────────────────────────┼───────────────────────┼──────────┼───────────┤"};
+  std::vector<std::string> lines = {b.credit1Shown, b.credit2Shown,
+                                    "┌────┬─────────────────────────┬───────────────────────┬──────────┬───────────┐",
+                                    "│Door│Description              │Last User              │Popularity│Last Access│",
+                                    "├────┼─────────────────────────┼───────────────────────┼──────────┼───────────┤"};
   for (const Door& d : doors) {
-    lines.push_back("│" + RightAligned(std::to_string(d.number), 4) + "│" + d.description + "│" +
-                    d.lastUser + " │    " + RightAligned(d.popularity, 6) + "│" + d.time + " " +
-                    d.date + "│");
+    lines.push_back("│" + RightAligned(std::to_string(d.number), 4) + "│" + d.description + "│" + d.lastUser +
+                    " │    " + RightAligned(d.popularity, 6) + "│" + d.time + " " + d.date + "│");
   }
   lines.push_back("└────┴─────────────────────────┴───────────────────────┴──────────┴───────────┘");
   return lines;
 }
 
 ColourLines ConfiguredColours(const BoardCase& b, std::string& source) {
-  const std::filesystem::path path =
-      std::filesystem::path(KORVANEL_SOURCE_DIR) / b.exampleDir / "KORVANEL.CFG";
+  const std::filesystem::path path = std::filesystem::path(KORVANEL_SOURCE_DIR) / b.exampleDir / "KORVANEL.CFG";
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     source = "built-in colours (no " + path.string() + ")";
@@ -184,11 +200,9 @@ std::string Utf8(const ScreenLine& line) {
 
 // The configuration line whose colour fills screen column (1 to 79) of a table line.
 int ColourLineOf(int column, bool headings) {
-  const bool bar = column == 1 || column == 6 || column == 32 || column == 56 || column == 67 ||
-                   column == 79;
+  const bool bar = column == 1 || column == 6 || column == 32 || column == 56 || column == 67 || column == 79;
   if (bar) return 4;
-  const int firstOfColumn =
-      column < 6 ? 5 : column < 32 ? 6 : column < 56 ? 7 : column < 67 ? 8 : 9;
+  const int firstOfColumn = column < 6 ? 5 : column < 32 ? 6 : column < 56 ? 7 : column < 67 ? 8 : 9;
   if (headings) return firstOfColumn;
   if (firstOfColumn == 9) return column <= 73 ? 14 : 15;  // time and its blank, then date
   return firstOfColumn + 5;
@@ -237,17 +251,14 @@ class KorvanelMenu : public testing::TestWithParam<BoardCase> {
   std::string file_;
 };
 
-TEST_P(KorvanelMenu, IsToldByItsCreditLines) {
-  EXPECT_EQ(DetectBoard(file_), GetParam().board);
-}
+TEST_P(KorvanelMenu, IsToldByItsCreditLines) { EXPECT_EQ(DetectBoard(file_), GetParam().board); }
 
 TEST_P(KorvanelMenu, EveryPageShowsItsTableCharacterForCharacter) {
   const MenuScreen screen = ReadMenu(file_, GetParam().board);
   ASSERT_EQ(screen.pages.size(), GetParam().pageBreak.empty() ? 1u : 2u);
   const std::vector<Door> first(doors_.begin(), doors_.begin() + 16);
   const std::vector<Door> second(doors_.begin() + 16, doors_.end());
-  const std::vector<std::string> expected[] = {ShownPage(GetParam(), first),
-                                               ShownPage(GetParam(), second)};
+  const std::vector<std::string> expected[] = {ShownPage(GetParam(), first), ShownPage(GetParam(), second)};
   const std::vector<std::vector<ScreenLine>> pages = PagesOf(GetParam(), screen);
   ASSERT_EQ(pages.size(), 2u);
   for (int p = 0; p < 2; ++p) {
@@ -263,9 +274,7 @@ TEST_P(KorvanelMenu, EveryColumnHasTheColourOfItsConfiguration) {
   const MenuScreen screen = ReadMenu(file_, GetParam().board);
   int number = 0;
   for (const std::vector<ScreenLine>& lines : PagesOf(GetParam(), screen)) {
-    const struct {
-      int number;
-    } page{++number};
+    const struct { int number; } page{++number};
     ASSERT_GE(lines.size(), 6u);
     const Colour red{0, 12}, cyan{0, 11}, teal{0, 3};
     for (std::size_t c = 0; c < lines[0].size(); ++c) {
@@ -305,9 +314,8 @@ TEST_P(KorvanelMenu, AnsiAndHtmlKeepEveryBoxCharacter) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ExampleBoards, KorvanelMenu, testing::ValuesIn(kBoards),
-    [](const testing::TestParamInfo<BoardCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(ExampleBoards, KorvanelMenu, testing::ValuesIn(kBoards),
+                         [](const testing::TestParamInfo<BoardCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace kv::view

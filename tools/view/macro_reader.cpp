@@ -24,9 +24,7 @@ class ScreenWriter {
   void SetColour(Colour colour) { colour_ = colour; }
 
   // The colour stays as it was: the board does not reset it at a page break.
-  void BreakPage() {
-    screen_.pages.push_back(Page{static_cast<int>(screen_.pages.size()) + 1, {}});
-  }
+  void BreakPage() { screen_.pages.push_back(Page{static_cast<int>(screen_.pages.size()) + 1, {}}); }
 
   MenuScreen Take() { return std::move(screen_); }
 
@@ -37,9 +35,7 @@ class ScreenWriter {
 
 }  // namespace
 
-std::string_view ShownPart(std::string_view bytes) {
-  return bytes.substr(0, bytes.find(kEndOfFileMark));
-}
+std::string_view ShownPart(std::string_view bytes) { return bytes.substr(0, bytes.find(kEndOfFileMark)); }
 
 std::size_t LineEndLength(std::string_view text) {
   if (text.empty()) return 0;

@@ -35,18 +35,13 @@ constexpr BoardDialect kWc = BoardDialect::kWildcat;
 INSTANTIATE_TEST_SUITE_P(
     Cases, MacroReading,
     testing::Values(
-        MacroCase{"NoMacros", kPcb, "Doors of the board\r\n  1 Trade Wars\r\n",
-                  "Doors of the board\n  1 Trade Wars\n"},
-        MacroCase{"EmptyFile", kPcb, "", ""},
-        MacroCase{"PcbColour", kPcb, "@X0BDoor\r\n", "\x1b[96;40mDoor\x1b[0m\n"},
+        MacroCase{"NoMacros", kPcb, "Doors of the board\r\n  1 Trade Wars\r\n", "Doors of the board\n  1 Trade Wars\n"},
+        MacroCase{"EmptyFile", kPcb, "", ""}, MacroCase{"PcbColour", kPcb, "@X0BDoor\r\n", "\x1b[96;40mDoor\x1b[0m\n"},
         MacroCase{"PcbNestedColours", kPcb, "@X0B<@X1Ein@X4Fner@X0B>\r\n",
                   "\x1b[96;40m<\x1b[93;44min\x1b[97;41mner\x1b[96;40m>\x1b[0m\n"},
-        MacroCase{"PcbLastOfAdjacentColoursWins", kPcb, "@X0C@X0A@X02ok",
-                  "\x1b[32;40mok\x1b[0m\n"},
-        MacroCase{"PcbLettersInEitherCase", kPcb, "@cls@@poff@@x0bA@XfEB",
-                  "\x1b[96;40mA\x1b[93;107mB\x1b[0m\n"},
-        MacroCase{"PcbUnknownMacroAsItStands", kPcb, "@X0B@USER@ here\r\n",
-                  "\x1b[96;40m@USER@ here\x1b[0m\n"},
+        MacroCase{"PcbLastOfAdjacentColoursWins", kPcb, "@X0C@X0A@X02ok", "\x1b[32;40mok\x1b[0m\n"},
+        MacroCase{"PcbLettersInEitherCase", kPcb, "@cls@@poff@@x0bA@XfEB", "\x1b[96;40mA\x1b[93;107mB\x1b[0m\n"},
+        MacroCase{"PcbUnknownMacroAsItStands", kPcb, "@X0B@USER@ here\r\n", "\x1b[96;40m@USER@ here\x1b[0m\n"},
         MacroCase{"PcbColourWithoutHexDigits", kPcb, "@X0G@XG0@X 1\r\n", "@X0G@XG0@X 1\n"},
         MacroCase{"PcbAtSignBeforeMacro", kPcb, "@@X0Ba", "@\x1b[96;40ma\x1b[0m\n"},
         MacroCase{"PcbTruncatedColour", kPcb, "End@X0", "End@X0\n"},
@@ -55,22 +50,18 @@ INSTANTIATE_TEST_SUITE_P(
         MacroCase{"PcbTruncatedPageBreak", kPcb, "End@MORE", "End@MORE\n"},
         MacroCase{"PcbTruncatedPauseOff", kPcb, "@POF", "@POF\n"},
         MacroCase{"PcbTruncatedClearScreen", kPcb, "@X0Bx@CLS", "\x1b[96;40mx@CLS\x1b[0m\n"},
-        MacroCase{"PcbShowsWildcatMacros", kPcb, "@0B@@PAUSE@@NOPAUSE@x\r\n",
-                  "@0B@@PAUSE@@NOPAUSE@x\n"},
-        MacroCase{"PcbSilentMacros", kPcb, "@CLS@@POFF@@X0CKorvanel\r\n",
-                  "\x1b[91;40mKorvanel\x1b[0m\n"},
+        MacroCase{"PcbShowsWildcatMacros", kPcb, "@0B@@PAUSE@@NOPAUSE@x\r\n", "@0B@@PAUSE@@NOPAUSE@x\n"},
+        MacroCase{"PcbSilentMacros", kPcb, "@CLS@@POFF@@X0CKorvanel\r\n", "\x1b[91;40mKorvanel\x1b[0m\n"},
         MacroCase{"WildcatColour", kWc, "@0B@Door\r\n", "\x1b[96;40mDoor\x1b[0m\n"},
         MacroCase{"WildcatNestedColours", kWc, "@0B@<@1E@in@4f@ner@0B@>\r\n",
                   "\x1b[96;40m<\x1b[93;44min\x1b[97;41mner\x1b[96;40m>\x1b[0m\n"},
         MacroCase{"WildcatColourWithoutClosingAt", kWc, "@0B Door@1E", "@0B Door@1E\n"},
-        MacroCase{"WildcatUnknownMacroAsItStands", kWc, "@0B@@FIRST@ @0G@\r\n",
-                  "\x1b[96;40m@FIRST@ @0G@\x1b[0m\n"},
+        MacroCase{"WildcatUnknownMacroAsItStands", kWc, "@0B@@FIRST@ @0G@\r\n", "\x1b[96;40m@FIRST@ @0G@\x1b[0m\n"},
         MacroCase{"WildcatTruncatedColour", kWc, "End@0B", "End@0B\n"},
         MacroCase{"WildcatTruncatedAfterOneDigit", kWc, "End@0", "End@0\n"},
         MacroCase{"WildcatTruncatedPauseOff", kWc, "@NOPAUS", "@NOPAUS\n"},
         MacroCase{"WildcatShowsPcbMacros", kWc, "@X0B@MORE@@POFF@x\r\n", "@X0B@MORE@@POFF@x\n"},
-        MacroCase{"WildcatSilentMacros", kWc, "@CLS@@NOPAUSE@@0C@Korvanel\r\n",
-                  "\x1b[91;40mKorvanel\x1b[0m\n"},
+        MacroCase{"WildcatSilentMacros", kWc, "@CLS@@NOPAUSE@@0C@Korvanel\r\n", "\x1b[91;40mKorvanel\x1b[0m\n"},
         MacroCase{"EveryKindOfLineEnd", kPcb, "a\rb\nc\r\nd\n\re", "a\nb\nc\nd\n\ne\n"},
         MacroCase{"NothingAfterEndOfFileMark", kPcb, "shown\r\n\x1ahidden@X0B\r\n", "shown\n"}),
     [](const testing::TestParamInfo<MacroCase>& row) { return std::string(row.param.name); });
@@ -79,14 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
 // right after the end would complete it.
 TEST(MacroReader, CutMacroNeverLooksPastTheEnd) {
   const std::pair<BoardDialect, std::string> macros[] = {
-      {BoardDialect::kPcBoard, "@X0B"}, {BoardDialect::kPcBoard, "@MORE@"}, {BoardDialect::kPcBoard, "@POFF@"},
-      {BoardDialect::kPcBoard, "@CLS@"}, {BoardDialect::kWildcat, "@0B@"}, {BoardDialect::kWildcat, "@PAUSE@"},
+      {BoardDialect::kPcBoard, "@X0B"},     {BoardDialect::kPcBoard, "@MORE@"}, {BoardDialect::kPcBoard, "@POFF@"},
+      {BoardDialect::kPcBoard, "@CLS@"},    {BoardDialect::kWildcat, "@0B@"},   {BoardDialect::kWildcat, "@PAUSE@"},
       {BoardDialect::kWildcat, "@NOPAUSE@"}};
   for (const auto& [board, macro] : macros) {
     const std::string buffer = "x" + macro;
     for (std::size_t cut = 2; cut < buffer.size(); ++cut) {
-      EXPECT_EQ(RenderAnsi(ReadMenu(std::string_view(buffer).substr(0, cut), board)),
-                buffer.substr(0, cut) + "\n");
+      EXPECT_EQ(RenderAnsi(ReadMenu(std::string_view(buffer).substr(0, cut), board)), buffer.substr(0, cut) + "\n");
     }
   }
 }
@@ -116,9 +106,8 @@ TEST(MacroReader, PageBreakMidLineSplitsTheLine) {
 // Random files made of macro pieces: every one is read without a fault (the sanitizer
 // build checks the memory side), and no shown byte comes from nowhere.
 TEST(MacroReader, SurvivesRandomMacroSoup) {
-  const std::string pieces[] = {"@", "X", "0", "F", "e", "@X1", "@0B", "@CLS@", "@MORE@",
-                                "@PAUSE@", "@POFF@", "@NOPAUSE@", "\r", "\n", "\x1a",
-                                "\xB3", "MORE", "PAUS", "a"};
+  const std::string pieces[] = {"@",      "X",         "0",  "F",  "e",    "@X1",  "@0B",  "@CLS@", "@MORE@", "@PAUSE@",
+                                "@POFF@", "@NOPAUSE@", "\r", "\n", "\x1a", "\xB3", "MORE", "PAUS",  "a"};
   std::mt19937 random(6);
   for (int round = 0; round < 3000; ++round) {
     std::string file;

@@ -100,8 +100,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--page") {
       options.page = PageNumber(value);
       if (!options.page) {
-        return UsageError{"--page takes a page number from 1 to " + std::to_string(kMaxPage) +
-                          ", not '" + value + "'"};
+        return UsageError{"--page takes a page number from 1 to " + std::to_string(kMaxPage) + ", not '" + value + "'"};
       }
     } else {
       if (value.empty()) return UsageError{"--html needs a file name"};

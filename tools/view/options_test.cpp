@@ -57,8 +57,7 @@ TEST(Options, UsageErrorsSayWhatIsWrong) {
       {{"M", "--page", "0"}, "--page takes a page number from 1 to 1000000, not '0'"},
       {{"M", "--page", "-1"}, "--page takes a page number from 1 to 1000000, not '-1'"},
       {{"M", "--page=2x"}, "--page takes a page number from 1 to 1000000, not '2x'"},
-      {{"M", "--page", "99999999999"},
-       "--page takes a page number from 1 to 1000000, not '99999999999'"},
+      {{"M", "--page", "99999999999"}, "--page takes a page number from 1 to 1000000, not '99999999999'"},
       {{"M", "--html="}, "--html needs a file name"},
   };
   for (const auto& [args, message] : cases) {

@@ -38,7 +38,8 @@ std::optional<std::string> OutputProblem(Disk& disk, const std::string& output, 
   const std::array<std::string_view, 3> ownFiles = {kDatabaseFileName, kConfigurationFileName, kErrorLogFileName};
   for (std::string_view own : ownFiles) {
     if (EqualIgnoringAsciiCase(file, own)) {
-      return "is named " + std::string(own) + ", one of Korvanel's own files: the HTML would replace it (name "
+      return "is named " + std::string(own) +
+             ", one of Korvanel's own files: the HTML would replace it (name "
              "another file)";
     }
   }
@@ -58,13 +59,13 @@ std::string UnknownBoardText() {
     if (!prefixes.empty()) prefixes += " or ";
     prefixes += std::string(dialect.creditPrefix) + " (" + std::string(dialect.name) + ")";
   }
-  return "no line starts with " + prefixes + ", no Korvanel credit line of another board and no SAUCE record; "
-         "give --board " + DialectOptionNames();
+  return "no line starts with " + prefixes +
+         ", no Korvanel credit line of another board and no SAUCE record; "
+         "give --board " +
+         DialectOptionNames();
 }
 
-std::string PageCountText(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " page" : " pages");
-}
+std::string PageCountText(std::size_t count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); }
 
 int View(Disk& disk, const Options& options, std::ostream& out, std::ostream& err) {
   const FileResult file = ReadWholeFile(disk, options.menuPath);
@@ -108,8 +109,7 @@ int RunView(Disk& disk, const std::vector<std::string>& args, std::ostream& out,
     return kExitOk;
   }
   if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-    err << kProgram << ": " << usage->message << '\n'
-        << "Try '" << kProgram << " --help' for more information.\n";
+    err << kProgram << ": " << usage->message << '\n' << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
   }
   const Options& options = std::get<Options>(parsed);

@@ -72,8 +72,8 @@ TEST_F(ViewCommand, ALargeMenuStreamsTheBytesTheScreenRenders) {
   }
   const std::string menu = File("DOORS.MNU", bytes);
   const MenuScreen screen = ReadMenu(bytes, BoardDialect::kPcBoard);
-  for (std::optional<int> page : {std::optional<int>(), std::optional<int>(1), std::optional<int>(150),
-                                  std::optional<int>(301)}) {
+  for (std::optional<int> page :
+       {std::optional<int>(), std::optional<int>(1), std::optional<int>(150), std::optional<int>(301)}) {
     std::vector<std::string> args = {menu};
     if (page) args.insert(args.end(), {"--page", std::to_string(*page)});
     EXPECT_EQ(Run(args), kExitOk);
@@ -121,8 +121,9 @@ TEST_F(ViewCommand, HtmlIsNeverPutInThePlaceOfTheMenuOrKorvanelsFiles) {
   const std::string database = File("KORVANEL.DAT", "database bytes");
   const std::string shown = ": is the menu file shown: the HTML would replace it (name another file)";
   const auto own = [](const char* name) {
-    return std::string(": is named ") + name + ", one of Korvanel's own files: the HTML would replace it (name "
-                                               "another file)";
+    return std::string(": is named ") + name +
+           ", one of Korvanel's own files: the HTML would replace it (name "
+           "another file)";
   };
   const std::pair<std::string, std::string> cases[] = {
       {menu, shown},
@@ -131,10 +132,12 @@ TEST_F(ViewCommand, HtmlIsNeverPutInThePlaceOfTheMenuOrKorvanelsFiles) {
       {database, own("KORVANEL.DAT")},
       {dir_.Root() + "/korvanel.cfg", own("KORVANEL.CFG")},
       {dir_.Root() + "/Error.Log", own("ERROR.LOG")},
-      {dir_.Root() + "/door.sys", ": is named as the board's drop file DOOR.SYS: the HTML would replace it (name "
-                                  "another file)"},
-      {dir_.Root() + "/DORINFO1.DEF", ": is named as the board's drop file DORINFOx.DEF: the HTML would replace it "
-                                      "(name another file)"},
+      {dir_.Root() + "/door.sys",
+       ": is named as the board's drop file DOOR.SYS: the HTML would replace it (name "
+       "another file)"},
+      {dir_.Root() + "/DORINFO1.DEF",
+       ": is named as the board's drop file DORINFOx.DEF: the HTML would replace it "
+       "(name another file)"},
   };
   for (const auto& [output, problem] : cases) {
     EXPECT_EQ(Run({menu, "--html", output}), kExitBadFile) << output;
@@ -204,8 +207,7 @@ TEST_F(ViewCommand, BadFilesAreNamedWithTheirProblem) {
       {{empty}, empty + ": the file is empty"},
       {{menu, "--page", "3"}, menu + ": no page 3: the menu has 2 pages"},
       {{oneNoPage, "--page", "2"}, oneNoPage + ": no page 2: the menu has 1 page"},
-      {{menu, "--html", dir_.Root() + "/none/out.html"},
-       dir_.Root() + "/none/out.html: No such file or directory"},
+      {{menu, "--html", dir_.Root() + "/none/out.html"}, dir_.Root() + "/none/out.html: No such file or directory"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), kExitBadFile) << c.message;

@@ -47,27 +47,34 @@ TEST(CheckAs, NamesEveryFileTheBoardsUserCannotOpen) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(Lines(run.err),
             (std::vector<std::string>{
-                "korvanel-setup: " + dir + "/KORVANEL.DAT: user nobody cannot open it for reading and writing "
-                "(Permission denied): a run as nobody records no use and stops with error 75",
+                "korvanel-setup: " + dir +
+                    "/KORVANEL.DAT: user nobody cannot open it for reading and writing "
+                    "(Permission denied): a run as nobody records no use and stops with error 75",
                 "korvanel-setup: " + dir + "/DOORS.MNU: user nobody cannot create a file in its directory \"" + dir +
                     "\" (Permission denied): Korvanel writes the new menu beside the old one and renames it over it; "
                     "without that it writes the menu in place, where a caller may see it half written, and with no "
                     "menu there yet it stops with error 75",
-                "korvanel-setup: " + dir + "/ERROR.LOG: user nobody cannot create it in the program directory "
-                "(Permission denied): every failure of a run as nobody would go unlogged and end with exit status "
-                "255"}));
+                "korvanel-setup: " + dir +
+                    "/ERROR.LOG: user nobody cannot create it in the program directory "
+                    "(Permission denied): every failure of a run as nobody would go unlogged and end with exit status "
+                    "255"}));
   EXPECT_EQ(run.out, dir + "/KORVANEL.DAT: 1 problem\n" + dir + "/KORVANEL.CFG: PCBoard, menu " + dir +
-                         "/DOORS.MNU, no problems\n" + dir + "/DOORS.MNU: 1 problem\n" + dir + "/ERROR.LOG: 1 problem\n");
+                         "/DOORS.MNU, no problems\n" + dir + "/DOORS.MNU: 1 problem\n" + dir +
+                         "/ERROR.LOG: 1 problem\n");
 
   // init --owner takes over no directory it did not make: the sysop gives the board away.
-  const std::vector<std::string> init = {"init", dir, "--board", "pcb", "--menu", dir + "/DOORS.MNU", "--force",
-                                         "--drop-doors", "--owner", "nobody"};
+  const std::vector<std::string> init = {
+      "init", dir, "--board", "pcb", "--menu", dir + "/DOORS.MNU", "--force", "--drop-doors", "--owner", "nobody"};
   Result refused = RunSetup(init);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "korvanel-setup: " + dir + ": the program directory is another user's, and user nobody may "
-                         "not write in it: init --owner gives the board's user only the directories init makes, so "
-                         "name a new directory under it (korvanel-setup init " + dir + "/kv ...), or let a group of "
-                         "nobody's write in it (chgrp GROUP " + dir + " && chmod g+w " + dir + ")\n");
+  EXPECT_EQ(refused.err, "korvanel-setup: " + dir +
+                             ": the program directory is another user's, and user nobody may "
+                             "not write in it: init --owner gives the board's user only the directories init makes, so "
+                             "name a new directory under it (korvanel-setup init " +
+                             dir +
+                             "/kv ...), or let a group of "
+                             "nobody's write in it (chgrp GROUP " +
+                             dir + " && chmod g+w " + dir + ")\n");
   for (const std::string& path : {dir, dir + "/KORVANEL.DAT", dir + "/KORVANEL.CFG"}) {
     ASSERT_EQ(::chown(path.c_str(), kv::support::NobodyUid(), kv::support::NobodyGid()), 0) << path;
   }
@@ -82,7 +89,9 @@ TEST(CheckAs, NamesEveryFileTheBoardsUserCannotOpen) {
   EXPECT_EQ(clean.err, "");
   // And a run as that user records the use, writes the menu and logs nothing.
   WriteFile(temp / "PCBOARD.SYS", Caller());
-  EXPECT_EQ(RunProgram(kv::support::KorvanelBinary(), {"1", dir, temp / "PCBOARD.SYS"}, temp.path(), /*asNobody=*/true).status, 0);
+  EXPECT_EQ(RunProgram(kv::support::KorvanelBinary(), {"1", dir, temp / "PCBOARD.SYS"}, temp.path(), /*asNobody=*/true)
+                .status,
+            0);
   EXPECT_TRUE(FileExists(dir + "/DOORS.MNU"));
   EXPECT_FALSE(FileExists(dir + "/ERROR.LOG"));
 
@@ -97,8 +106,7 @@ TEST(CheckAs, RefusedOnWindows) {
   MakeBoard(temp.path(), {});
   for (const char* command : {"check", "init"}) {
     SCOPED_TRACE(command);
-    std::vector<std::string> args = {command, temp.path(), command == std::string("check") ? "--as" : "--owner",
-                                     "bbs"};
+    std::vector<std::string> args = {command, temp.path(), command == std::string("check") ? "--as" : "--owner", "bbs"};
     if (command == std::string("init")) args.insert(args.end(), {"--board", "pcb", "--menu", "M", "--force"});
     Result run = RunSetup(args);
     EXPECT_EQ(run.status, 1);
@@ -172,7 +180,6 @@ TEST(Check, TriesTheMenusReplacementForReal) {
   EXPECT_FALSE(FileExists(temp / "ERROR.LOG.KVCHECK"));
 }
 
-
 // A symbolic link at a name check tries a file at (the menu's temporary name, or its own
 // beside ERROR.LOG), whether it leads anywhere or not, is never followed or opened: check
 // says so and carries on, and a rebuild of the menu removes the one at the temporary name,
@@ -204,7 +211,8 @@ TEST(Check, StepsOverALinkAtItsTrialNames) {
       EXPECT_EQ(run.err, "korvanel-setup: " + dir + "/DOORS.MNU: warning: \"" + dir +
                              "/DOORS.MNU.KVTMP\", where Korvanel makes the new menu, is a symbolic link or a special "
                              "file: a run removes it and makes its own file there (remove it)\n"
-                             "korvanel-setup: " + dir + "/ERROR.LOG: warning: \"" + dir +
+                             "korvanel-setup: " +
+                             dir + "/ERROR.LOG: warning: \"" + dir +
                              "/ERROR.LOG.KVCHECK\", where check tries to create a file, is a symbolic link or a "
                              "special file, so whether a run can create ERROR.LOG was not tried (remove it)\n");
       EXPECT_FALSE(FileExists(dir + "/DOORS.MNU.KVCHECK"));

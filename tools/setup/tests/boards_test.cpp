@@ -11,8 +11,8 @@ namespace {
 
 struct BoardCase {
   const char* option;
-  const char* name;   // line 1
-  const char* shown;  // as check names it
+  const char* name;         // line 1
+  const char* shown;        // as check names it
   std::string colourLines;  // lines 4 to 15, each with its CR LF
 };
 
@@ -31,9 +31,13 @@ const BoardCase kBoards[] = {
      Lines({"|09|16", "|14|16", "|14|16", "|14|16", "|14|16", "|14|16", "|15|16", "|11|16", "|10|16", "|13|16",
             "|12|16", "|12|16"})},
     {"synchronet", "SYNCHRONET", "Synchronet",
-     Lines({"\x01N\x01" "B\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H",
-            "\x01N\x01Y\x01H", "\x01N\x01W\x01H", "\x01N\x01" "C\x01H", "\x01N\x01G\x01H", "\x01N\x01M\x01H",
-            "\x01N\x01R\x01H", "\x01N\x01R\x01H"})},
+     Lines({"\x01N\x01"
+            "B\x01H",
+            "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H", "\x01N\x01Y\x01H",
+            "\x01N\x01W\x01H",
+            "\x01N\x01"
+            "C\x01H",
+            "\x01N\x01G\x01H", "\x01N\x01M\x01H", "\x01N\x01R\x01H", "\x01N\x01R\x01H"})},
     // WWIV writes the ANSI codes (and no SAUCE record).
     {"wwiv", "WWIV", "WWIV",
      Lines({"\x1B[0;1;34;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m", "\x1B[0;1;33;40m",
@@ -85,28 +89,41 @@ TEST(Boards, CheckKnowsEachBoardsColourLines) {
     std::vector<std::string> problems;
   };
   const std::vector<Case> cases = {
-      {"PCBoard macro on Mystic", With(mystic, 7, "@X0A"),
+      {"PCBoard macro on Mystic",
+       With(mystic, 7, "@X0A"),
        {"line 7 (heading \"Last User\" colour): \"@X0A\" at column 1 is a PCBoard colour macro; Mystic writes "
         "them as |11|16"}},
-      {"foreground alone on Mystic", With(mystic, 11, "|11"),
+      {"foreground alone on Mystic",
+       With(mystic, 11, "|11"),
        {"line 11 (description colour): \"|11\" at column 1 is not a Mystic colour macro (such as |11|16) and would "
         "show on the menu as text"}},
-      {"two Mystic colours", With(mystic, 10, "|15|16|11|16"),
+      {"two Mystic colours",
+       With(mystic, 10, "|15|16|11|16"),
        {"line 10 (door number colour): 2 colour macros where one is meant: Korvanel writes the whole line into the "
         "menu each time it uses the colour, so only the last one shows and the others only make the menu bigger "
         "(keep one, such as |11|16)"}},
-      {"Mystic codes on Synchronet", With(synchronet, 12, "|10|16"),
+      {"Mystic codes on Synchronet",
+       With(synchronet, 12, "|10|16"),
        {"line 12 (last user colour): \"|10|16\" at column 1 is a Mystic colour macro; Synchronet writes them as "
-        "\"" + kSmile + "N" + kSmile + "C" + kSmile + "H\""}},
-      {"Synchronet colour without normal first", With(synchronet, 13, "\x01M\x01H"),
-       {"line 13 (popularity colour): \"" + kSmile + "M" + kSmile + "H\" at column 1 is not a Synchronet colour "
-        "macro (such as \"" + kSmile + "N" + kSmile + "C" + kSmile + "H\") and would show on the menu as text"}},
-      {"ANSI bold alone keeps the colour before it", With(ansi, 14, "\x1B[1;36m"),
-       {"line 14 (access time colour): \"" + kArrow + "[1;36m\" at column 1 is not an ANSI colour macro (such as "
-        "\"" + kArrow + "[0;1;36;40m\") and would show on the menu as text"}},
-      {"Mystic board type with more words", With(mystic, 1, "Mystic BBS"),
+        "\"" +
+        kSmile + "N" + kSmile + "C" + kSmile + "H\""}},
+      {"Synchronet colour without normal first",
+       With(synchronet, 13, "\x01M\x01H"),
+       {"line 13 (popularity colour): \"" + kSmile + "M" + kSmile +
+        "H\" at column 1 is not a Synchronet colour "
+        "macro (such as \"" +
+        kSmile + "N" + kSmile + "C" + kSmile + "H\") and would show on the menu as text"}},
+      {"ANSI bold alone keeps the colour before it",
+       With(ansi, 14, "\x1B[1;36m"),
+       {"line 14 (access time colour): \"" + kArrow +
+        "[1;36m\" at column 1 is not an ANSI colour macro (such as "
+        "\"" +
+        kArrow + "[0;1;36;40m\") and would show on the menu as text"}},
+      {"Mystic board type with more words",
+       With(mystic, 1, "Mystic BBS"),
        {"line 1: board type \"Mystic BBS\" selects Wildcat: only MYSTIC, with nothing around it, selects Mystic"}},
-      {"the software's name", Replaced(WildcatConfig("DIR/DOORS.ANS"), "WILDCAT", "ENiGMA"),
+      {"the software's name",
+       Replaced(WildcatConfig("DIR/DOORS.ANS"), "WILDCAT", "ENiGMA"),
        {"line 1: board type \"ENiGMA\" is neither PCB nor WILDCAT; Korvanel takes it for Wildcat (for ENiGMA, "
         "write ANSI)"}},
   };

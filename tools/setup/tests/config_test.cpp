@@ -37,7 +37,8 @@ struct ConfigBoard {
   // What config says after a change the menu shows, when not told --menu.
   std::string MenuNote() const {
     return "the menu keeps what the old configuration wrote until the next caller's run rebuilds it; --menu (or "
-           "korvanel-setup menu " + temp.path() + ") rebuilds it now\n";
+           "korvanel-setup menu " +
+           temp.path() + ") rebuilds it now\n";
   }
   Result Config(std::vector<std::string> options) const {
     options.insert(options.begin(), {"config", temp.path()});
@@ -99,8 +100,9 @@ TEST(Config, AloneRepairsLineEndsAndSaysWhatItChanged) {
   const ino_t before = InodeOf(board.temp / "KORVANEL.CFG");
   Result run = board.Config({});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, board.temp / "KORVANEL.CFG: nothing to change (15 lines, each ending with CR LF); "
-                                  "KORVANEL.DAT is never touched\n");
+  EXPECT_EQ(run.out, board.temp /
+                         "KORVANEL.CFG: nothing to change (15 lines, each ending with CR LF); "
+                         "KORVANEL.DAT is never touched\n");
   EXPECT_EQ(InodeOf(board.temp / "KORVANEL.CFG"), before) << "a file with nothing to change was rewritten";
 }
 
@@ -190,14 +192,17 @@ TEST(Config, RefusesWhatInitRefuses) {
   const std::vector<Case> cases = {
       {{"--board", "pcboard"}, 2, "--board is pcb, wildcat, ansi, mystic, synchronet or wwiv, not \"pcboard\""},
       {{"--menu", "A\nB"}, 2, "the --menu path holds a line end, an end-of-file mark or a NUL byte"},
-      {{"--menu", "%/missing/DOORS.MNU"}, 1,
+      {{"--menu", "%/missing/DOORS.MNU"},
+       1,
        "--menu %/missing/DOORS.MNU: the menu file's directory \"%/missing\" does not exist (Korvanel stops with "
        "error 76)"},
-      {{"--menu", "%/korvanel.dat"}, 1,
+      {{"--menu", "%/korvanel.dat"},
+       1,
        "--menu %/korvanel.dat: \"%/korvanel.dat\" is KORVANEL.DAT of the program directory (Korvanel stops with "
        "error 55)"},
       {{"--colour", "3=@X0C"}, 2, "--colour takes N=MACRO with N a colour line from 4 to 15, not \"3=@X0C\""},
-      {{"--colour", "5=@0C@"}, 1,
+      {{"--colour", "5=@0C@"},
+       1,
        "--colour 5=@0C@: \"@0C@\" at column 1 is a Wildcat colour macro; PCBoard writes them as @X0B"},
       {{"--real-names", "--handles"}, 2, "give --real-names or --handles, not both"},
   };

@@ -22,10 +22,12 @@ TEST(Add, AppendsNeverUsedDoorsAndRaisesTheCount) {
     EXPECT_EQ(run.out, std::to_string(i + 1) + "\n");
     EXPECT_EQ(run.err, "");
   }
-  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
-            HeaderSlot(4) + LengthAndText(DoorText("Dragon Hollow")) + LengthAndText(DoorText("Caf\x82 \xb0\xb1\xb2 \xab \xea")) +
-                LengthAndText(DoorText("\x8e\x99\x9a\x84\x94\x81\x82\x8a\x88\x85\x83\x87\xa4\xda\xc4\xbf\xb3\xc0\xd9\xc3\xb4"
-                              "\xc2\xc1\xc5\xfe")));
+  EXPECT_EQ(
+      ReadFile(temp / "KORVANEL.DAT"),
+      HeaderSlot(4) + LengthAndText(DoorText("Dragon Hollow")) +
+          LengthAndText(DoorText("Caf\x82 \xb0\xb1\xb2 \xab \xea")) +
+          LengthAndText(DoorText("\x8e\x99\x9a\x84\x94\x81\x82\x8a\x88\x85\x83\x87\xa4\xda\xc4\xbf\xb3\xc0\xd9\xc3\xb4"
+                                 "\xc2\xc1\xc5\xfe")));
 }
 
 // cmd.exe reads a .bat file in the OEM code page, so "Café" saved in UTF-8 arrives as "Caf├⌐".
@@ -36,17 +38,18 @@ TEST(DoorCommands, WarnOfUtf8ReadAsCodePage437) {
     std::vector<std::string> args;  // after DIR
     std::string warning;            // "" for none
   };
-  const std::string mend = " in UTF-8 read as code page 437, as cmd.exe reads a .bat file saved in UTF-8; it is "
-                           "stored as given. To mend it, put chcp 65001 in the .bat before this line (or save "
-                           "the .bat in the OEM code page) and run: korvanel-setup describe ";
+  const std::string mend =
+      " in UTF-8 read as code page 437, as cmd.exe reads a .bat file saved in UTF-8; it is "
+      "stored as given. To mend it, put chcp 65001 in the .bat before this line (or save "
+      "the .bat in the OEM code page) and run: korvanel-setup describe ";
   TempDir temp;
   const std::string dir = temp.path();
   const std::vector<Case> cases = {
       {{"add", "Caf├⌐"}, "door 1: description \"Caf├⌐\" looks like \"Café\"" + mend + dir + " 1 \"Café\""},
-      {{"add", "Ni├▒os ├ä├û├£"}, "door 2: description \"Ni├▒os ├ä├û├£\" looks like \"Niños ÄÖÜ\"" + mend + dir +
-                                    " 2 \"Niños ÄÖÜ\""},
-      {{"describe", "1", "Caf├⌐ Noir"}, "door 1: description \"Caf├⌐ Noir\" looks like \"Café Noir\"" + mend +
-                                            dir + " 1 \"Café Noir\""},
+      {{"add", "Ni├▒os ├ä├û├£"},
+       "door 2: description \"Ni├▒os ├ä├û├£\" looks like \"Niños ÄÖÜ\"" + mend + dir + " 2 \"Niños ÄÖÜ\""},
+      {{"describe", "1", "Caf├⌐ Noir"},
+       "door 1: description \"Caf├⌐ Noir\" looks like \"Café Noir\"" + mend + dir + " 1 \"Café Noir\""},
       {{"delete", "2"}, ""},
       {{"undelete", "2", "├ƒ"}, "door 2: description \"├ƒ\" looks like \"ß\"" + mend + dir + " 2 \"ß\""},
       // Code page 437 bytes that are UTF-8 only of characters it lacks (─┐ is U+013F), or not
@@ -67,9 +70,10 @@ TEST(DoorCommands, WarnOfUtf8ReadAsCodePage437) {
   // Read in code page 850 it holds a character 437 lacks: refused, saying why it may be so.
   Result refused = RunSetup({"add", dir, "Caf├®"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "korvanel-setup: description \"Caf├®\": \"®\" (U+00AE) has no code page 437 byte; it "
-                         "looks like UTF-8 read in an OEM code page, as cmd.exe reads a .bat file saved in UTF-8: "
-                         "put chcp 65001 in the .bat before this line\n");
+  EXPECT_EQ(refused.err,
+            "korvanel-setup: description \"Caf├®\": \"®\" (U+00AE) has no code page 437 byte; it "
+            "looks like UTF-8 read in an OEM code page, as cmd.exe reads a .bat file saved in UTF-8: "
+            "put chcp 65001 in the .bat before this line\n");
   // Stored as given (door 2: ├ƒ, not ß): the sysop may have meant it.
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT").substr(2 * 56 + 2, 3), "\xc3\x9f ");
 }
@@ -83,11 +87,11 @@ TEST(Add, NeverOverwritesASlot) {
     const char* door;
     std::string after;
   };
-  const std::string one = LengthAndText(DoorText("One")), two = LengthAndText(DoorText("Two")), added = LengthAndText(DoorText("Added"));
+  const std::string one = LengthAndText(DoorText("One")), two = LengthAndText(DoorText("Two")),
+                    added = LengthAndText(DoorText("Added"));
   const std::vector<Case> cases = {
       {"count below the file", HeaderSlot(2) + one + two, "3\n", HeaderSlot(4) + one + two + added},
-      {"count beyond the file", HeaderSlot(4) + one, "4\n",
-       HeaderSlot(5) + one + std::string(2 * 56, '\0') + added},
+      {"count beyond the file", HeaderSlot(4) + one, "4\n", HeaderSlot(5) + one + std::string(2 * 56, '\0') + added},
       {"last slot cut short", HeaderSlot(3) + one + LengthAndText("DELETED"), "3\n",
        HeaderSlot(4) + one + LengthAndText("DELETED") + std::string(56 - 9, '\0') + added},
   };
@@ -136,23 +140,31 @@ TEST(DoorCommands, RewriteOnlyTheirDoorsRecord) {
     std::string out;
     std::string file;
   };
-  const std::string described2 = LengthAndText(DoorText("Star Merchants 2200", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
-  const std::string deleted1 = LengthAndText("DELETED" + DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24},
-                                                         {21, 5, 3, 14}).substr(7));
+  const std::string described2 =
+      LengthAndText(DoorText("Star Merchants 2200", "BOB KOWALSKI", {0, 0, 7}, {9, 30, 12, 1}));
+  const std::string deleted1 =
+      LengthAndText("DELETED" + DoorText("Legend of Embers", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}).substr(7));
   const std::string undeleted1 = LengthAndText(DoorText("Ember Returns", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14}));
   const std::string reset2 = LengthAndText(DoorText("Star Merchants 2200"));
   const std::vector<Step> steps = {
       {{"describe", temp.path(), "2", "Star Merchants 2200"},
-       "door 2: \"Star Merchants\" is now \"Star Merchants 2200\"\n", header + door1 + described2 + door3},
-      {{"delete", temp.path(), "1"}, "door 1 \"Legend of Embers\" deleted (the number stays taken)\n",
+       "door 2: \"Star Merchants\" is now \"Star Merchants 2200\"\n",
+       header + door1 + described2 + door3},
+      {{"delete", temp.path(), "1"},
+       "door 1 \"Legend of Embers\" deleted (the number stays taken)\n",
        header + deleted1 + described2 + door3},
-      {{"undelete", temp.path(), "1", "Ember Returns"}, "door 1 is back as \"Ember Returns\"\n",
+      {{"undelete", temp.path(), "1", "Ember Returns"},
+       "door 1 is back as \"Ember Returns\"\n",
        header + undeleted1 + described2 + door3},
-      {{"reset", temp.path(), "02"}, "door 2 \"Star Merchants 2200\": last user, popularity and last access cleared\n",
+      {{"reset", temp.path(), "02"},
+       "door 2 \"Star Merchants 2200\": last user, popularity and last access cleared\n",
        header + undeleted1 + reset2 + door3},
       // -q: the same change, nothing said.
-      {{"describe", "-q", temp.path(), "3", "Quiet"}, "", header + undeleted1 + reset2 + LengthAndText(DoorText("Quiet"))},
-      {{"delete", temp.path(), "3", "--quiet"}, "",
+      {{"describe", "-q", temp.path(), "3", "Quiet"},
+       "",
+       header + undeleted1 + reset2 + LengthAndText(DoorText("Quiet"))},
+      {{"delete", temp.path(), "3", "--quiet"},
+       "",
        header + undeleted1 + reset2 + LengthAndText("DELETED" + DoorText("Quiet").substr(7))},
   };
   for (const Step& step : steps) {
@@ -176,10 +188,13 @@ TEST(DoorCommands, MenuOptionRebuildsTheMenuAfterTheChange) {
   const std::string rebuilt = "rebuilt the menu " + temp.path() + "/DOORS.MNU\n";
   const std::vector<Step> steps = {
       {{"add", temp.path(), "Tower of Embers", "--menu"}, "3\n"},
-      {{"describe", temp.path(), "1", "Dragon Hollow II", "--menu"}, "door 1: \"Dragon Hollow\" is now \"Dragon Hollow II\"\n" + rebuilt},
-      {{"delete", temp.path(), "2", "--menu"}, "door 2 \"Star Merchants\" deleted (the number stays taken)\n" + rebuilt},
+      {{"describe", temp.path(), "1", "Dragon Hollow II", "--menu"},
+       "door 1: \"Dragon Hollow\" is now \"Dragon Hollow II\"\n" + rebuilt},
+      {{"delete", temp.path(), "2", "--menu"},
+       "door 2 \"Star Merchants\" deleted (the number stays taken)\n" + rebuilt},
       {{"undelete", temp.path(), "2", "Star Traders", "--menu", "-q"}, ""},
-      {{"reset", temp.path(), "1", "--menu"}, "door 1 \"Dragon Hollow II\": last user, popularity and last access cleared\n" + rebuilt},
+      {{"reset", temp.path(), "1", "--menu"},
+       "door 1 \"Dragon Hollow II\": last user, popularity and last access cleared\n" + rebuilt},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.args[0]);

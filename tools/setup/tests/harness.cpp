@@ -26,8 +26,8 @@ std::string AsOnLinux(const std::string& text) {
   std::string onLinux;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text.compare(i, 2, "\r\n") == 0) continue;  // the LF follows
-    const bool drive = i + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) &&
-                       text[i + 1] == ':' && text.compare(i + 2, 5, "\\tmp\\") == 0;
+    const bool drive = i + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) && text[i + 1] == ':' &&
+                       text.compare(i + 2, 5, "\\tmp\\") == 0;
     if (drive || text.compare(i, 5, "\\tmp\\") == 0) {
       // The path runs to the next quote, blank or line end.
       std::size_t end = i + (drive ? 2 : 0);

@@ -22,12 +22,12 @@ struct BoardRow {
   const char* board;
   std::function<std::string(const TempDir&, const std::string& source)> file;  // the path given
   bool needsHjsonCli;
-  std::string source;                                                          // the board's text
-  std::vector<std::string> keys;                                               // KORVANEL.MAP's keys, in door order
-  std::vector<std::string> descriptions;                                       // as list shows them
-  std::pair<std::string, std::string> rename;   // a name as the file has it, and the new one
-  std::size_t renamedDoor;                      // the number of the door renamed
-  std::string renamedDescription;               // as list shows it after
+  std::string source;                               // the board's text
+  std::vector<std::string> keys;                    // KORVANEL.MAP's keys, in door order
+  std::vector<std::string> descriptions;            // as list shows them
+  std::pair<std::string, std::string> rename;       // a name as the file has it, and the new one
+  std::size_t renamedDoor;                          // the number of the door renamed
+  std::string renamedDescription;                   // as list shows it after
   std::function<std::string(std::string)> removal;  // the file without one door
   std::string removedKey;
 };
@@ -58,29 +58,52 @@ std::function<std::string(std::string)> Without(std::string from, std::string to
 std::vector<BoardRow> Rows() {
   const std::string xtrn = ReadFile(kBoards + "/xtrn.ini");
   return {
-      {"synchronet", AsGiven, false, xtrn,
+      {"synchronet",
+       AsGiven,
+       false,
+       xtrn,
        {"BULLSEYE", "SBBSLIST", "AVATCHOO", "MSWEEPER", "SCFGANSI", "SCFGDUMB", "CHKSETUP", "FILEMAN", "FTNSETUP",
         "FIDOCFGA", "FIDOCFGD", "XTRN-SETUP"},
        {"BullsEye! Bulletins", "Synchronet BBS List", "Avatar Chooser", "Synchronet Minesweeper",
         "Synchronet Configuration", "Synchronet Configuration", "Check Setup", "File Manager", "Initial FidoNet Setup",
         "FidoNet Configuration (AN", "FidoNet Configuration (du", "Auto-install New External"},
-       {"name=Synchronet Minesweeper", "name=Mines of Synchronet"}, 4, "Mines of Synchronet",
+       {"name=Synchronet Minesweeper", "name=Mines of Synchronet"},
+       4,
+       "Mines of Synchronet",
        Without("[prog:MAIN:AVATCHOO]", "[prog:GAMES:MSWEEPER]"),
        "AVATCHOO"},
-      {"vision3", AsGiven, false, ReadFile(kBoards + "/vision3-doors.json"), {"LORD", "TW2002"},
+      {"vision3",
+       AsGiven,
+       false,
+       ReadFile(kBoards + "/vision3-doors.json"),
+       {"LORD", "TW2002"},
        {"Legend of the Red Dragon", "Trade Wars 2002"},
-       {"\"Trade Wars 2002\"", "\"TradeWars 2002 Gold\""}, 2, "TradeWars 2002 Gold",
+       {"\"Trade Wars 2002\"", "\"TradeWars 2002 Gold\""},
+       2,
+       "TradeWars 2002 Gold",
        Without("  {\n    \"code\": \"LORD\"", "  {\n    \"code\": \"TW2002\""),
        "LORD"},
-      {"wwiv", AsGiven, false, ReadFile(kBoards + "/chains.json"),
+      {"wwiv",
+       AsGiven,
+       false,
+       ReadFile(kBoards + "/chains.json"),
        {"/wwiv/doors/lord/start.sh %N", "/wwiv/doors/tw2002/tw2002 %E"},
        {"Legend of the Red Dragon", "Trade Wars 2002"},
-       {"\"Trade Wars 2002\"", "\"TradeWars 2002 Gold\""}, 2, "TradeWars 2002 Gold",
-       Without("        {\n            \"filename\": \"/wwiv/doors/lord", "        {\n            \"filename\": \"/wwiv/doors/tw"),
+       {"\"Trade Wars 2002\"", "\"TradeWars 2002 Gold\""},
+       2,
+       "TradeWars 2002 Gold",
+       Without("        {\n            \"filename\": \"/wwiv/doors/lord",
+               "        {\n            \"filename\": \"/wwiv/doors/tw"),
        "/wwiv/doors/lord/start.sh %N"},
-      {"enigma", ThroughHjsonCli, true, ReadFile(kBoards + "/doors.in.hjson"), {"doorAbracadabraExample"},
+      {"enigma",
+       ThroughHjsonCli,
+       true,
+       ReadFile(kBoards + "/doors.in.hjson"),
+       {"doorAbracadabraExample"},
        {"Abracadabra Example"},
-       {"desc: Abracadabra Example", "desc: Abracadabra Deluxe"}, 1, "Abracadabra Deluxe",
+       {"desc: Abracadabra Example", "desc: Abracadabra Deluxe"},
+       1,
+       "Abracadabra Deluxe",
        [](std::string text) { return Replaced(text, "module: abracadabra", "module: retired"); },
        "doorAbracadabraExample"},
   };
@@ -124,9 +147,9 @@ TEST(ImportBoard, EachBoardsDoorsImportedThenKeptInStep) {
 
     Result first = RunSetup({"import-board", temp / "kv", file, "--from", row.board});
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_NE(first.out.find(file + ": " + std::to_string(row.keys.size()) +
-                             (row.keys.size() == 1 ? " door" : " doors") + " on the board: " +
-                             std::to_string(row.keys.size()) + " added, 0 renamed, 0 gone from the board\n"),
+    EXPECT_NE(first.out.find(
+                  file + ": " + std::to_string(row.keys.size()) + (row.keys.size() == 1 ? " door" : " doors") +
+                  " on the board: " + std::to_string(row.keys.size()) + " added, 0 renamed, 0 gone from the board\n"),
               std::string::npos)
         << first.out;
     EXPECT_EQ(ListedDoors(temp / "kv"), Listed(row.descriptions));
@@ -170,7 +193,8 @@ TEST(ImportBoard, EachBoardsDoorsImportedThenKeptInStep) {
     const std::string beforeRemoval = ReadFile(temp / "kv/KORVANEL.DAT");
     Result gone = RunSetup({"import-board", temp / "kv", removedFile, "--from", row.board});
     EXPECT_EQ(gone.status, 0) << gone.err;
-    EXPECT_NE(gone.out.find("(" + std::string("\"") + row.removedKey + "\") is gone from the board (--delete-gone marks it deleted)"),
+    EXPECT_NE(gone.out.find("(" + std::string("\"") + row.removedKey +
+                            "\") is gone from the board (--delete-gone marks it deleted)"),
               std::string::npos)
         << gone.out;
     EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.DAT"), beforeRemoval);
@@ -212,8 +236,10 @@ TEST(ImportBoard, DryRunWritesNothing) {
   const std::string database = ReadFile(temp / "kv/KORVANEL.DAT");
   Result dry = RunSetup({"import-board", temp / "kv", kBoards + "/xtrn.ini", "--from", "synchronet", "--dry-run"});
   EXPECT_EQ(dry.status, 0) << dry.err;
-  EXPECT_NE(dry.out.find("would: door 1 (\"BULLSEYE\") added: \"BullsEye! Bulletins\"\n"), std::string::npos) << dry.out;
-  EXPECT_NE(dry.out.find("12 added, 0 renamed, 0 gone from the board (--dry-run: nothing written)\n"), std::string::npos)
+  EXPECT_NE(dry.out.find("would: door 1 (\"BULLSEYE\") added: \"BullsEye! Bulletins\"\n"), std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("12 added, 0 renamed, 0 gone from the board (--dry-run: nothing written)\n"),
+            std::string::npos)
       << dry.out;
   EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.DAT"), database);
   EXPECT_FALSE(FileExists(temp / "kv/KORVANEL.MAP"));
@@ -247,16 +273,18 @@ TEST(ImportBoard, BadInputIsNamedAndChangesNothing) {
       {"synchronet", "[prog:MAIN:LORD]\n\tcmd=lord\n", "line 1: [prog:MAIN:LORD]: no name= line"},
       {"synchronet", "[prog:MAIN:LORD]\n\tname=A\n[prog:GAMES:lord]\n\tname=B\n",
        "the key \"LORD\" names two doors (\"B\" is the second)"},
-      {"vision3", "[\n  {\"code\": \"LORD\",\n   \"name\": \"Lord\"\n", "not JSON: parse error at line 4, column 1: "
-                                                                     "syntax error while parsing object - unexpected "
-                                                                     "end of input; expected '}'"},
+      {"vision3", "[\n  {\"code\": \"LORD\",\n   \"name\": \"Lord\"\n",
+       "not JSON: parse error at line 4, column 1: "
+       "syntax error while parsing object - unexpected "
+       "end of input; expected '}'"},
       {"vision3", "[{\"code\": \"LORD\"}]", "door 1 of the list: no \"name\" (expected a text)"},
       {"wwiv", "{\"version_\": 1}", "expected an object with a list \"chains\""},
       {"wwiv", "{\"chains\": [{\"filename\": \"x\", \"description\": \"X\", \"usage\": -1}]}",
        "chain 1 of \"chains\": \"usage\" is not a whole number from 0"},
-      {"enigma", "{\n  menus: {\n", "not JSON: parse error at line 2, column 3: syntax error while parsing object key - "
-                                    "invalid literal; last read: '{<U+000A>  m'; expected string literal (ENiGMA's menu "
-                                    "files are HJSON: give the JSON that \"hjson-cli -j FILE\" writes)"},
+      {"enigma", "{\n  menus: {\n",
+       "not JSON: parse error at line 2, column 3: syntax error while parsing object key - "
+       "invalid literal; last read: '{<U+000A>  m'; expected string literal (ENiGMA's menu "
+       "files are HJSON: give the JSON that \"hjson-cli -j FILE\" writes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -266,8 +294,8 @@ TEST(ImportBoard, BadInputIsNamedAndChangesNothing) {
     WriteFile(temp / "board.file", c.text);
     Result result = RunSetup({"import-board", temp / "kv", temp / "board.file", "--from", c.board});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "korvanel-setup: " + temp / "board.file" + ": " + Replaced(c.message, "FILE", temp / "board.file") + "\n");
+    EXPECT_EQ(result.err, "korvanel-setup: " + temp / "board.file" + ": " +
+                              Replaced(c.message, "FILE", temp / "board.file") + "\n");
     EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.DAT"), database);
     EXPECT_FALSE(FileExists(temp / "kv/KORVANEL.MAP"));
   }

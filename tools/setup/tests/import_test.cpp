@@ -68,8 +68,8 @@ TEST(Import, ListExcelReadsBackByteForByte) {
   // Over the board it came from: nothing differs, so nothing is written.
   Result again = RunSetup({"import", temp / "kv", temp / "doors.csv", "--usage"});
   EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(again.out, temp / "kv/KORVANEL.DAT: 4 doors from " + temp / "doors.csv" +
-                           ": 0 added, 0 changed, 4 as they were\n");
+  EXPECT_EQ(again.out,
+            temp / "kv/KORVANEL.DAT: 4 doors from " + temp / "doors.csv" + ": 0 added, 0 changed, 4 as they were\n");
   EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.DAT"), database);
 }
 
@@ -82,28 +82,35 @@ TEST(Import, AnEditedFileChangesWhatWasEdited) {
   const std::string door2 = DoorText("Star Merchants", "BOB", {0, 0, 7}, {9, 30, 12, 1});
   const std::string door3 = "DELETED" + DoorText("Old Tavern", "CAROL", {0, 0, 3}, {1, 2, 3, 4}).substr(7);
   const std::string door4 = DoorText("Chess by Modem", "DAVE", {0, 1, 0}, {5, 6, 7, 8});
-  WriteFile(temp / "KORVANEL.DAT", HeaderSlot(5) + SlotBytes(door1) + SlotBytes(door2) + SlotBytes(door3) + LengthAndText(door4));
+  WriteFile(temp / "KORVANEL.DAT",
+            HeaderSlot(5) + SlotBytes(door1) + SlotBytes(door2) + SlotBytes(door3) + LengthAndText(door4));
   WriteFile(temp / "KORVANEL.CFG", PcBoardConfig(temp / "DOORS.MNU"));
   WriteFile(temp / "edited.csv",
-            "\xEF\xBB\xBF" "door,description,last_user,popularity,last_access,deleted\r\n"
+            "\xEF\xBB\xBF"
+            "door,description,last_user,popularity,last_access,deleted\r\n"
             "2,\"Star Merchants, 2200\",BOB,7,09:30 12-01,no\r\n"
             "1,Dragon Hollow,ALICE MARTINS,42,21:05 03-14,yes\r\n"
             "3,Ye Olde Tavern,CAROL,3,01:02 03-04,no\r\n"
             "4,Chess by Modem,,,,no\r\n"
             "5,\"Caf\xC3\xA9 \"\"Solitaire\"\"\",,,,\r\n"
-            "6,Gold Rush ░▒▓,\xE2\x98\xBA" "BOB,12,23:59 02-29,\r\n");
+            "6,Gold Rush ░▒▓,\xE2\x98\xBA"
+            "BOB,12,23:59 02-29,\r\n");
   Result run = RunSetup({"import", temp.path(), temp / "edited.csv", "--menu", "--usage"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, temp.path() + "/KORVANEL.DAT: 6 doors from " + temp.path() +
                          "/edited.csv: 2 added, 4 changed, 0 as they were\n"
-                         "rebuilt the menu " + temp.path() + "/DOORS.MNU\n");
+                         "rebuilt the menu " +
+                         temp.path() + "/DOORS.MNU\n");
   EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
             HeaderSlot(7) + SlotBytes("DELETED" + door1.substr(7)) +
                 SlotBytes(DoorText("Star Merchants, 2200", "BOB", {0, 0, 7}, {9, 30, 12, 1})) +
                 SlotBytes(DoorText("Ye Olde Tavern", "CAROL", {0, 0, 3}, {1, 2, 3, 4})) +
                 SlotBytes(DoorText("Chess by Modem")) + LengthAndText(DoorText("Caf\x82 \"Solitaire\"")) +
                 // The smiley list shows for a name's byte 1 is byte 1 again.
-                LengthAndText(DoorText("Gold Rush \xb0\xb1\xb2", "\x01" "BOB", {0, 0, 12}, {23, 59, 2, 29})));
+                LengthAndText(DoorText("Gold Rush \xb0\xb1\xb2",
+                                       "\x01"
+                                       "BOB",
+                                       {0, 0, 12}, {23, 59, 2, 29})));
   EXPECT_NE(ReadFile(temp / "DOORS.MNU").find("Star Merchants, 2200"), std::string::npos);
 }
 
@@ -134,13 +141,14 @@ TEST(Import, UsageCallersMadeSinceTheExportIsKept) {
   const std::string live = RunSetup({"list", temp.path(), "--csv"}).out;
   ASSERT_NE(live, exported);
   WriteFile(temp / "edited.csv", Replaced(exported, "9,Nine,", "9,Nine Lives,"));
-  const std::string summary = temp.path() + "/KORVANEL.DAT: 9 doors from " + temp.path() +
-                              "/edited.csv: 0 added, 1 changed, 8 as they were";
+  const std::string summary =
+      temp.path() + "/KORVANEL.DAT: 9 doors from " + temp.path() + "/edited.csv: 0 added, 1 changed, 8 as they were";
 
   Result run = RunSetup({"import", temp.path(), temp / "edited.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, summary + "; kept the usage (last user, popularity, last access) of door 5 as the callers "
-                               "left it, not the file's (--usage takes the file's)\n");
+  EXPECT_EQ(run.out, summary +
+                         "; kept the usage (last user, popularity, last access) of door 5 as the callers "
+                         "left it, not the file's (--usage takes the file's)\n");
   EXPECT_EQ(RunSetup({"list", temp.path(), "--csv"}).out, Replaced(live, "9,Nine,", "9,Nine Lives,"));
 
   // The same file again: only the kept usage differs, and nothing is written.
@@ -161,24 +169,28 @@ TEST(Import, UsageCallersMadeSinceTheExportIsKept) {
 // text: the separator told by the heading line, headings in any letter case, numbers and
 // words padded with blanks. Each gives the doors a comma-separated file gives.
 TEST(Import, SpreadsheetSeparatorsHeadingsAndBlanks) {
-  const std::string plain = "door,description,last_user,popularity,last_access,deleted\n"
-                            "1,\"Dragon Hollow, Part 2\",ALICE,42,21:05 03-14,no\n"
-                            "2,Star; Merchants,,0,,yes\n";
+  const std::string plain =
+      "door,description,last_user,popularity,last_access,deleted\n"
+      "1,\"Dragon Hollow, Part 2\",ALICE,42,21:05 03-14,no\n"
+      "2,Star; Merchants,,0,,yes\n";
   struct Case {
     const char* what;
     std::string csv;
   };
   const Case cases[] = {
       {"semicolons, as Excel writes them in much of Europe",
-       "\xEF\xBB\xBF" "Door;Description;Last_User;Popularity;Last_Access;Deleted\r\n"
+       "\xEF\xBB\xBF"
+       "Door;Description;Last_User;Popularity;Last_Access;Deleted\r\n"
        "1;Dragon Hollow, Part 2;ALICE; 42 ;21:05 03-14;No\r\n"
        "2;\"Star; Merchants\";;0;;YES\r\n"},
-      {"tabs", "DOOR\tDESCRIPTION\tLAST_USER\tPOPULARITY\tLAST_ACCESS\tDELETED\n"
-               "1\tDragon Hollow, Part 2\tALICE\t42\t21:05 03-14\tno\n"
-               "2\tStar; Merchants\t\t0\t\tyes\n"},
-      {"blanks around numbers and headings", " door , description,last_user, popularity ,last_access,deleted \n"
-                                             "  1 ,\"Dragon Hollow, Part 2\",ALICE,  42,  21:05 03-14 , no\n"
-                                             "2 ,Star; Merchants,, 0 ,,yes \n"},
+      {"tabs",
+       "DOOR\tDESCRIPTION\tLAST_USER\tPOPULARITY\tLAST_ACCESS\tDELETED\n"
+       "1\tDragon Hollow, Part 2\tALICE\t42\t21:05 03-14\tno\n"
+       "2\tStar; Merchants\t\t0\t\tyes\n"},
+      {"blanks around numbers and headings",
+       " door , description,last_user, popularity ,last_access,deleted \n"
+       "  1 ,\"Dragon Hollow, Part 2\",ALICE,  42,  21:05 03-14 , no\n"
+       "2 ,Star; Merchants,, 0 ,,yes \n"},
   };
   // A French or German spreadsheet saves the empty columns after the last one used, and
   // rows of separators where rows were emptied.
@@ -191,13 +203,15 @@ TEST(Import, SpreadsheetSeparatorsHeadingsAndBlanks) {
       ";;\r\n";
   const Case spreadsheetCases[] = {
       {"empty columns after the last and rows of separators", emptyColumns},
-      {"an empty column between two", "door;;description;last_user;popularity;last_access;deleted\n"
-                                      "1;;\"Dragon Hollow, Part 2\";ALICE;42;21:05 03-14;no\n"
-                                      "2;;\"Star; Merchants\";;0;;yes\n"},
-      {"rows cut short of the empty columns", "door,description,last_user,popularity,last_access,deleted,,\n"
-                                              "1,\"Dragon Hollow, Part 2\",ALICE,42,21:05 03-14,no\n"
-                                              ",,,\n"
-                                              "2,Star; Merchants,,0,,yes,\n"},
+      {"an empty column between two",
+       "door;;description;last_user;popularity;last_access;deleted\n"
+       "1;;\"Dragon Hollow, Part 2\";ALICE;42;21:05 03-14;no\n"
+       "2;;\"Star; Merchants\";;0;;yes\n"},
+      {"rows cut short of the empty columns",
+       "door,description,last_user,popularity,last_access,deleted,,\n"
+       "1,\"Dragon Hollow, Part 2\",ALICE,42,21:05 03-14,no\n"
+       ",,,\n"
+       "2,Star; Merchants,,0,,yes,\n"},
   };
   TempDir reference;
   MakeBoard(reference.path(), {});
@@ -266,8 +280,8 @@ TEST(Import, AKilledImportIsFinishedByTheSameImportAgain) {
   kv::support::RunOptions options;
   options.fileSizeLimit = static_cast<long long>(ReadFile(killed / "KORVANEL.DAT").size());  // no new slot fits
   SKIP_UNLESS_RUN_CAN_BE_MADE(options);
-  const Result cut = kv::support::RunProgram(KORVANEL_SETUP_BINARY, {"import", killed.path(), killed / "doors.csv"},
-                                             options);
+  const Result cut =
+      kv::support::RunProgram(KORVANEL_SETUP_BINARY, {"import", killed.path(), killed / "doors.csv"}, options);
   ASSERT_NE(cut.status, 0) << "the import was meant to be cut short";
   EXPECT_EQ(ReadFile(killed / "KORVANEL.DAT").substr(0, 56), HeaderSlot(3)) << "the count is written last";
 
@@ -284,8 +298,9 @@ TEST(Import, ABadLineIsNamedAndNothingIsWritten) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", "empty; the first line names the columns, as list --csv writes it"},
-      {"unknown column", "door,description,colour\n", "line 1: unknown column \"colour\" (the columns are door, "
-                                                      "description, last_user, popularity, last_access and deleted)"},
+      {"unknown column", "door,description,colour\n",
+       "line 1: unknown column \"colour\" (the columns are door, "
+       "description, last_user, popularity, last_access and deleted)"},
       {"no description column", "door,deleted\n1,no\n",
        "line 1: the heading line needs the columns door and description (as list --csv writes them)"},
       {"column twice", "door,description,door\n", "line 1: column \"door\" twice"},
@@ -304,7 +319,8 @@ TEST(Import, ABadLineIsNamedAndNothingIsWritten) {
        "line 2: description \"DELETED x\" starts with DELETED, which marks a deleted door: the menu would not list it"},
       {"user too long", kHeading + "1,One,ABCDEFGHIJKLMNOPQRSTUVW,0,,no\n",
        "line 2: last user \"ABCDEFGHIJKLMNOPQRSTUVW\" is 23 characters long; the field holds 22"},
-      {"user with a tab", kHeading + "1,One,A\tB,0,,no\n", "line 2: last user \"A\tB\": \"\t\" has no code page 437 byte"},
+      {"user with a tab", kHeading + "1,One,A\tB,0,,no\n",
+       "line 2: last user \"A\tB\": \"\t\" has no code page 437 byte"},
       {"popularity too big", kHeading + "1,One,,1000000,,no\n",
        "line 2: popularity \"1000000\" is not a whole number from 0 to 999999"},
       {"stamp with seconds", kHeading + "1,One,,0,21:05:00 03-14,no\n",
@@ -318,7 +334,10 @@ TEST(Import, ABadLineIsNamedAndNothingIsWritten) {
       {"text after a quote", kHeading + "1,\"One\"x,,0,,no\n", "line 2: text after the closing quote of a field"},
       {"Latin-1, as a spreadsheet saves plain CSV", kHeading + "1,One,,0,,no\n\n2,Caf\xE9,,0,,no\n",
        "line 4: byte 0xE9 is not UTF-8: the file was saved in another character set; " + kSaveAsUtf8},
-      {"UTF-16, as a spreadsheet saves Unicode text", std::string("\xFF\xFE" "d\0o\0o\0r\0", 10),
+      {"UTF-16, as a spreadsheet saves Unicode text",
+       std::string("\xFF\xFE"
+                   "d\0o\0o\0r\0",
+                   10),
        "line 1: the file is UTF-16 text, not UTF-8; " + kSaveAsUtf8},
       {"semicolons, a line named", "Door;Description\r\n1;One\r\n2; \r\n",
        "line 3: description \" \" is all blanks: the menu would show the door as a blank row"},

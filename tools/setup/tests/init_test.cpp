@@ -22,14 +22,15 @@ TEST(Init, PcBoardCreatesTheDirectoryAndBothFiles) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "menu path DOORS.MNU is relative: stored as " + temp.path() +
                          "/DOORS.MNU, taken from the current directory\n"
-                         "created " + board + "/KORVANEL.DAT (no doors) and " + board +
-                         "/KORVANEL.CFG (PCBoard, menu " + temp.path() + "/DOORS.MNU)\n");
+                         "created " +
+                         board + "/KORVANEL.DAT (no doors) and " + board + "/KORVANEL.CFG (PCBoard, menu " +
+                         temp.path() + "/DOORS.MNU)\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadFile(board + "/KORVANEL.DAT"),
             std::string("\x1c\x00\x00\x01KORVANEL.DAT door database", 30) + std::string(26, '\0'));
-  EXPECT_EQ(ReadFile(board + "/KORVANEL.CFG"),
-            "PCB\r\n" + StoredPath(temp.path() + "/DOORS.MNU") + "\r\n\r\n@X09\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n"
-            "@X0F\r\n@X0B\r\n@X0A\r\n@X0D\r\n@X0C\r\n@X0C\r\n");
+  EXPECT_EQ(ReadFile(board + "/KORVANEL.CFG"), "PCB\r\n" + StoredPath(temp.path() + "/DOORS.MNU") +
+                                                   "\r\n\r\n@X09\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n@X0E\r\n"
+                                                   "@X0F\r\n@X0B\r\n@X0A\r\n@X0D\r\n@X0C\r\n@X0C\r\n");
 }
 
 // "C:" and backslashes are Korvanel's path forms; the menu may go into the directory init creates.
@@ -40,9 +41,9 @@ TEST(Init, WildcatWritesItsOwnMacroFormAndTakesOptionsInAnyOrder) {
   Result run = RunSetup({"init", "--menu=" + menu, temp / "kv", "--board", "WILDCAT"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.DAT"), HeaderSlot(1));
-  EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.CFG"),
-            "WILDCAT\r\n" + menu + "\r\n\r\n@09@\r\n@0E@\r\n@0E@\r\n@0E@\r\n@0E@\r\n@0E@\r\n"
-            "@0F@\r\n@0B@\r\n@0A@\r\n@0D@\r\n@0C@\r\n@0C@\r\n");
+  EXPECT_EQ(ReadFile(temp / "kv/KORVANEL.CFG"), "WILDCAT\r\n" + menu +
+                                                    "\r\n\r\n@09@\r\n@0E@\r\n@0E@\r\n@0E@\r\n@0E@\r\n@0E@\r\n"
+                                                    "@0F@\r\n@0B@\r\n@0A@\r\n@0D@\r\n@0C@\r\n@0C@\r\n");
 }
 
 // Existing files are found the way Korvanel finds them: letter case does not matter.
@@ -109,9 +110,10 @@ TEST(Init, ProgramDirectoryOutsideAscii) {
   }
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "korvanel-setup: " + dir + ": the program directory holds characters outside ASCII, which "
-                     "korvanel-setup cannot hand to Windows as they are (it would make a directory of another "
-                     "name): choose one named in ASCII\n");
+  EXPECT_EQ(run.err, "korvanel-setup: " + dir +
+                         ": the program directory holds characters outside ASCII, which "
+                         "korvanel-setup cannot hand to Windows as they are (it would make a directory of another "
+                         "name): choose one named in ASCII\n");
   EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "something was created";
 }
 
@@ -122,7 +124,8 @@ TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
   };
   const std::vector<Case> cases = {
       {{"--menu", "M"}, "init needs --board pcb, wildcat, ansi, mystic, synchronet or wwiv"},
-      {{"--board", "pcboard", "--menu", "M"}, "--board is pcb, wildcat, ansi, mystic, synchronet or wwiv, not \"pcboard\""},
+      {{"--board", "pcboard", "--menu", "M"},
+       "--board is pcb, wildcat, ansi, mystic, synchronet or wwiv, not \"pcboard\""},
       {{"--board", "pcb"}, "init needs --menu PATH, the doors-menu file the board shows"},
       {{"--board", "pcb", "--menu="}, "init needs --menu PATH, the doors-menu file the board shows"},
       {{"--board", "pcb", "--menu", "A\nB"}, "the --menu path holds a line end, an end-of-file mark or a NUL byte"},
@@ -137,8 +140,9 @@ TEST(Init, UsageErrorsExitTwoAndCreateNothing) {
     Result run = RunSetup(args);
     SCOPED_TRACE(c.message);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "korvanel-setup: " + c.message +
-                           "\nusage: korvanel-setup init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]\n");
+    EXPECT_EQ(run.err,
+              "korvanel-setup: " + c.message +
+                  "\nusage: korvanel-setup init DIR --board B --menu PATH [--force [--drop-doors]] [--owner USER]\n");
     EXPECT_FALSE(FileExists(temp / "kv"));
   }
 }
@@ -168,16 +172,20 @@ TEST(Init, RefusesPathsKorvanelCannotUse) {
        "with error 55)"},
       {"configuration, another way there", "T/old/kv", "T/old/../old/kv/./Korvanel.Cfg",
        "--menu T/old/../old/kv/./Korvanel.Cfg: \"T/old/../old/kv/./Korvanel.Cfg\" is KORVANEL.CFG of the program "
-       "directory (the first run would write the menu over the configuration)", true},
+       "directory (the first run would write the menu over the configuration)",
+       true},
       {"error log", "T/old/kv", "T/old/kv/ERROR.LOG",
        "--menu T/old/kv/ERROR.LOG: \"T/old/kv/ERROR.LOG\" is ERROR.LOG of the program directory (every run would "
-       "write the menu over the error log)", true},
+       "write the menu over the error log)",
+       true},
       {"hard link to the log", "T/old/kv", "T/log-link",
        "--menu T/log-link: \"T/log-link\" is ERROR.LOG of the program directory (every run would write the menu "
-       "over the error log)", true},
+       "over the error log)",
+       true},
       {"database of an existing board", "T/old/kv", "T/old/kv/KORVANEL.DAT",
        "--menu T/old/kv/KORVANEL.DAT: \"T/old/kv/KORVANEL.DAT\" is KORVANEL.DAT of the program directory (Korvanel "
-       "stops with error 55)", true},
+       "stops with error 55)",
+       true},
       {"symbolic link to the database", "T/old/kv", "T/dat-link",
        "--menu T/dat-link: \"T/dat-link\" is KORVANEL.DAT of the program directory (Korvanel stops with error 55)",
        true},

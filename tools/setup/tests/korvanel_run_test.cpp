@@ -9,7 +9,7 @@ namespace kvtest {
 namespace {
 
 struct Board {
-  const char* name;     // --board
+  const char* name;  // --board
   const char* menu;
   const char* callerFile;
   std::string callerBytes;
@@ -35,9 +35,9 @@ std::string Row(const Board& board, int door, const std::string& description, co
   paddedUser.resize(22, ' ');
   std::string paddedDescription = description;
   paddedDescription.resize(25, ' ');
-  return bar + Macro(board, 'F') + RightAligned(std::to_string(door), 4) + bar + Macro(board, 'B') +
-         paddedDescription + bar + Macro(board, 'A') + paddedUser + " " + bar + Macro(board, 'D') + "    " +
-         RightAligned(popularity, 6) + bar + stamp + bar + Macro(board, 'F') + "\r\n";
+  return bar + Macro(board, 'F') + RightAligned(std::to_string(door), 4) + bar + Macro(board, 'B') + paddedDescription +
+         bar + Macro(board, 'A') + paddedUser + " " + bar + Macro(board, 'D') + "    " + RightAligned(popularity, 6) +
+         bar + stamp + bar + Macro(board, 'F') + "\r\n";
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {

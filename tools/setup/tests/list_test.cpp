@@ -12,8 +12,7 @@ class ListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFile(temp_ / "KORVANEL.DAT",
-              HeaderSlot(6) +
-                  SlotBytes(DoorText("Dragon Hollow", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14})) +
+              HeaderSlot(6) + SlotBytes(DoorText("Dragon Hollow", "ALICE MARTINS", {0, 1, 24}, {21, 5, 3, 14})) +
                   SlotBytes("DELETED" + DoorText("Star Merchants 2200", "BOB", {0, 0, 7}, {9, 30, 12, 1}).substr(7)) +
                   // Code page 437 out as UTF-8; zero bytes, as a missing PCBOARD.SYS leaves them, as blanks.
                   SlotBytes(DoorText("Caf\x82 \"Solitaire\", Inc.", std::string("J\x94RG \0\0", 7))) +
@@ -62,7 +61,8 @@ TEST_F(ListTest, Excel) {
   Result run = RunProgram(KORVANEL_SETUP_BINARY, {"list", temp_.path(), "--excel"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "\xEF\xBB\xBF" "door;description;last_user;popularity;last_access;deleted\r\n"
+            "\xEF\xBB\xBF"
+            "door;description;last_user;popularity;last_access;deleted\r\n"
             "1;Dragon Hollow;ALICE MARTINS;124;21:05 03-14;no\r\n"
             "2;DELETEDrchants 2200;BOB;7;09:30 12-01;yes\r\n"
             "3;\"Café \"\"Solitaire\"\", Inc.\";JöRG;0;;no\r\n"
@@ -70,27 +70,29 @@ TEST_F(ListTest, Excel) {
             "5;Popular;XXXXXXXXXXXXXXXXXXXXXX;999999;00:00 01-01;no\r\n");
   Result both = List({"--excel", "--csv"});
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.err, "korvanel-setup: list takes one of --csv, --excel and --json\n"
-                      "usage: korvanel-setup list DIR [--csv|--excel|--json]\n");
+  EXPECT_EQ(both.err,
+            "korvanel-setup: list takes one of --csv, --excel and --json\n"
+            "usage: korvanel-setup list DIR [--csv|--excel|--json]\n");
 }
 
 TEST_F(ListTest, Json) {
   Result run = List({"--json"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "[\n"
-            "  {\"door\": 1, \"description\": \"Dragon Hollow\", \"last_user\": \"ALICE MARTINS\", \"popularity\": 124, "
-            "\"last_access\": \"21:05 03-14\", \"last_access_iso\": \"1994-03-14T21:05\", \"deleted\": false},\n"
-            "  {\"door\": 2, \"description\": \"DELETEDrchants 2200\", \"last_user\": \"BOB\", \"popularity\": 7, "
-            "\"last_access\": \"09:30 12-01\", \"last_access_iso\": \"1993-12-01T09:30\", \"deleted\": true},\n"
-            "  {\"door\": 3, \"description\": \"Café \\\"Solitaire\\\", Inc.\", \"last_user\": \"JöRG\", "
-            "\"popularity\": 0, \"last_access\": null, \"last_access_iso\": null, \"deleted\": false},\n"
-            "  {\"door\": 4, \"description\": \"Short\", \"last_user\": \"\", \"popularity\": null, "
-            "\"last_access\": null, \"last_access_iso\": null, \"deleted\": false},\n"
-            "  {\"door\": 5, \"description\": \"Popular\", \"last_user\": \"XXXXXXXXXXXXXXXXXXXXXX\", "
-            "\"popularity\": 999999, \"last_access\": \"00:00 01-01\", \"last_access_iso\": \"1994-01-01T00:00\", "
-            "\"deleted\": false}\n"
-            "]\n");
+  EXPECT_EQ(
+      run.out,
+      "[\n"
+      "  {\"door\": 1, \"description\": \"Dragon Hollow\", \"last_user\": \"ALICE MARTINS\", \"popularity\": 124, "
+      "\"last_access\": \"21:05 03-14\", \"last_access_iso\": \"1994-03-14T21:05\", \"deleted\": false},\n"
+      "  {\"door\": 2, \"description\": \"DELETEDrchants 2200\", \"last_user\": \"BOB\", \"popularity\": 7, "
+      "\"last_access\": \"09:30 12-01\", \"last_access_iso\": \"1993-12-01T09:30\", \"deleted\": true},\n"
+      "  {\"door\": 3, \"description\": \"Café \\\"Solitaire\\\", Inc.\", \"last_user\": \"JöRG\", "
+      "\"popularity\": 0, \"last_access\": null, \"last_access_iso\": null, \"deleted\": false},\n"
+      "  {\"door\": 4, \"description\": \"Short\", \"last_user\": \"\", \"popularity\": null, "
+      "\"last_access\": null, \"last_access_iso\": null, \"deleted\": false},\n"
+      "  {\"door\": 5, \"description\": \"Popular\", \"last_user\": \"XXXXXXXXXXXXXXXXXXXXXX\", "
+      "\"popularity\": 999999, \"last_access\": \"00:00 01-01\", \"last_access_iso\": \"1994-01-01T00:00\", "
+      "\"deleted\": false}\n"
+      "]\n");
 }
 
 // The year is the latest that puts the stamp no later than the database's last change.
@@ -100,8 +102,8 @@ TEST(List, JsonDatesTakeTheirYearFromTheLastChange) {
     const char* iso;           // null: none
   };
   const std::vector<Case> cases = {
-      {{0, 0, 3, 1}, "\"2025-03-01T00:00\""},    // the moment of the change itself
-      {{0, 1, 3, 1}, "\"2024-03-01T00:01\""},    // a minute later: the year before
+      {{0, 0, 3, 1}, "\"2025-03-01T00:00\""},  // the moment of the change itself
+      {{0, 1, 3, 1}, "\"2024-03-01T00:01\""},  // a minute later: the year before
       {{23, 59, 12, 31}, "\"2024-12-31T23:59\""},
       {{12, 0, 2, 29}, "\"2024-02-29T12:00\""},  // 2025 has no 29th of February
       {{12, 0, 2, 30}, "null"},                  // no year has a 30th
@@ -128,7 +130,8 @@ TEST(List, FollowsTheHeaderCount) {
   WriteFile(temp / "KORVANEL.DAT", HeaderSlot(1) + LengthAndText(DoorText("Beyond the count")));
   EXPECT_EQ(RunSetup({"list", temp.path()}).out,
             "Door  Description                Last user               Popularity  Last access  Deleted\n");
-  EXPECT_EQ(RunSetup({"list", temp.path(), "--csv"}).out, "door,description,last_user,popularity,last_access,deleted\n");
+  EXPECT_EQ(RunSetup({"list", temp.path(), "--csv"}).out,
+            "door,description,last_user,popularity,last_access,deleted\n");
   EXPECT_EQ(RunSetup({"list", temp.path(), "--json"}).out, "[]\n");
 }
 

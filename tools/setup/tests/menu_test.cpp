@@ -17,8 +17,8 @@ TEST(Menu, WritesWhatARunWritesAndCountsNoUse) {
     const char* callerFile;
     const char* menu;
   };
-  for (const Example& example : {Example{"pcboard", "PCBOARD.SYS", "DOORS.MNU"},
-                                 Example{"wildcat", "USERINFO.DAT", "DOORS.BBS"}}) {
+  for (const Example& example :
+       {Example{"pcboard", "PCBOARD.SYS", "DOORS.MNU"}, Example{"wildcat", "USERINFO.DAT", "DOORS.BBS"}}) {
     SCOPED_TRACE(example.directory);
     TempDir temp;
     std::filesystem::copy(std::string(KORVANEL_EXAMPLES_DIR) + "/" + example.directory, temp.path());
@@ -50,11 +50,12 @@ TEST(Menu, FailuresNameTheFileAndLeaveTheMenu) {
     const char* what;
     std::string menuLine;  // empty: no configuration at all
     bool database;
-    std::string message;   // after "korvanel-setup: "
+    std::string message;  // after "korvanel-setup: "
   };
   const std::vector<Case> cases = {
       {"menu directory missing", "DIR/NODIR/DOORS.MNU", true,
-       "DIR/KORVANEL.CFG: line 2: the menu file's directory \"DIR/NODIR\" does not exist (Korvanel stops with error 76)"},
+       "DIR/KORVANEL.CFG: line 2: the menu file's directory \"DIR/NODIR\" does not exist (Korvanel stops with error "
+       "76)"},
       {"menu is the configuration", "DIR/korvanel.cfg", true,
        "DIR/KORVANEL.CFG: line 2: \"DIR/korvanel.cfg\" is KORVANEL.CFG of the program directory (the first run "
        "would write the menu over the configuration)"},
@@ -145,7 +146,8 @@ TEST(MenuOption, CheckedBeforeTheChangeAndNamedAfterIt) {
   EXPECT_EQ(run.err, "korvanel-setup: /dev/full: Disk full (error 61); the change is stored in " + temp.path() +
                          "/KORVANEL.DAT, the menu was not rebuilt (korvanel-setup menu " + temp.path() +
                          " rebuilds it)\n");
-  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"), HeaderSlot(3) + SlotBytes(DoorText("Dragon Hollow")) + LengthAndText(DoorText("Chess")));
+  EXPECT_EQ(ReadFile(temp / "KORVANEL.DAT"),
+            HeaderSlot(3) + SlotBytes(DoorText("Dragon Hollow")) + LengthAndText(DoorText("Chess")));
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(Refusals, DescriptionsThatCannotBeStored) {
   TempDir temp;
   MakeBoard(temp.path(), {"Dragon Hollow"});
   std::vector<Refusal> cases = {
-      {{"add", "DIR", "Twenty-six characters long"}, 1,
+      {{"add", "DIR", "Twenty-six characters long"},
+       1,
        "description \"Twenty-six characters long\" is 26 characters long; a description holds at most 25"},
       {{"add", "DIR", "Chat → Sysop"}, 1, "description \"Chat → Sysop\": \"→\" (U+2192) has no code page 437 byte"},
       // Code page 437 shows a smiley for byte 1, but a menu holding that byte sends a control.
@@ -54,11 +55,14 @@ TEST(Refusals, DescriptionsThatCannotBeStored) {
       {{"add", "DIR", ""}, 1, "description \"\" is empty: the menu would show the door as a blank row"},
       {{"add", "DIR", "   "}, 1, "description \"   \" is all blanks: the menu would show the door as a blank row"},
       {{"describe", "DIR", "1", ""}, 1, "description \"\" is empty: the menu would show the door as a blank row"},
-      {{"add", "DIR", "DELETED soon"}, 1,
+      {{"add", "DIR", "DELETED soon"},
+       1,
        "description \"DELETED soon\" starts with DELETED, which marks a deleted door: the menu would not list it"},
-      {{"describe", "DIR", "1", "Trade Routes → West"}, 1,
+      {{"describe", "DIR", "1", "Trade Routes → West"},
+       1,
        "description \"Trade Routes → West\": \"→\" (U+2192) has no code page 437 byte"},
-      {{"undelete", "DIR", "1", "DELETED"}, 1,
+      {{"undelete", "DIR", "1", "DELETED"},
+       1,
        "description \"DELETED\" starts with DELETED, which marks a deleted door: the menu would not list it"},
   };
   // A Windows command line is Unicode: it cannot carry bytes that are not UTF-8.
@@ -72,18 +76,22 @@ TEST(Refusals, DoorsThatAreNotThereOrNotInTheRightState) {
   TempDir temp;
   WriteFile(temp / "KORVANEL.DAT", HeaderSlot(5) + LengthAndText(DoorText("Open")) + SlotBytes("DELETED") +
                                        SlotBytes("Short record") + LengthAndText(DoorText("Last")));
-  ExpectRefused(temp.path(), {
-      {{"describe", "DIR", "5", "x"}, 1, "DB: no door 5 (its doors are 1 to 4)"},
-      {{"delete", "DIR", "9998"}, 1, "DB: no door 9998 (its doors are 1 to 4)"},
-      {{"delete", "DIR", "2"}, 1, "DB: door 2 is already deleted"},
-      {{"describe", "DIR", "2", "x"}, 1, "DB: door 2 is deleted (korvanel-setup undelete brings it back)"},
-      {{"undelete", "DIR", "1", "x"}, 1, "DB: door 1 is not deleted"},
-      {{"reset", "DIR", "3"}, 1, "DB: door 3: the record is 12 bytes, not 54 (korvanel-setup describe rebuilds it)"},
-      {{"reset", "DIR", "0"}, 2, "door number \"0\" is not a whole number from 1 to 9998"},
-      {{"reset", "DIR", "9999"}, 2, "door number \"9999\" is not a whole number from 1 to 9998"},
-      {{"delete", "DIR", "+1"}, 2, "door number \"+1\" is not a whole number from 1 to 9998"},
-      {{"delete", "DIR", "1", "2"}, 2, "delete takes 2 arguments, not 3"},
-  });
+  ExpectRefused(
+      temp.path(),
+      {
+          {{"describe", "DIR", "5", "x"}, 1, "DB: no door 5 (its doors are 1 to 4)"},
+          {{"delete", "DIR", "9998"}, 1, "DB: no door 9998 (its doors are 1 to 4)"},
+          {{"delete", "DIR", "2"}, 1, "DB: door 2 is already deleted"},
+          {{"describe", "DIR", "2", "x"}, 1, "DB: door 2 is deleted (korvanel-setup undelete brings it back)"},
+          {{"undelete", "DIR", "1", "x"}, 1, "DB: door 1 is not deleted"},
+          {{"reset", "DIR", "3"},
+           1,
+           "DB: door 3: the record is 12 bytes, not 54 (korvanel-setup describe rebuilds it)"},
+          {{"reset", "DIR", "0"}, 2, "door number \"0\" is not a whole number from 1 to 9998"},
+          {{"reset", "DIR", "9999"}, 2, "door number \"9999\" is not a whole number from 1 to 9998"},
+          {{"delete", "DIR", "+1"}, 2, "door number \"+1\" is not a whole number from 1 to 9998"},
+          {{"delete", "DIR", "1", "2"}, 2, "delete takes 2 arguments, not 3"},
+      });
 }
 
 TEST(Refusals, DatabasesThatCannotBeUsed) {
@@ -105,8 +113,8 @@ TEST(Refusals, DatabasesThatCannotBeUsed) {
     SCOPED_TRACE(c.what);
     TempDir temp;
     if (!c.bytes.empty()) WriteFile(temp / "KORVANEL.DAT", c.bytes);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"add", temp.path(), "New"},
-                                                 std::vector<std::string>{"list", temp.path()}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", temp.path(), "New"}, std::vector<std::string>{"list", temp.path()}}) {
       Result run = RunSetup(args);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.out, "");
@@ -176,8 +184,9 @@ TEST(CommandLine, HelpAndUsageErrors) {
   }
   Result both = RunSetup({"list", "somewhere", "--csv", "--json"});
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.err, "korvanel-setup: list takes one of --csv, --excel and --json\n"
-                      "usage: korvanel-setup list DIR [--csv|--excel|--json]\n");
+  EXPECT_EQ(both.err,
+            "korvanel-setup: list takes one of --csv, --excel and --json\n"
+            "usage: korvanel-setup list DIR [--csv|--excel|--json]\n");
 }
 
 // A DIR without KORVANEL.DAT, where what was meant is plain, is refused naming it, not with
@@ -193,14 +202,20 @@ TEST(CommandLine, HintsAboutAMisplacedDirectory) {
   };
   const std::vector<Case> cases = {
       {{"add", "Dragon Hollow", kv},
-       "Dragon Hollow/KORVANEL.DAT: no such file, but " + kv + " holds a board's KORVANEL.DAT: DIR comes first "
-       "(korvanel-setup add " + kv + " \"Dragon Hollow\")"},
+       "Dragon Hollow/KORVANEL.DAT: no such file, but " + kv +
+           " holds a board's KORVANEL.DAT: DIR comes first "
+           "(korvanel-setup add " +
+           kv + " \"Dragon Hollow\")"},
       {{"list", temp / "bbs"},
-       temp / "bbs/KORVANEL.DAT: no such file, but " + kv + " holds a board's KORVANEL.DAT: is that the Korvanel "
-       "directory meant? (korvanel-setup list " + kv + ")"},
+       temp / "bbs/KORVANEL.DAT: no such file, but " + kv +
+           " holds a board's KORVANEL.DAT: is that the Korvanel "
+           "directory meant? (korvanel-setup list " +
+           kv + ")"},
       {{"describe", temp / "bbs", "1", "New Name"},
-       temp / "bbs/KORVANEL.DAT: no such file, but " + kv + " holds a board's KORVANEL.DAT: is that the Korvanel "
-       "directory meant? (korvanel-setup describe " + kv + " 1 \"New Name\")"},
+       temp / "bbs/KORVANEL.DAT: no such file, but " + kv +
+           " holds a board's KORVANEL.DAT: is that the Korvanel "
+           "directory meant? (korvanel-setup describe " +
+           kv + " 1 \"New Name\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -25,7 +25,9 @@ struct RestoreBoard {
     backup = ReadFile(temp / "kv/KORVANEL.DAT");
     WriteFile(temp / "backup.dat", backup);
   }
-  Result Run(const std::string& door) const { return RunKorvanel({door, temp / "kv", temp / "PCBOARD.SYS"}, temp.path()); }
+  Result Run(const std::string& door) const {
+    return RunKorvanel({door, temp / "kv", temp / "PCBOARD.SYS"}, temp.path());
+  }
   Result Restore(std::vector<std::string> options = {}) const {
     options.insert(options.begin(), {"restore", temp / "kv", temp / "backup.dat"});
     return RunSetup(options);
@@ -47,8 +49,8 @@ TEST(Restore, PutsTheCopyBackByteForByteWhateverTheLiveFileBecame) {
          EXPECT_EQ(RunSetup({"add", b.temp / "kv", "Galaxy Freight"}).status, 0);
        },
        "1 slot"},
-      {"doors cut away", [](const RestoreBoard& b) { WriteFile(b.temp / "kv/KORVANEL.DAT", b.backup.substr(0, 2 * 56)); },
-       "2 slots"},
+      {"doors cut away",
+       [](const RestoreBoard& b) { WriteFile(b.temp / "kv/KORVANEL.DAT", b.backup.substr(0, 2 * 56)); }, "2 slots"},
       {"cut short", [](const RestoreBoard& b) { WriteFile(b.temp / "kv/KORVANEL.DAT", b.backup.substr(0, 10)); },
        "4 slots"},
       {"missing", [](const RestoreBoard& b) { std::remove((b.temp / "kv/KORVANEL.DAT").c_str()); }, "4 slots"},
@@ -115,7 +117,8 @@ TEST(Restore, RefusesWhatIsNoUsableCopyAndChangesNothing) {
     Result run = RunSetup({"restore", board.temp / "kv", copy, "--menu"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "korvanel-setup: " + Replaced(Replaced(c.message, "FILE", copy), "DB", board.temp / "kv/KORVANEL.DAT") + "\n");
+    EXPECT_EQ(run.err, "korvanel-setup: " +
+                           Replaced(Replaced(c.message, "FILE", copy), "DB", board.temp / "kv/KORVANEL.DAT") + "\n");
     EXPECT_EQ(board.Database(), live);
   }
 }

@@ -18,11 +18,11 @@
 namespace kvtest {
 namespace {
 
-#define SKIP_UNLESS_ROOT_MEETS_NOBODY()                                                            \
-  do {                                                                                             \
+#define SKIP_UNLESS_ROOT_MEETS_NOBODY()                                                               \
+  do {                                                                                                \
     if (kv::support::ProgramsForWindows()) GTEST_SKIP() << "root and a board's user are POSIX users"; \
-    std::string why;                                                                               \
-    if (!CanRunAsNobody(&why)) GTEST_SKIP() << why;                                                \
+    std::string why;                                                                                  \
+    if (!CanRunAsNobody(&why)) GTEST_SKIP() << why;                                                   \
   } while (0)
 
 // A 200-byte file of root's that nothing of the board may touch: long enough to pass for a
@@ -103,40 +103,56 @@ TEST_F(RootOnABoard, InitOwnerTakesNothingOver) {
     const char* directory = "{T}/bbs/kv";
   };
   const std::vector<Case> cases = {
-      {"a link on the way to the menu", "ln -s {T}/root link", {"--menu", "{T}/bbs/link/sub/DOORS.MNU"},
+      {"a link on the way to the menu",
+       "ln -s {T}/root link",
+       {"--menu", "{T}/bbs/link/sub/DOORS.MNU"},
        "{T}/bbs/link/sub: the menu's directory is another user's"},
-      {"a link on the way to the directories init makes", "ln -s {T}/root link",
+      {"a link on the way to the directories init makes",
+       "ln -s {T}/root link",
        {"--menu", "{T}/bbs/link/new/DOORS.MNU"},
        "{T}/bbs/link/new: cannot create the directory for user nobody: Permission denied (a symbolic link on the "
        "way that is not root's is not followed)",
        "{T}/bbs/link/new/kv"},
-      {"a linked program directory", "ln -s {T}/root kv", {"--menu", "{T}/bbs/DOORS.MNU", "--force"},
+      {"a linked program directory",
+       "ln -s {T}/root kv",
+       {"--menu", "{T}/bbs/DOORS.MNU", "--force"},
        "{T}/bbs/kv: is a symbolic link, which init --owner does not follow"},
       {"dangling links at the board's files",
        "mkdir kv && ln -s {T}/root/made-by-root kv/KORVANEL.DAT && ln -s {T}/root/made-too kv/KORVANEL.CFG",
-       {"--menu", "{T}/bbs/DOORS.MNU"}, "{T}/bbs/kv/KORVANEL.DAT: cannot write"},
+       {"--menu", "{T}/bbs/DOORS.MNU"},
+       "{T}/bbs/kv/KORVANEL.DAT: cannot write"},
       {"--force through a linked KORVANEL.CFG",
        "mkdir kv && ln -s {T}/root/secret kv/KORVANEL.CFG && touch kv/KORVANEL.DAT",
-       {"--menu", "{T}/bbs/DOORS.MNU", "--force"}, "{T}/bbs/kv/KORVANEL.CFG: cannot write"},
-      {"a menu in a directory of root's, as / is", "", {"--menu", "{T}/root/DOORS.MNU"},
+       {"--menu", "{T}/bbs/DOORS.MNU", "--force"},
+       "{T}/bbs/kv/KORVANEL.CFG: cannot write"},
+      {"a menu in a directory of root's, as / is",
+       "",
+       {"--menu", "{T}/root/DOORS.MNU"},
        "{T}/root: the menu's directory is another user's, and user nobody may not write in it: init --owner gives "
        "the board's user only the directories init makes, so put the menu in a directory of the board's own "
        "(mkdir {T}/root/nobody && chown nobody: {T}/root/nobody), or let a group of nobody's write in it (chgrp GROUP "
        "{T}/root && chmod g+w {T}/root)"},
-      {"a menu in root's sticky directory", "", {"--menu", "{T}/root/sticky/DOORS.MNU"},
+      {"a menu in root's sticky directory",
+       "",
+       {"--menu", "{T}/root/sticky/DOORS.MNU"},
        "{T}/root/sticky: the menu's directory is another user's"},
-      {"a menu in a sysop's closed home", "", {"--menu", "{T}/root/home/DOORS.MNU"},
+      {"a menu in a sysop's closed home",
+       "",
+       {"--menu", "{T}/root/home/DOORS.MNU"},
        "{T}/root/home: the menu's directory is another user's"},
-      {"a program directory of root's", "", {"--menu", "{T}/bbs/DOORS.MNU"},
-       "{T}/root/sub: the program directory is another user's", "{T}/root/sub"},
+      {"a program directory of root's",
+       "",
+       {"--menu", "{T}/bbs/DOORS.MNU"},
+       "{T}/root/sub: the program directory is another user's",
+       "{T}/root/sub"},
   };
   temp_.MakeDir("root/sticky", 01777);
   temp_.MakeDir("root/home", 0700);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> before = RootsFiles();
-    std::vector<std::string> args = {"init", Replaced(c.directory, "{T}", temp_.path()), "--board", "pcb",
-                                     "--owner", "nobody"};
+    std::vector<std::string> args = {"init",  Replaced(c.directory, "{T}", temp_.path()), "--board", "pcb", "--owner",
+                                     "nobody"};
     for (const std::string& option : c.options) args.push_back(Replaced(option, "{T}", temp_.path()));
     if (*c.plant != '\0') Plant(c.plant);
     Result run = RunSetup(args);
@@ -154,16 +170,16 @@ TEST_F(RootOnABoard, InitOwnerGivesAwayOnlyWhatItMakes) {
   temp_.MakeDir("root/menus", 0775);
   ASSERT_EQ(::chown((temp_ / "root/menus").c_str(), 0, kv::support::NobodyGid()), 0);
   const std::vector<std::string> before = RootsFiles();
-  Result init = RunSetup({"init", temp_ / "bbs/new/kv", "--board", "pcb", "--menu", temp_ / "bbs/new/DOORS.MNU",
-                          "--owner", "nobody"});
+  Result init = RunSetup(
+      {"init", temp_ / "bbs/new/kv", "--board", "pcb", "--menu", temp_ / "bbs/new/DOORS.MNU", "--owner", "nobody"});
   ASSERT_EQ(init.status, 0) << init.err;
   EXPECT_NE(init.out.find("gave " + temp_ / "bbs/new" + ", " + temp_ / "bbs/new/kv" + " to user nobody\n"),
             std::string::npos)
       << init.out;
   EXPECT_EQ(NotNobodys(temp_ / "bbs"), std::vector<std::string>{});
 
-  Result grouped = RunSetup({"init", kv_, "--board", "pcb", "--menu", temp_ / "root/menus/DOORS.MNU", "--owner",
-                             "nobody"});
+  Result grouped =
+      RunSetup({"init", kv_, "--board", "pcb", "--menu", temp_ / "root/menus/DOORS.MNU", "--owner", "nobody"});
   ASSERT_EQ(grouped.status, 0) << grouped.err;
   EXPECT_EQ(RootsFiles(), before);
   EXPECT_EQ(NotNobodys(kv_), std::vector<std::string>{});
@@ -263,9 +279,12 @@ TEST_F(RootOnABoard, SetupCommandsActAsTheBoardsUser) {
     std::vector<std::string> args;  // after the command, the board's directory
   };
   const std::vector<Case> cases = {
-      {"config through a linked KORVANEL.CFG", "ln -sf {T}/root/KORVANEL.CFG kv/KORVANEL.CFG", {"config", "--real-names"}},
+      {"config through a linked KORVANEL.CFG",
+       "ln -sf {T}/root/KORVANEL.CFG kv/KORVANEL.CFG",
+       {"config", "--real-names"}},
       {"menu with line 2 at root's file", "sed -i '2s|.*|{T}/root/secret\\r|' kv/KORVANEL.CFG", {"menu"}},
-      {"describe --menu with line 2 at root's file", "sed -i '2s|.*|{T}/root/secret\\r|' kv/KORVANEL.CFG",
+      {"describe --menu with line 2 at root's file",
+       "sed -i '2s|.*|{T}/root/secret\\r|' kv/KORVANEL.CFG",
        {"describe", "1", "Solitaire", "--menu"}},
   };
   MakeNobodysBoard();

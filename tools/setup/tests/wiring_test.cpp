@@ -19,17 +19,22 @@ TEST(Wiring, RefusesWhatNoBoardCouldRun) {
     bool linuxOnly = false;  // a Linux directory given to the Windows program is a Windows one
   };
   const std::vector<Case> cases = {
-      {{"wiring", "/srv/bbs/kv", "3"}, 2,
+      {{"wiring", "/srv/bbs/kv", "3"},
+       2,
        "wiring needs --for BOARD (enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat)"},
-      {{"wiring", "/srv/bbs/kv", "3", "--for", "amiga"}, 2,
+      {{"wiring", "/srv/bbs/kv", "3", "--for", "amiga"},
+       2,
        "--for \"amiga\" is none of enigma, synchronet, mystic, wwiv, talisman, pcboard, wildcat"},
       {{"wiring", "/srv/bbs/kv", "0", "--for", "mystic"}, 2, "door number \"0\" is not a whole number from 1 to 9998"},
-      {{"wiring", "C:\\BBS\\KV", "3", "--for", "wwiv"}, 1,
+      {{"wiring", "C:\\BBS\\KV", "3", "--for", "wwiv"},
+       1,
        "WWIV's chains are wired here for Linux: give DIR as a Linux path"},
-      {{"wiring", "/srv/bbs/kv", "7", "--for", "pcboard"}, 1,
+      {{"wiring", "/srv/bbs/kv", "7", "--for", "pcboard"},
+       1,
        "PCBoard and Wildcat start their doors from DOS batch files: give DIR as the board names it (C:\\PCB\\KV)",
        true},
-      {{"wiring", "C:\\My BBS\\KV", "7", "--for", "wildcat"}, 1,
+      {{"wiring", "C:\\My BBS\\KV", "7", "--for", "wildcat"},
+       1,
        "the program directory \"C:\\My BBS\\KV\" holds a blank: the board hands Korvanel one command line, cut at "
        "its blanks (choose one without blanks)"},
   };
@@ -50,15 +55,16 @@ TEST(Wiring, WritesTheBoardsDirectoryAbsoluteAndQuotesWhatTheShellWouldSplit) {
   Result run = RunSetupIn(temp.path(), {"wiring", "kv", "2", "--for", "wwiv", "--korvanel", "/opt/my kv/korvanel"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("\n'/opt/my kv/korvanel' 2 " + temp.path() + "/kv %C >/dev/null 2>&1; exec " +
-                         temp.path() + "/doors/tavern/tavern %C\n"),
+  EXPECT_NE(run.out.find("\n'/opt/my kv/korvanel' 2 " + temp.path() + "/kv %C >/dev/null 2>&1; exec " + temp.path() +
+                         "/doors/tavern/tavern %C\n"),
             std::string::npos)
       << run.out;
 
   // A directory without a database still gets its wiring, and a note that init is missing.
   Result bare = RunSetup({"wiring", temp / "none", "2", "--for", "mystic"});
   EXPECT_EQ(bare.status, 0);
-  EXPECT_EQ(bare.err, "korvanel-setup: " + (temp / "none") + " holds no KORVANEL.DAT yet (korvanel-setup init makes it)\n");
+  EXPECT_EQ(bare.err,
+            "korvanel-setup: " + (temp / "none") + " holds no KORVANEL.DAT yet (korvanel-setup init makes it)\n");
   EXPECT_NE(bare.out.find("Action 1 data: " + (temp / "none") + "/korvanel 2 "), std::string::npos) << bare.out;
 }
 
