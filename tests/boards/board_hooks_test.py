@@ -166,16 +166,21 @@ def enigma_run(board, entry, drop):
     return unread, caller
 
 
-def row_enigma(examples, korvanel, setup, root):
-    board = Board(root, "enigma", 4, korvanel, setup)
-    text = board.wiring(examples, "enigma-menu.hjson")
-    entry = {key: hjson_value(text, key) for key in ("cmd", "args", "preCmd", "preCmdArgs")}
-    drop = board.drop_file("drop/node1/door32.sys", door32_sys(1))
+def enigma_verdicts(board, entry, drop):
+    """The door's checks, and that the pre-command's terminal, which nobody reads, got nothing."""
     unread, caller = enigma_run(board, entry, drop)
     checks = board.verdicts([drop], caller, DOOR_LINE.replace(b"\n", b"\r\n"))
     checks.append(("the pre-command's own terminal got nothing to hold it up", unread == b"",
                    f"{len(unread)} bytes: {unread[:160]!r}"))
     return checks
+
+
+def row_enigma(examples, korvanel, setup, root):
+    board = Board(root, "enigma", 4, korvanel, setup)
+    text = board.wiring(examples, "enigma-menu.hjson")
+    entry = {key: hjson_value(text, key) for key in ("cmd", "args", "preCmd", "preCmdArgs")}
+    drop = board.drop_file("drop/node1/door32.sys", door32_sys(1))
+    return enigma_verdicts(board, entry, drop)
 
 
 def row_enigma_old(examples, korvanel, setup, root):
@@ -292,11 +297,7 @@ def row_import_enigma(examples, korvanel, setup, root):
     printed = imported_hook(board, "enigma", menu)
     entry = dict(door, **{key: hjson_value(printed, key) for key in ("preCmd", "preCmdArgs")})
     drop = board.drop_file("drop/node1/door32.sys", door32_sys(1))
-    unread, caller = enigma_run(board, entry, drop)
-    checks = board.verdicts([drop], caller, DOOR_LINE.replace(b"\n", b"\r\n"))
-    checks.append(("the pre-command's own terminal got nothing to hold it up", unread == b"",
-                   f"{len(unread)} bytes: {unread[:160]!r}"))
-    return checks
+    return enigma_verdicts(board, entry, drop)
 
 
 def row_import_vision3(examples, korvanel, setup, root):

@@ -7,6 +7,7 @@
 #include "files/tool_files.h"
 #include "platform/file_system.h"
 #include "setup_error.h"
+#include "text_lines.h"
 
 namespace kv::setup {
 namespace {
@@ -54,14 +55,9 @@ std::string BoardDoorMapText(const BoardDoorMap& map) {
 BoardDoorMap ParseBoardDoorMap(const std::string& text, const std::string& fileName) {
   BoardDoorMap map;
   bool boardGiven = false;
-  std::size_t number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // saved by a Windows editor
+  const std::vector<std::string> lines = TextLines(text);
+  for (std::size_t number = 1; number <= lines.size(); ++number) {
+    const std::string& line = lines[number - 1];
     const auto refuse = [&](const std::string& what) {
       Refuse(fileName + ": line " + std::to_string(number) + ": " + what);
     };

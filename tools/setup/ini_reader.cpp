@@ -1,6 +1,7 @@
 #include "ini_reader.h"
 
 #include "setup_error.h"
+#include "text_lines.h"
 
 namespace kv::setup {
 namespace {
@@ -22,15 +23,9 @@ const std::string* IniSection::Value(const std::string& key) const {
 
 std::vector<IniSection> ReadIniSections(const std::string& text, const std::string& fileName) {
   std::vector<IniSection> sections;
-  std::size_t number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string content = Trimmed(line);
+  const std::vector<std::string> lines = TextLines(text);
+  for (std::size_t number = 1; number <= lines.size(); ++number) {
+    const std::string content = Trimmed(lines[number - 1]);
     const auto refuse = [&](const std::string& what) {
       Refuse(fileName + ": line " + std::to_string(number) + ": " + what);
     };
