@@ -213,15 +213,17 @@ int RunImportBoard(Disk& disk, const Arguments& args) {
 
   const BoardPaths paths = PathsOf(disk, args.positional[0]);
   const bool dryRun = args.Has("--dry-run");
-  BoardDoorMap old = ReadBoardDoorMap(disk, paths.boardDoors).value_or(BoardDoorMap{*board, {}});
-  if (old.board != *board) {
-    Refuse(paths.boardDoors + " keeps the doors of a " + std::string(DoorListBoardName(old.board)) +
-           " board, not of a " + std::string(DoorListBoardName(*board)) + " board");
-  }
   if (args.Has("--menu") && !dryRun) CheckMenuCanBeRebuilt(paths);
 
   DoorDatabase database(paths, dryRun ? Access::kReadOnly : Access::kReadWrite);
   if (!dryRun) database.LockAll();
+  // The map is read under the database's lock: another import-board waits for this one's
+  // map and doors, so two never give one board door two numbers.
+  const BoardDoorMap old = ReadBoardDoorMap(disk, paths.boardDoors).value_or(BoardDoorMap{*board, {}});
+  if (old.board != *board) {
+    Refuse(paths.boardDoors + " keeps the doors of a " + std::string(DoorListBoardName(old.board)) +
+           " board, not of a " + std::string(DoorListBoardName(*board)) + " board");
+  }
   const Header header = database.ReadHeader();
   const Plan plan = MakePlan(database, header, boardDoors, old, args.Has("--delete-gone"));
 
