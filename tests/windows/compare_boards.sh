@@ -72,12 +72,15 @@ call() {
 }
 
 if [[ $mode == boards ]]; then
-  call pcboard 7 PCBOARD.SYS
+  # Every example board as its run-example target calls it (examples/boards.txt), then a few
+  # other doors, the last of a page, and a failure.
+  while read -r _ board door caller _; do
+    call "$board" "$door" "$caller"
+  done < <(grep -v '^#' "$examples/boards.txt")
   call pcboard 2 PCBOARD.SYS
   call wildcat 3 USERINFO.DAT
   call wildcat 1 USERINFO.DAT
   call ansi 3 door32.sys
-  call mystic 7 DOOR32.SYS
   call synchronet 19 DOOR.SYS
   call wwiv 3 chain.txt
   call pcboard 7 NOSUCH.SYS  # a failure: ERROR.LOG and the failure screen
