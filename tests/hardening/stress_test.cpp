@@ -188,26 +188,40 @@ void ExpectEveryUseCounted(const Bytes& database, const Bytes& initial, const st
   }
 }
 
-TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
-  const int nodes = NodesToRun();
-  Tree tree;
-  tree.MakeDir("kv");
-  const std::vector<Bytes> configLines = ConfigLines("DOORS.BBS");
-  tree.Write("kv/KORVANEL.CFG", ConfigText(configLines));
-  const std::vector<Door> doors = StressDoors();
-  const Bytes initial = Database(kDoorCount, doors);
-  tree.Write("kv/KORVANEL.DAT", initial);
-  tree.Write("DOORS.BBS", kOldMenu);
-
-  std::vector<std::string> args[kNodes][kRunsPerNode];
-  std::map<unsigned, std::set<Bytes>> usersOf;
-  for (int node = 0; node < nodes; ++node) {
-    tree.Write(NodeCallerFile(node), NodeName(node) + "\n");
-    for (int run = 0; run < kRunsPerNode; ++run) {
-      args[node][run] = {std::to_string(DoorOf(node, run)), "kv", NodeCallerFile(node)};
-      usersOf[DoorOf(node, run)].insert(Padded(NodeName(node), 22));
+// The board every node uses: the stress doors, an old menu, and each node's caller file and
+// runs (node N's runs take turns over its doors), with the callers each door may get.
+struct StressBoard {
+  explicit StressBoard(int nodes) {
+    tree.MakeDir("kv");
+    tree.Write("kv/KORVANEL.CFG", ConfigText(configLines));
+    tree.Write("kv/KORVANEL.DAT", initial);
+    tree.Write("DOORS.BBS", kOldMenu);
+    for (int node = 0; node < nodes; ++node) {
+      tree.Write(NodeCallerFile(node), NodeName(node) + "\n");
+      for (int run = 0; run < kRunsPerNode; ++run) {
+        args[node][run] = {std::to_string(DoorOf(node, run)), "kv", NodeCallerFile(node)};
+        usersOf[DoorOf(node, run)].insert(Padded(NodeName(node), 22));
+      }
     }
   }
+
+  Tree tree;
+  const std::vector<Bytes> configLines = ConfigLines("DOORS.BBS");
+  const std::vector<Door> doors = StressDoors();
+  const Bytes initial = Database(kDoorCount, doors);
+  std::vector<std::string> args[kNodes][kRunsPerNode];
+  std::map<unsigned, std::set<Bytes>> usersOf;
+};
+
+TEST(ManyNodes, LoseNoUseAndLeaveOneWholeMenu) {
+  const int nodes = NodesToRun();
+  StressBoard board(nodes);
+  Tree& tree = board.tree;
+  const std::vector<Bytes>& configLines = board.configLines;
+  const std::vector<Door>& doors = board.doors;
+  const Bytes& initial = board.initial;
+  const auto& args = board.args;
+  auto& usersOf = board.usersOf;
 
   const std::vector<std::vector<int>> statuses = RunNodes(tree, nodes, args);
 
@@ -268,23 +282,13 @@ TEST(ManyNodes, TwoUsersTakeTurnsOnTheMenu) {
   if (kv::support::ProgramsForWindows()) GTEST_SKIP() << "the users of a board are POSIX's here";
   if (::geteuid() != 0 || !CanDropPrivileges()) GTEST_SKIP() << "needs root and setpriv to run nodes as two users";
   constexpr int kMixedNodes = 16;
-  Tree tree;
-  tree.MakeDir("kv");
-  const std::vector<Bytes> configLines = ConfigLines("DOORS.BBS");
-  tree.Write("kv/KORVANEL.CFG", ConfigText(configLines));
-  const std::vector<Door> doors = StressDoors();
-  const Bytes initial = Database(kDoorCount, doors);
-  tree.Write("kv/KORVANEL.DAT", initial);
-  tree.Write("DOORS.BBS", kOldMenu);
-  std::vector<std::string> args[kNodes][kRunsPerNode];
-  std::map<unsigned, std::set<Bytes>> usersOf;
-  for (int node = 0; node < kMixedNodes; ++node) {
-    tree.Write(NodeCallerFile(node), NodeName(node) + "\n");
-    for (int run = 0; run < kRunsPerNode; ++run) {
-      args[node][run] = {std::to_string(DoorOf(node, run)), "kv", NodeCallerFile(node)};
-      usersOf[DoorOf(node, run)].insert(Padded(NodeName(node), 22));
-    }
-  }
+  StressBoard board(kMixedNodes);
+  Tree& tree = board.tree;
+  const std::vector<Bytes>& configLines = board.configLines;
+  const std::vector<Door>& doors = board.doors;
+  const Bytes& initial = board.initial;
+  const auto& args = board.args;
+  auto& usersOf = board.usersOf;
   // The board is its user's, as init --owner leaves it.
   const struct passwd* nobody = ::getpwnam("nobody");
   const struct group* nogroup = ::getgrnam("nogroup");
